@@ -1,0 +1,83 @@
+#pragma once
+
+// The progress window every long operation shares. This class counts steps and keeps the
+// arithmetic of the bar; what the user sees is a ProgressDisplay: a modal dialog in the
+// window, a terminal line in corvane-cli, nothing in tests.
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class ProgressDisplay
+{
+public:
+    virtual ~ProgressDisplay() = default;
+    virtual void setTitle(const QString &) {}
+    virtual void setLabel(const QString &) {}
+    virtual void setMaximum(quint32) {}
+    virtual void setValue(quint32) {}
+    virtual void processEvents() {}
+    virtual void close() {}
+};
+
+// Creates the display of a new progress window; visible is false when the window must stay hidden.
+using ProgressDisplayFactory = std::function<std::unique_ptr<ProgressDisplay>(const QString &title, bool visible)>;
+
+// Read and cleared by the next ProgressWindow created: a quiet spreadsheet read or write sets it.
+extern bool hideNextProgressWindow;
+
+// Processes pending events at most every 40 ms: processing them once per row of a large
+// spreadsheet would cost more than the work itself.
+class EventPacer
+{
+public:
+    explicit EventPacer(std::function<void()> processEvents);
+    void maybeProcess(); // when 40 ms have passed since the last time
+    void processNow();
+
+private:
+    std::function<void()> process;
+    QElapsedTimer sinceLast;
+};
+
+class ProgressWindow
+{
+public:
+    ProgressWindow(const QString &title, quint32 steps);
+    ~ProgressWindow();
+    ProgressWindow(const ProgressWindow &) = delete;
+    ProgressWindow &operator=(const ProgressWindow &) = delete;
+
+    void begin(const QString &title, quint32 steps); // maximum = steps + 4
+    void step(const QString &label);                 // value + 1, events processed at once
+    void advance();                                  // value + 1, events processed from time to time
+    void setProgress(quint32 shown);                 // shown value only, events from time to time
+    void setSteps(quint32 n);                        // maximum = n + 2
+    void complete(const QString &label);             // shows the maximum and closes
+
+    quint32 value() const { return stepValue; }
+    quint32 maximum() const { return max; }
+    quint32 eventInterval() const { return interval; }
+    quint32 shownValue() const { return shown; }
+    QString title() const { return windowTitle; }
+    bool isShown() const { return visible; }
+    bool isClosed() const { return closed; }
+
+    static quint32 eventIntervalFor(quint32 maximum); // 1 up to 2, otherwise maximum / 50
+    static void setDisplayFactory(ProgressDisplayFactory factory); // empty: no display
+
+private:
+    void show(quint32 v);
+
+    std::unique_ptr<ProgressDisplay> display;
+    EventPacer pacer;
+    quint32 stepValue = 0;
+    quint32 max = 0;
+    quint32 interval = 0;
+    quint32 shown = 0;
+    QString windowTitle;
+    bool visible = true;
+    bool closed = false;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+// The one seam through which the program asks the user something or tells them something:
+// file dialogs and message boxes. The window installs a widget implementation, tests install
+// a scripted one, and without either (corvane-cli) dialogs answer "cancelled" and messages go
+// to standard error.
+
+#include <QString>
+
+class Prompter
+{
+public:
+    enum class Icon { None, Information, Warning, Critical };
+    struct Message
+    {
+        Icon icon = Icon::None;
+        QString title;
+        QString text;
+        QString informativeText;
+        QString detailedText;
+    };
+
+    virtual ~Prompter() = default;
+    // An empty result means the user cancelled.
+    virtual QString openFileName(const QString &caption, const QString &startPath, const QString &filter) = 0;
+    virtual QString saveFileName(const QString &caption, const QString &startPath, const QString &filter) = 0;
+    // Modal: returns when the user has closed the box.
+    virtual void message(const Message &message) = 0;
+};
+
+Prompter &prompter();
+// Installs p (not owned); nullptr restores the headless default.
+void setPrompter(Prompter *p);

@@ -1,0 +1,46 @@
+#pragma once
+
+// Record text and the name tables: decoding and encoding of the game's Latin-1 text fields
+// with their seventeen special letters, the normalisers used for matching and exporting, the
+// lookups that turn a reference into display text, and the name tables' find-or-add.
+
+#include "database/Records.h"
+
+#include <QString>
+#include <QVector>
+
+// Process-wide, initially true; set by every matching run from the "Accent Matching" choice.
+extern bool ignoreAccents;
+
+// Shown for a reference at or beyond the end of its table.
+extern const QString outOfRangeText; // "[Error: Out of range]"
+
+// Builds the special-letter and accent-folding tables; called once at start-up (safe to call again).
+void initTextTables();
+
+QString decodeRecordText(const char *field, int width);
+void encodeRecordText(const QString &text, char *field, int width);
+
+QString matchKey(const QString &text);   // lower case, accents folded while ignoreAccents, "," and ";" to "_"
+QString foldedText(const QString &text); // as matchKey without lower-casing
+QString dateKey(const QString &text);    // "/" and "\" to ".", one-digit day and month padded
+
+// Lookups by reference: negative gives "", at or beyond the end gives outOfRangeText.
+QString nameText(const QVector<NameRecord> &table, qint64 ref);
+QString nameKey(const QVector<NameRecord> &table, qint64 ref);
+QString nameFolded(const QVector<NameRecord> &table, qint64 ref);
+QString nameForExport(const QVector<NameRecord> &table, qint64 ref);
+QString clubName(qint64 combinedId);
+QString clubNameFolded(qint64 combinedId);
+QString clubNameForExport(qint64 combinedId);
+QString nationName(qint64 ref);
+QString nationNameForExport(qint64 ref);
+QString competitionName(qint64 ref); // club_comp.dat
+
+bool hasCommonName(const StaffRecord &staff);
+QString staffDisplayName(qint64 staffRef);
+
+void countNameUse(QVector<NameRecord> &table, qint64 ref); // useCount + 1, capped at 127
+void refreshCachedText(QVector<NameRecord> &table);
+// The first name with exactly this text and nation, or a new one appended; -1 for an empty text.
+qint32 findOrAddName(QVector<NameRecord> &table, const QString &text, qint32 nation);
