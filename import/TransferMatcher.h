@@ -1,0 +1,63 @@
+#pragma once
+
+// Matching a transfer spreadsheet against the loaded database, and applying the matched rows.
+// Widget-free: the "Transfer Import" tab and corvane-cli both drive it, and it reports its
+// progress through a TransferObserver.
+
+#include "import/ImportSettings.h"
+
+#include <QString>
+#include <QVector>
+
+#include <array>
+
+class Spreadsheet;
+
+// Result-cell markers.
+constexpr qint32 noneMarker = -1;
+constexpr qint32 notGiven = -126;
+constexpr qint32 notFound = -127;
+
+struct MatchCounts
+{
+    qint32 matched = 0;          // "Players matched"
+    qint32 toBeCreated = 0;      // "Players to be created"
+    qint32 protectedPlayers = 0; // "Protected players"
+    qint32 errored = 0;          // "Rows with errors"
+};
+
+// What the tab shows while a run goes on: the summary label, its own progress bar, and the
+// window's event processing (paced by the caller of processEvents, see EventPacer).
+class TransferObserver
+{
+public:
+    virtual ~TransferObserver() = default;
+    virtual void setSummary(const QString &) {}
+    virtual void setProgressRange(int /*maximum*/) {}
+    virtual void setProgressValue(int) {}
+    virtual void processEvents() {}
+};
+
+class TransferMatcher
+{
+public:
+    TransferMatcher(Spreadsheet &sheet, const ImportSettings &settings);
+
+    // Reads the header row: nameMode (0, 1 or 2) and the positions of name column 0 and data
+    // columns 1 to 29.
+    void detectNameColumns();
+    // The whole matching run: the four labelled preparation steps, the lookup files of the
+    // working directory, the eight result columns appended to every row. Changes nothing in
+    // the database. Sets ignoreAccents from the settings.
+    MatchCounts matchRows(TransferObserver *observer = nullptr);
+    // Applies the matched rows to the tables in memory ("Import Data"); only after matchRows.
+    void importRows(TransferObserver *observer = nullptr);
+
+    int nameMode = 0;
+    std::array<int, 30> columns{}; // columns[0] the first name column, columns[j] data column j
+    QVector<qint32> protectedStaffIds;
+
+private:
+    Spreadsheet &sheet;
+    ImportSettings settings;
+};
