@@ -1,0 +1,40 @@
+#pragma once
+
+// A prompter for tests: file dialogs take their answers from a queue (an empty queue answers
+// "cancelled"), and every message box is recorded instead of shown.
+
+#include "app/Prompter.h"
+
+#include <QList>
+#include <QStringList>
+
+class ScriptedPrompter final : public Prompter
+{
+public:
+    struct Dialog
+    {
+        bool save = false;
+        QString caption;
+        QString startPath;
+        QString filter;
+    };
+
+    ScriptedPrompter() { setPrompter(this); }
+    ~ScriptedPrompter() override { setPrompter(nullptr); }
+
+    QStringList answers;     // next dialog answers, front first
+    QList<Dialog> dialogs;   // every dialog asked, in order
+    QList<Message> messages; // every message shown, in order
+
+    QString openFileName(const QString &caption, const QString &startPath, const QString &filter) override
+    {
+        dialogs.append({false, caption, startPath, filter});
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    }
+    QString saveFileName(const QString &caption, const QString &startPath, const QString &filter) override
+    {
+        dialogs.append({true, caption, startPath, filter});
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    }
+    void message(const Message &m) override { messages.append(m); }
+};
