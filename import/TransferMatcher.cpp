@@ -4,7 +4,6 @@
 #include "database/GameDate.h"
 #include "database/Tables.h"
 #include "database/Text.h"
-#include "import/NameIndex.h"
 #include "import/WorldReputation.h"
 #include "spreadsheet/Spreadsheet.h"
 
@@ -375,34 +374,34 @@ MatchCounts TransferMatcher::matchRows(TransferObserver *observerPointer)
     return counts;
 }
 
-void TransferMatcher::writeNames(int row, StaffRecord &staff, NameIndex &firstNames, NameIndex &secondNames,
-                                 NameIndex &commonNames) const
+void TransferMatcher::writeNames(int row, StaffRecord &staff) const
 {
+    Tables &t = tables();
     const qint32 nation = staff.nation;
     const QString first = sheet.cell(row, 0).simplified();
     switch (nameMode) {
     case 2:
-        staff.firstName = firstNames.findOrAdd(first, nation);
-        staff.secondName = secondNames.findOrAdd(sheet.cell(row, 1).simplified(), nation);
-        staff.commonName = commonNames.findOrAdd(sheet.cell(row, 2).simplified(), nation);
+        staff.firstName = findOrAddName(t.firstNames, first, nation);
+        staff.secondName = findOrAddName(t.secondNames, sheet.cell(row, 1).simplified(), nation);
+        staff.commonName = findOrAddName(t.commonNames, sheet.cell(row, 2).simplified(), nation);
         break;
     case 1: {
         const QString second = sheet.cell(row, 1).simplified();
         if (!first.isEmpty() && !second.isEmpty()) {
-            staff.firstName = firstNames.findOrAdd(first, nation);
-            staff.secondName = secondNames.findOrAdd(second, nation);
+            staff.firstName = findOrAddName(t.firstNames, first, nation);
+            staff.secondName = findOrAddName(t.secondNames, second, nation);
         } else {
-            staff.commonName = commonNames.findOrAdd(first + second, nation);
+            staff.commonName = findOrAddName(t.commonNames, first + second, nation);
         }
         break;
     }
     default: {
         const int space = first.indexOf(blank);
         if (space >= 0) {
-            staff.firstName = firstNames.findOrAdd(first.left(space), nation);
-            staff.secondName = secondNames.findOrAdd(first.mid(space + 1), nation);
+            staff.firstName = findOrAddName(t.firstNames, first.left(space), nation);
+            staff.secondName = findOrAddName(t.secondNames, first.mid(space + 1), nation);
         } else {
-            staff.commonName = commonNames.findOrAdd(first, nation);
+            staff.commonName = findOrAddName(t.commonNames, first, nation);
         }
         break;
     }
@@ -423,9 +422,6 @@ void TransferMatcher::importRows(TransferObserver *observerPointer)
     observer.setSummary(QStringLiteral("Importing Data"));
 
     Tables &t = tables();
-    NameIndex firstNames(t.firstNames);
-    NameIndex secondNames(t.secondNames);
-    NameIndex commonNames(t.commonNames);
     const int adjustment = settings.yearAdjustment;
 
     for (int row = 0; row < rowCount; ++row) {
@@ -496,7 +492,7 @@ void TransferMatcher::importRows(TransferObserver *observerPointer)
         }
 
         if (isNew)
-            writeNames(row, staff, firstNames, secondNames, commonNames);
+            writeNames(row, staff);
     }
     pacer.processNow();
 

@@ -17,7 +17,6 @@
 
 class Spreadsheet;
 struct StaffRecord;
-class NameIndex;
 
 // Result-cell markers.
 constexpr qint32 noneMarker = -1;
@@ -83,8 +82,8 @@ public:
 
 private:
     qint32 dataColumn(int j) const { return columns[j]; }
-    void writeNames(int row, StaffRecord &staff, NameIndex &firstNames, NameIndex &secondNames,
-                    NameIndex &commonNames) const;
+    // A new player's first, second and common names, found in or added to the name tables.
+    void writeNames(int row, StaffRecord &staff) const;
 
     Spreadsheet &sheet;
     ImportSettings settings;
