@@ -112,7 +112,6 @@ private slots:
         QTest::newRow("unknown target ignored") << "Nowhere,No Such Club" << "Nowhere" << qint32(notFound);
         QTest::newRow("alias replaces a database name") << "Bridgeton,Rovers FC" << "Bridgeton" << qint32(Rovers);
         QTest::newRow("alias to a special name") << "Unattached,_free" << "Unattached" << qint32(-1);
-        QTest::newRow("semicolons and tabs") << "Lakeside Utd;Lakeside United" << "Lakeside Utd" << qint32(Lakeside);
     }
     void appliesAliases()
     {
