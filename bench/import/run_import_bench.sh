@@ -14,7 +14,7 @@ mkdir -p "$work/run" && cd "$work/run"
 echo "== corvane (reading + matching, import)"
 "$build/bench/import/import_bench" measure "$work/db" "$work/transfers_300k.csv"
 echo "== pandas peer (reading + matching)"
-python3 "$here/peer_match.py" "$work/transfers_300k.csv" "$work/staff.csv" "$work/clubs.csv" "$work/nations.csv"
+/usr/bin/python3 "$here/peer_match.py" "$work/transfers_300k.csv" "$work/staff.csv" "$work/clubs.csv" "$work/nations.csv"
 echo "== corvane-cli import, peak memory"
 /usr/bin/time -v "$build/cli/corvane-cli" --quiet import "$work/db" "$work/transfers_300k.csv" --out "$work/out" 2>&1 \
   | grep -E 'Players|Rows with|Elapsed|Maximum resident'
