@@ -382,7 +382,11 @@ qint32 findOrAddName(QVector<NameRecord> &table, const QString &text, qint32 nat
     name.useCount = 0;
     name.cachedText = text;
     table.append(name);
-    index.first.insert(key, position);
+    // Indexed under the nation actually stored, which differs from the requested one when
+    // that was no valid nation.
+    const auto storedKey = qMakePair(text, name.nation);
+    if (!index.first.contains(storedKey))
+        index.first.insert(storedKey, position);
     index.indexed = table.size();
     index.data = table.constData();
     return position;
