@@ -9,15 +9,6 @@
 
 namespace {
 
-// OUT is a folder (created when missing) or the path of an index.dat.
-QString outputIndexPath(const QString &out)
-{
-    if (QFileInfo(out).fileName().compare(QLatin1String("index.dat"), Qt::CaseInsensitive) == 0)
-        return out;
-    QDir().mkpath(out);
-    return indexPathOfArgument(out);
-}
-
 int runImport(const CliContext &context)
 {
     TransferCommandOptions options;
@@ -26,6 +17,11 @@ int runImport(const CliContext &context)
         return cliUsageError(error);
     if (options.out.isEmpty())
         return cliUsageError(QStringLiteral("import needs --out OUT"));
+
+    // OUT is the path of an index.dat or a folder, created when missing.
+    const bool outIsIndexPath = QFileInfo(options.out).fileName() == QLatin1String("index.dat");
+    const QString outFolder = outIsIndexPath ? QFileInfo(options.out).path() : options.out;
+    const QString target = outIsIndexPath ? options.out : QDir(options.out).filePath(QStringLiteral("index.dat"));
 
     Database database;
     Spreadsheet sheet(true);
@@ -36,15 +32,11 @@ int runImport(const CliContext &context)
     matcher.importRows(&observer);
     observer.endLine();
 
-    const QString target = outputIndexPath(options.out);
-    if (!database.save(target)) {
-        QTextStream err(stderr);
-        for (const QString &detail : database.failureDetails)
-            err << "corvane-cli: " << detail << "\n";
-        err << "corvane-cli: the database could not be saved to " << options.out << "\n";
+    if (!QDir().mkpath(outFolder)) {
+        QTextStream(stderr) << "corvane-cli: " << outFolder << ": the folder could not be created\n";
         return 1;
     }
-    return 0;
+    return database.save(target) ? 0 : 1; // a failed save names its files on standard error
 }
 
 } // namespace

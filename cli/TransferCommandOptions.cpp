@@ -1,5 +1,7 @@
 #include "cli/TransferCommandOptions.h"
 
+#include "cli/TerminalProgress.h"
+
 #include "database/Database.h"
 #include "spreadsheet/Spreadsheet.h"
 
@@ -8,7 +10,6 @@
 #include <QTextStream>
 
 #include <cmath>
-#include <unistd.h>
 
 QString indexPathOfArgument(const QString &argument)
 {
@@ -78,8 +79,9 @@ bool TransferCommandOptions::parse(const QStringList &arguments, QString &error)
 }
 
 TerminalTransferObserver::TerminalTransferObserver(bool quiet)
-    : enabled(!quiet && isatty(STDERR_FILENO))
 {
+    if (!quiet && TerminalProgress::stderrIsTerminal())
+        display = TerminalProgress::create(QStringLiteral("Transfer Import"), true);
 }
 
 TerminalTransferObserver::~TerminalTransferObserver()
@@ -87,46 +89,36 @@ TerminalTransferObserver::~TerminalTransferObserver()
     endLine();
 }
 
-void TerminalTransferObserver::endLine()
-{
-    if (drawn)
-        QTextStream(stderr) << "\n";
-    drawn = false;
-}
-
 void TerminalTransferObserver::setSummary(const QString &text)
 {
-    summary = text;
+    if (display)
+        display->setLabel(text);
 }
 
-void TerminalTransferObserver::setProgressRange(int max)
+void TerminalTransferObserver::setProgressRange(int maximum)
 {
-    maximum = max;
+    if (display)
+        display->setMaximum(quint32(qMax(0, maximum)));
 }
 
-void TerminalTransferObserver::setProgressValue(int v)
+void TerminalTransferObserver::setProgressValue(int value)
 {
-    value = v;
+    if (display)
+        display->setValue(quint32(qMax(0, value)));
 }
 
-void TerminalTransferObserver::processEvents()
+void TerminalTransferObserver::endLine()
 {
-    if (!enabled)
-        return;
-    drawn = true;
-    QTextStream(stderr) << "\r\x1b[K" << summary << "  " << value << "/" << maximum;
+    if (display)
+        display->close();
 }
 
 int runMatching(const TransferCommandOptions &options, Database &database, Spreadsheet &sheet,
                 TransferMatcher &matcher, TerminalTransferObserver &observer)
 {
     QTextStream err(stderr);
-    if (!database.load(options.database)) {
-        for (const QString &detail : database.failureDetails)
-            err << "corvane-cli: " << detail << "\n";
-        err << "corvane-cli: cannot load the database " << options.database << "\n";
-        return 1;
-    }
+    if (!database.load(options.database))
+        return 1; // the failures are on standard error already ("File Error")
     if (!sheet.readFile(options.spreadsheet, 1, true)) {
         QFile file(options.spreadsheet);
         const QString reason = file.open(QIODevice::ReadOnly) ? QStringLiteral("unreadable") : file.errorString();
@@ -135,7 +127,6 @@ int runMatching(const TransferCommandOptions &options, Database &database, Sprea
     }
     matcher.detectNameColumns();
     const MatchCounts counts = matcher.matchRows(&observer);
-    observer.processEvents();
     observer.endLine();
     QTextStream out(stdout);
     out << "Players matched: " << counts.matched << "\n"

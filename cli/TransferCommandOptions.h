@@ -6,6 +6,9 @@
 #include "cli/CliCommand.h"
 #include "import/ImportSettings.h"
 #include "import/TransferMatcher.h"
+#include "app/ProgressWindow.h"
+
+#include <memory>
 
 #include <QString>
 
@@ -25,7 +28,8 @@ struct TransferCommandOptions
 // The path of the index.dat meant by a command-line DB argument (a folder means FOLDER/index.dat).
 QString indexPathOfArgument(const QString &argument);
 
-// A progress line on standard error, shown only when standard error is a terminal and not --quiet.
+// The "Transfer Import" tab's summary label and progress bar as corvane-cli's progress line,
+// shown only when standard error is a terminal and not --quiet.
 class TerminalTransferObserver final : public TransferObserver
 {
 public:
@@ -34,15 +38,10 @@ public:
     void setSummary(const QString &text) override;
     void setProgressRange(int maximum) override;
     void setProgressValue(int value) override;
-    void processEvents() override;
-    void endLine(); // the next output starts on a fresh line
+    void endLine(); // clears the line, so the next output starts on a fresh one
 
 private:
-    bool enabled = false;
-    bool drawn = false;
-    QString summary;
-    int maximum = 0;
-    int value = 0;
+    std::unique_ptr<ProgressDisplay> display;
 };
 
 // Loads the database, reads and matches the spreadsheet and prints the four counts; returns the
