@@ -90,6 +90,18 @@ SampleTransferPlan SampleTransfers::smallPlan()
     return {};
 }
 
+SampleTransferPlan SampleTransfers::samplePlan(bool small)
+{
+    if (small)
+        return smallPlan();
+    SampleTransferPlan plan;
+    plan.rows = 5000;
+    plan.newPlayers = 1000;
+    plan.erroredRows = 250;
+    plan.protectedRows = 10;
+    return plan;
+}
+
 SampleTransferPlan SampleTransfers::benchmarkPlan()
 {
     SampleTransferPlan plan;

@@ -23,6 +23,9 @@ public:
     // The plan of the small sample, and of the benchmark: 300,000 rows, 100,000 new players.
     static SampleTransferPlan smallPlan();
     static SampleTransferPlan benchmarkPlan();
+    // The plan for transfers.csv beside the sample database: the small plan, or 5,000 rows
+    // (1,000 new players) beside the full-scale one.
+    static SampleTransferPlan samplePlan(bool small);
 
     // Fills the empty transfer sheet, and the protected-players sheet with the matched players it protects.
     static void fill(Spreadsheet &transfers, Spreadsheet &protectedPlayers, const SampleTransferPlan &plan);
