@@ -57,6 +57,16 @@ QString inventedName(SampleRandom &random, int parts)
     return name;
 }
 
+// Spreadsheet files are Latin-1: a name with one of the record text's further letters cannot be
+// written into one, and a sample row should say what it means to.
+bool fitsLatin1(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.unicode() > 0xff)
+            return false;
+    return true;
+}
+
 QString clubText(int club, bool longName)
 {
     const ClubRecord &record = tables().clubs[club];
@@ -122,12 +132,14 @@ void SampleTransfers::fill(Spreadsheet &transfers, Spreadsheet &protectedPlayers
     for (int i = 0; i < t.staff.size(); ++i) {
         const StaffRecord &s = t.staff[i];
         const bool named = (s.firstName >= 0 && s.secondName >= 0) || s.commonName >= 0;
-        if (s.isPlayer() && named && toCalendarDate(s.dateOfBirth).isValid())
+        const bool writable = fitsLatin1(nameText(t.firstNames, s.firstName)) && fitsLatin1(nameText(t.secondNames, s.secondName))
+                              && fitsLatin1(nameText(t.commonNames, s.commonName)) && fitsLatin1(nationName(s.nation));
+        if (s.isPlayer() && named && writable && toCalendarDate(s.dateOfBirth).isValid())
             players.append(i);
     }
     QVector<int> clubs;
     for (int i = 0; i < t.clubs.size(); ++i)
-        if (!clubText(i, false).isEmpty())
+        if (!clubText(i, false).isEmpty() && fitsLatin1(clubText(i, false)) && fitsLatin1(clubText(i, true)))
             clubs.append(i);
 
     transfers.appendHeaderRow(headers());
