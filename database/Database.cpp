@@ -7,6 +7,7 @@
 #include "database/Validation.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -114,6 +115,14 @@ QString Database::folderOfPath(const QString &path)
             return path.left(cut);
     }
     return path;
+}
+
+QString Database::indexPathOf(const QString &argument)
+{
+    const QFileInfo info(argument);
+    if (info.isDir())
+        return QDir(argument).filePath(indexFileName);
+    return argument;
 }
 
 void Database::fail(const QString &fileName, const QString &reason)
