@@ -122,7 +122,7 @@ const LanguageGroup languageGroups[] = {
      ""},
     // 6 Czech and Slovak (the special letters)
     {"Pavel Jan Tomáš Jiří Petr Karel Vladimír Radek Marek Michal Zdeněk Luboš Bořek Jaroslav Václav Milan Libor Dušan Ondřej Přemysl Vratislav Štěpán Ňuko Ďurko Ěvžen",
-     "Dvoř Nov Svob Čern Kuč Pospíš Hájk Krejč Maruš Šmic Řezn Žáč Kadleč Beneš Vrab Holub Jelín Rů Ďurič Bart Horv Poláč Šust Kopeč Němeč Kaň Hrdl Ševč Žitň Tům",
+     "Dvoř Nov Svob Čern Kuč Pospíš Hájk Krejč Maruš Šmic Řezn Žáč Kadleč Beneš Vrab Holub Jelín Rů Ďurič Bart Horv Poláč Šust Kopeč Němeč Kaň Hrdl Ševč Žitň Tům Růž Kož",
      "- - - ič ov",
      "ák ek ík a ý ová ička ec il ař ka an ský",
      "Česká Ďáblice Ěšín Ňůkov Řevnice Šumperk Ůdolí Žilina Brno Plzeň Ostrava Olomouc Zlín Teplice Příbram Jablonec Liberec Kladno Třinec Opava",
@@ -495,9 +495,10 @@ private:
             t.nationComps.append(comp);
         }
 
-        // Cities: spread over the nations by weight, named in the nation's own style.
+        // Cities: spread over the nations by weight, named in the nation's own style, each
+        // name once per nation.
         citiesOfNation.resize(nations.size());
-        QSet<QString> cityNames;
+        QVector<QSet<QString>> cityNames(nations.size());
         for (int i = 0; i < scale.cities; ++i) {
             const int nation = i < nations.size() ? i : pickWeightedNation();
             const LanguageGroup &g = languageGroups[nations.at(nation).group];
@@ -506,26 +507,27 @@ private:
             for (QString &end : ends)
                 end = end == QLatin1String("-") ? QString() : end.replace(QLatin1Char('_'), QLatin1Char(' '));
             QString name;
-            for (int attempt = 0; attempt < 20 && (name.isEmpty() || cityNames.contains(name)); ++attempt)
+            for (int attempt = 0; attempt < 20 && (name.isEmpty() || cityNames.at(nation).contains(name)); ++attempt)
                 name = (starts.at(random.below(starts.size())) + ends.at(random.below(ends.size()))).trimmed();
-            if (cityNames.contains(name))
-                name += QStringLiteral(" %1").arg(i);
-            cityNames.insert(name);
+            if (cityNames.at(nation).contains(name))
+                continue; // the nation has all the towns its names can make
+            cityNames[nation].insert(name);
             CityRecord city;
             randomBytes(random, city);
-            city.id = i;
+            city.id = t.cities.size();
             setText(city.name, sizeof(city.name), name);
             city.nation = nation;
             city.latitude = double(random.between(-45000, 65000)) / 1000.0;
             city.longitude = double(random.between(-120000, 150000)) / 1000.0;
+            citiesOfNation[nation].append(city.id);
             t.cities.append(city);
-            citiesOfNation[nation].append(i);
         }
     }
 
-    // Surname pools per language group, every combination of start, middle and end, in a
-    // shuffled but fixed order.
-    void buildNamePools()
+    // Surname pools per language group: every combination of start, middle and end in a
+    // shuffled but fixed order, then, where a nation needs more, double names made of two of
+    // them (joined the way the group joins family names).
+    void buildNamePools(const QVector<int> &wanted)
     {
         for (int g = 0; g < groupCount; ++g) {
             const LanguageGroup &group = languageGroups[g];
@@ -548,6 +550,21 @@ private:
             }
             for (int i = pool.size() - 1; i > 0; --i)
                 pool.swapItemsAt(i, random.below(i + 1));
+
+            int needed = 0;
+            for (int n = 0; n < nations.size(); ++n) {
+                if (nations.at(n).group == g)
+                    needed = qMax(needed, wanted.at(n));
+            }
+            const QString joint = g == 2 || g == 3 ? QStringLiteral(" ") : QStringLiteral("-");
+            const int singles = pool.size();
+            for (int i = 0; pool.size() < needed && singles > 1; ++i) {
+                const QString name = pool.at(i % singles) + joint + pool.at((i / singles + 1 + i) % singles);
+                if (!seen.contains(name) && name.size() <= 50) {
+                    seen.insert(name);
+                    pool.append(name);
+                }
+            }
             groupSurnames.append(pool);
         }
     }
@@ -567,7 +584,20 @@ private:
     void buildNames()
     {
         Tables &t = tables();
-        buildNamePools();
+
+        // Second names: each nation takes its share of the total by weight.
+        int totalWeight = 0;
+        for (const Nation &n : qAsConst(nations))
+            totalWeight += n.weight;
+        QVector<int> wanted(nations.size());
+        int assigned = 0;
+        for (int n = 0; n < nations.size(); ++n) {
+            wanted[n] = qMax(1, int(qint64(scale.secondNames) * nations.at(n).weight / totalWeight));
+            assigned += wanted[n];
+        }
+        for (int n = 0; assigned < scale.secondNames; n = (n + 1) % nations.size(), ++assigned)
+            ++wanted[n];
+        buildNamePools(wanted);
 
         // Position 0 of the common names reads as "no common name" for staff, so it holds a
         // name nobody uses.
@@ -577,27 +607,10 @@ private:
             for (const QString &first : qAsConst(groupFirstNames.at(nations.at(n).group)))
                 nations[n].firstNames.append(addName(t.firstNames, first, n));
         }
-
-        // Second names: each nation takes its share of the target from its group's pool.
-        int totalWeight = 0;
-        for (const Nation &n : qAsConst(nations))
-            totalWeight += n.weight;
-        QVector<int> wanted(nations.size());
-        int remaining = scale.secondNames;
-        for (int round = 0; round < 4 && remaining > 0; ++round) {
-            const int before = remaining;
-            for (int n = 0; n < nations.size() && remaining > 0; ++n) {
-                const int pool = groupSurnames.at(nations.at(n).group).size();
-                const int share = qMax(1, int(qint64(before) * nations.at(n).weight / totalWeight));
-                const int add = qMin(qMin(share, pool - wanted[n]), remaining);
-                wanted[n] += add;
-                remaining -= add;
-            }
-        }
         for (int n = 0; n < nations.size(); ++n) {
             const QStringList &pool = groupSurnames.at(nations.at(n).group);
             const int start = random.below(pool.size());
-            for (int i = 0; i < wanted.at(n); ++i)
+            for (int i = 0; i < qMin(wanted.at(n), pool.size()); ++i)
                 nations[n].secondNames.append(addName(t.secondNames, pool.at((start + i) % pool.size()), n));
         }
 
