@@ -9,6 +9,7 @@
 #include "spreadsheet/Spreadsheet.h"
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -18,25 +19,36 @@ enum class Rows { Everyone, PlayersOnly };
 
 constexpr int staffColumns = 32;
 
-// Club and nation texts computed once per export: on a full database each club and nation is
-// named on thousands of rows. References outside the table still go through the lookup, so the
-// texts are exactly the lookup's.
-class TextCache
+// The text of each referenced name, club and nation, looked up the first time a row needs it
+// and shared by every later row: on a full database each club and nation is named on thousands
+// of rows and most first names on hundreds. References outside the table are not kept, so
+// every text is exactly the lookup's.
+class ReferenceTexts
 {
 public:
-    TextCache(qint64 count, std::function<QString(qint64)> lookup)
+    ReferenceTexts(qint64 count, std::function<QString(qint64)> lookup)
         : lookup(std::move(lookup))
+        , texts(int(count))
+        , known(size_t(count), false)
     {
-        texts.reserve(int(count));
-        for (qint64 ref = 0; ref < count; ++ref)
-            texts.append(this->lookup(ref));
     }
 
-    QString text(qint64 ref) const { return ref >= 0 && ref < texts.size() ? texts[int(ref)] : lookup(ref); }
+    QString text(qint64 ref)
+    {
+        if (ref < 0 || ref >= texts.size())
+            return lookup(ref);
+        const size_t at = size_t(ref);
+        if (!known[at]) {
+            texts[int(ref)] = lookup(ref);
+            known[at] = true;
+        }
+        return texts[int(ref)];
+    }
 
 private:
     std::function<QString(qint64)> lookup;
     QVector<QString> texts;
+    std::vector<bool> known;
 };
 
 QStringList staffHeader(Layout layout)
@@ -65,20 +77,82 @@ QStringList staffHeader(Layout layout)
             QStringLiteral("Home Reputation"), QStringLiteral("Current Reputation"), QStringLiteral("Squad no.")};
 }
 
-inline QString fullDate(const GameDate &date)
+// Dates in full form with no year adjustment, each distinct date formatted once: most staff
+// share their contract dates and many their birth dates. The texts of the years the game uses
+// sit in a table indexed by year and day; any other date is formatted on the spot.
+class DateTexts
 {
-    return formatDate(date, 0, true);
-}
+public:
+    static constexpr int firstYear = 1850;
+    static constexpr int years = 300;
+    static constexpr int daysPerYear = 366;
+
+    DateTexts()
+        : texts(years * daysPerYear)
+    {
+    }
+
+    QString text(const GameDate &date)
+    {
+        const int day = date.dayOfYear;
+        if (date.year == 0 && day == 0) { // the empty date of everyone without a contract
+            if (empty.isNull())
+                empty = formatDate(date, 0, true);
+            return empty;
+        }
+        const int year = date.year - firstYear;
+        if (year < 0 || year >= years || day < 0 || day >= daysPerYear)
+            return formatDate(date, 0, true);
+        QString &cached = texts[year * daysPerYear + day];
+        if (cached.isNull())
+            cached = formatDate(date, 0, true);
+        return cached;
+    }
+
+private:
+    QVector<QString> texts;
+    QString empty;
+};
+
+// Decimal texts of the small numbers that fill most cells (ratings, caps, abilities,
+// reputations), made once so that a row shares them instead of formatting each again.
+class NumberTexts
+{
+public:
+    static constexpr int lowest = -128;
+    static constexpr int highest = 1023;
+
+    static QString text(int value)
+    {
+        static const NumberTexts cache;
+        return value >= lowest && value <= highest ? cache.texts[value - lowest] : QString::number(value);
+    }
+
+private:
+    NumberTexts()
+    {
+        texts.reserve(highest - lowest + 1);
+        for (int value = lowest; value <= highest; ++value)
+            texts.append(QString::number(value));
+    }
+
+    QVector<QString> texts;
+};
 
 // Ratings and squad numbers are signed bytes (255 reads as -1); caps and goals are unsigned.
 inline QString signedByte(qint8 value)
 {
-    return QString::number(int(value));
+    return NumberTexts::text(value);
 }
 
 inline QString unsignedByte(quint8 value)
 {
-    return QString::number(uint(value));
+    return NumberTexts::text(value);
+}
+
+inline QString shortNumber(qint16 value)
+{
+    return NumberTexts::text(value);
 }
 
 bool exportStaff(Spreadsheet &sheet, Layout layout, Names names, Rows rows)
@@ -87,11 +161,19 @@ bool exportStaff(Spreadsheet &sheet, Layout layout, Names names, Rows rows)
     const bool extended = layout == Layout::Extended;
     const bool folded = names == Names::NoAccents;
 
-    const TextCache nations(t.nations.size(), [](qint64 ref) { return nationNameForExport(ref); });
-    const TextCache clubs(qint64(t.clubs.size()) + t.natClubs.size(), [folded](qint64 ref) {
+    using NameLookup = QString (*)(const QVector<NameRecord> &, qint64);
+    const NameLookup nameLookup = folded ? nameFolded : nameForExport;
+    const auto nameTexts = [nameLookup](const QVector<NameRecord> &table) {
+        return ReferenceTexts(table.size(), [&table, nameLookup](qint64 ref) { return nameLookup(table, ref); });
+    };
+    ReferenceTexts firstNames = nameTexts(t.firstNames);
+    ReferenceTexts secondNames = nameTexts(t.secondNames);
+    ReferenceTexts commonNames = nameTexts(t.commonNames);
+    ReferenceTexts nations(t.nations.size(), [](qint64 ref) { return nationNameForExport(ref); });
+    ReferenceTexts clubs(qint64(t.clubs.size()) + t.natClubs.size(), [folded](qint64 ref) {
         return folded ? clubNameFolded(ref) : clubNameForExport(ref);
     });
-    const auto personName = folded ? nameFolded : nameForExport;
+    DateTexts dates;
 
     sheet.appendHeaderRow(staffHeader(layout));
     sheet.dataRows.reserve(sheet.dataRows.size() + t.staff.size());
@@ -102,10 +184,10 @@ bool exportStaff(Spreadsheet &sheet, Layout layout, Names names, Rows rows)
 
         QStringList row;
         row.reserve(staffColumns);
-        row << personName(t.firstNames, staff.firstName) << personName(t.secondNames, staff.secondName)
-            << personName(t.commonNames, staff.commonName) << fullDate(staff.dateOfBirth)
-            << nations.text(staff.nation) << nations.text(staff.secondNation) << fullDate(staff.clubDateJoined)
-            << fullDate(staff.clubContractEnd) << (extended ? QString::number(staff.estimatedValue) : QString())
+        row << firstNames.text(staff.firstName) << secondNames.text(staff.secondName)
+            << commonNames.text(staff.commonName) << dates.text(staff.dateOfBirth)
+            << nations.text(staff.nation) << nations.text(staff.secondNation) << dates.text(staff.clubDateJoined)
+            << dates.text(staff.clubContractEnd) << (extended ? QString::number(staff.estimatedValue) : QString())
             << clubs.text(staff.club);
         if (!extended)
             row << QString(); // "On loan from"
@@ -127,10 +209,10 @@ bool exportStaff(Spreadsheet &sheet, Layout layout, Names names, Rows rows)
 
         // Without player data the row ends after the caps and goals.
         if (player) {
-            row << QString::number(player->currentAbility) << QString::number(player->potentialAbility);
+            row << shortNumber(player->currentAbility) << shortNumber(player->potentialAbility);
             if (extended)
-                row << QString::number(player->worldReputation);
-            row << QString::number(player->homeReputation) << QString::number(player->currentReputation)
+                row << shortNumber(player->worldReputation);
+            row << shortNumber(player->homeReputation) << shortNumber(player->currentReputation)
                 << signedByte(player->squadNumber);
         }
         sheet.dataRows.append(row);
