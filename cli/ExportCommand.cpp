@@ -6,6 +6,7 @@
 #include "database/Database.h"
 #include "export/ExportCatalogue.h"
 #include "export/ExportRun.h"
+#include "spreadsheet/Spreadsheet.h"
 
 #include <QFileInfo>
 #include <QSettings>
@@ -41,6 +42,9 @@ int runExportCommand(const CliContext &context)
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
     }
+
+    // The same delimiter the window writes with on this system.
+    initLocaleDelimiter();
 
     Database database;
     if (!database.load(indexPathOf(args[0])))
