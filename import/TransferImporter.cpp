@@ -198,10 +198,18 @@ void TransferImporter::onOpen()
     showCounts(counts);
     showTimings(spreadsheet->loadTimer().elapsed(), spreadsheet->dataRows.size(),
                 timingBoxes.at(LoadingTotal), timingBoxes.at(LoadingPerRecord));
-    observer->finish();
+    finishRun();
 
     setButtonsEnabled(false, true, true, true);
     saveButton->setFocus();
+}
+
+void TransferImporter::finishRun()
+{
+    // A finished run leaves a full, greyed-out bar until the next one starts.
+    progressBar->setValue(progressBar->maximum());
+    progressBar->setEnabled(false);
+    observer->finish();
 }
 
 void TransferImporter::onSave()
@@ -227,12 +235,15 @@ void TransferImporter::onImport()
     if (!matcher)
         return;
     setButtonsEnabled(false, false, false, false);
+    summaryLabel->clear();
+    progressBar->setValue(0);
+    progressBar->setEnabled(true);
     QElapsedTimer timer;
     timer.start();
     matcher->importRows(observer.get());
     showTimings(timer.elapsed(), spreadsheet->dataRows.size(), timingBoxes.at(ImportTotal),
                 timingBoxes.at(ImportPerRecord));
-    observer->finish();
+    finishRun();
 
     setButtonsEnabled(false, true, false, true);
     saveButton->setFocus();

@@ -57,6 +57,7 @@ private:
     void buildSummaryPanel();
     void setButtonsEnabled(bool open, bool save, bool import, bool close);
     void showCounts(const MatchCounts &counts);
+    void finishRun();
 
     QPushButton *closeButton = nullptr;
     QPushButton *importButton = nullptr;

@@ -259,7 +259,8 @@ void TransferImporterTest::wholeCycleFollowsTheStateTable()
 
     // The states seen while a run advances the progress bar.
     QSet<QString> during;
-    connect(bar, &QProgressBar::valueChanged, this, [&](int value) {
+    QObject watch; // ends the connection with this test
+    connect(bar, &QProgressBar::valueChanged, &watch, [&](int value) {
         if (value > 0)
             during.insert(stateName(state()));
     });
@@ -277,6 +278,8 @@ void TransferImporterTest::wholeCycleFollowsTheStateTable()
     QCOMPARE(settings->stringValue(folderSlot), dir.path() + QLatin1Char('/'));
     QCOMPARE(settings->value(firstSlot + ImportSettingsPanel::UseAccents).toBool(), true);
     QCOMPARE(summary->text(), QStringLiteral("Complete"));
+    QCOMPARE(bar->value(), bar->maximum());
+    QVERIFY(!bar->isEnabled());
     for (int i = 0; i < 4; ++i) {
         bool ok = false;
         tab->counterBox(i)->valueText().toInt(&ok);
@@ -304,6 +307,8 @@ void TransferImporterTest::wholeCycleFollowsTheStateTable()
     QCOMPARE(stateName(state()), stateName(imported));
     QVERIFY(button("Save File")->hasFocus());
     QCOMPARE(summary->text(), QStringLiteral("Import Complete"));
+    QCOMPARE(bar->value(), bar->maximum());
+    QVERIFY(!bar->isEnabled());
     QVERIFY(clock.match(tab->timingBox(TransferImporter::ImportTotal)->valueText()).hasMatch());
     QVERIFY(clock.match(tab->timingBox(TransferImporter::ImportPerRecord)->valueText()).hasMatch());
 
@@ -319,6 +324,7 @@ void TransferImporterTest::wholeCycleFollowsTheStateTable()
     QVERIFY(!tab->hasSpreadsheet());
     QCOMPARE(summary->text(), QString());
     QCOMPARE(bar->value(), 0);
+    QVERIFY(bar->isEnabled());
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(tab->counterBox(i)->valueText(), QStringLiteral("0"));
         QCOMPARE(tab->timingBox(i)->valueText(), QStringLiteral("--:--.---"));
