@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 class ProgressWindow;
 
@@ -35,8 +36,23 @@ public:
     bool reportFileErrors();
 
 private:
+    enum class WriteMode { Truncate, Append };
+    struct SaveState; // the files of a running save, under their temporary names
+
+    template <typename T>
+    bool readTable(const QString &fileName, QVector<T> &table, int recordSize, qint64 offset, qint64 count);
+    template <typename T>
+    bool writeTable(const QString &fileName, const QVector<T> &table, int recordSize, WriteMode mode);
+    bool readDirectory();
+    bool writeDirectory();
+    bool startFile(const QString &fileName);
+    bool appendBytes(const QString &fileName, const QByteArray &bytes);
+    bool finishSave();
+    void fail(const QString &fileName, const QString &reason);
+
     ProgressWindow *progress = nullptr;
     bool loaded = false;
+    SaveState *saving = nullptr;
 };
 
 // Recomputes the counts and offsets of directory entries 0 to 21 from the tables.
