@@ -1,6 +1,7 @@
 #include "cli/CliCommand.h"
 
 #include "database/SampleDatabase.h"
+#include "import/SampleTransfers.h"
 
 #include <QTextStream>
 
@@ -17,6 +18,11 @@ int runSample(const CliContext &context)
     if (!writeSampleDatabase(args.first(), small, &error)) {
         if (!error.isEmpty())
             QTextStream(stderr) << "corvane-cli: " << error << '\n';
+        return 1;
+    }
+    // The tables now hold the sample: its transfer spreadsheet is made from them.
+    if (!SampleTransfers::write(args.first(), SampleTransfers::samplePlan(small))) {
+        QTextStream(stderr) << "corvane-cli: " << args.first() << ": transfers.csv could not be written\n";
         return 1;
     }
     return 0;
