@@ -1,5 +1,5 @@
 // import_bench prepare DB WORKDIR: writes WORKDIR/transfers_300k.csv for the database (300,000
-//     rows, 100,000 of them new players) and the key tables the pandas peer merges against:
+//     rows, 100,000 of them new players), protected_players_300k.csv (50 of its players) and the key tables the pandas peer merges against:
 //     staff.csv (players' names, birth date and year, staff ID), clubs.csv, nations.csv.
 // import_bench measure DB SHEET: loads DB, then times reading and matching SHEET, and importing it.
 
@@ -89,7 +89,9 @@ int main(int argc, char *argv[])
         Spreadsheet protectedPlayers(false);
         transfers.setQuiet(true);
         SampleTransfers::fill(transfers, protectedPlayers, SampleTransfers::benchmarkPlan());
+        protectedPlayers.setQuiet(true);
         const bool ok = transfers.writeFile(QDir(args[2]).filePath(QStringLiteral("transfers_300k.csv")))
+                        && protectedPlayers.writeFile(QDir(args[2]).filePath(QStringLiteral("protected_players_300k.csv")))
                         && writeKeyTables(args[2]);
         return ok ? 0 : 1;
     }
