@@ -536,10 +536,15 @@ void TransferMatcher::importRows(TransferObserver *observerPointer)
         observer.setProgressValue(row + 1);
         pacer.maybeProcess();
 
-        const QString birthDate = sheet.cell(row, dataColumn(1));
-        if (birthDate.isEmpty())
+        // The row's cells are read in place: an import reads some thirty of them per row.
+        const SpreadsheetRow &cells = sheet.dataRows.at(row);
+        const int n = cells.size();
+        const auto cell = [&cells, n](int column) -> const QString & {
+            static const QString missing;
+            return uint(column) < uint(n) ? cells.at(column) : missing;
+        };
+        if (cell(dataColumn(1)).isEmpty())
             continue;
-        const int n = sheet.dataRows[row].size();
         qint32 staffId = sheet.cellNumber(row, n - 8);
         if (staffId == noNumber)
             continue;
@@ -547,8 +552,8 @@ void TransferMatcher::importRows(TransferObserver *observerPointer)
         // database) would write into a record that does not exist.
         if (staffId >= t.staff.size())
             continue;
-        const QString clubCell = integerValue(sheet.cell(row, n - 4)) >= 0 ? sheet.cell(row, n - 4) : sheet.cell(row, n - 5);
-        const bool isProtected = truthValue(sheet.cell(row, n - 3));
+        const QString clubCell = integerValue(cell(n - 4)) >= 0 ? cell(n - 4) : cell(n - 5);
+        const bool isProtected = truthValue(cell(n - 3));
 
         const bool isNew = staffId < 0;
         if (isNew) {
@@ -568,14 +573,14 @@ void TransferMatcher::importRows(TransferObserver *observerPointer)
         }
 
         StaffRecord &staff = t.staff[staffId];
-        staff.nation = idRule(staff.nation, sheet.cell(row, n - 7));
-        staff.secondNation = idRule(staff.secondNation, sheet.cell(row, n - 6));
+        staff.nation = idRule(staff.nation, cell(n - 7));
+        staff.secondNation = idRule(staff.secondNation, cell(n - 6));
         staff.club = idRule(staff.club, clubCell);
-        applyDateCell(staff.clubDateJoined, sheet.cell(row, dataColumn(4)), adjustment);
-        applyDateCell(staff.clubContractEnd, sheet.cell(row, dataColumn(5)), adjustment);
-        staff.internationalCaps = byteRule(staff.internationalCaps, sheet.cell(row, dataColumn(23)));
-        staff.internationalGoals = byteRule(staff.internationalGoals, sheet.cell(row, dataColumn(24)));
-        const QString value = sheet.cell(row, dataColumn(6));
+        applyDateCell(staff.clubDateJoined, cell(dataColumn(4)), adjustment);
+        applyDateCell(staff.clubContractEnd, cell(dataColumn(5)), adjustment);
+        staff.internationalCaps = byteRule(staff.internationalCaps, cell(dataColumn(23)));
+        staff.internationalGoals = byteRule(staff.internationalGoals, cell(dataColumn(24)));
+        const QString value = cell(dataColumn(6));
         staff.estimatedValue = valueRule(staff.estimatedValue, value, settings.exchangeRate);
 
         if (isValidReference(t.players, staff.playerData)) {
@@ -587,14 +592,14 @@ void TransferMatcher::importRows(TransferObserver *observerPointer)
                                             &player.freeRole, &player.rightSide, &player.leftSide,
                                             &player.centralSide, &player.rightFoot, &player.leftFoot};
                 for (int i = 0; i < 14; ++i)
-                    *positions[i] = ratingRule(*positions[i], sheet.cell(row, dataColumn(9 + i)));
-                player.currentAbility = currentAbilityRule(player.currentAbility, sheet.cell(row, dataColumn(25)));
-                player.potentialAbility = potentialAbilityRule(player.potentialAbility, sheet.cell(row, dataColumn(26)));
-                player.homeReputation = reputationRule(player.homeReputation, sheet.cell(row, dataColumn(27)));
-                player.currentReputation = reputationRule(player.currentReputation, sheet.cell(row, dataColumn(28)));
+                    *positions[i] = ratingRule(*positions[i], cell(dataColumn(9 + i)));
+                player.currentAbility = currentAbilityRule(player.currentAbility, cell(dataColumn(25)));
+                player.potentialAbility = potentialAbilityRule(player.potentialAbility, cell(dataColumn(26)));
+                player.homeReputation = reputationRule(player.homeReputation, cell(dataColumn(27)));
+                player.currentReputation = reputationRule(player.currentReputation, cell(dataColumn(28)));
             }
             applyWorldReputation(player, staff, value);
-            const QString squad = sheet.cell(row, dataColumn(29));
+            const QString squad = cell(dataColumn(29));
             if (isPlainNumberCell(squad))
                 player.setSquadNumber(integerValue(squad));
         }
