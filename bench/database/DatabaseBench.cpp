@@ -21,6 +21,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -34,36 +35,56 @@ const QStringList databaseFiles = {
 
 int repetitions = 7;
 
-// One warm-up run, then the median of the repetitions, in milliseconds. prepare runs before
-// each run and is not timed.
-double medianMs(const std::function<void()> &run, const std::function<void()> &prepare = {})
+struct Timing
+{
+    double wallMs = 0; // median elapsed time
+    double cpuMs = 0;  // median processor time of the process (user and system), steadier on a busy machine
+};
+
+double cpuNowMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// One warm-up run, then the medians of the repetitions. prepare runs before each run and is
+// not timed.
+Timing measure(const std::function<void()> &run, const std::function<void()> &prepare = {})
 {
     if (prepare)
         prepare();
     run();
-    std::vector<double> times;
+    std::vector<double> wall, cpu;
     for (int i = 0; i < repetitions; ++i) {
         if (prepare)
             prepare();
         QElapsedTimer timer;
+        const double cpuStart = cpuNowMs();
         timer.start();
         run();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        wall.push_back(double(timer.nsecsElapsed()) / 1e6);
+        cpu.push_back(cpuNowMs() - cpuStart);
     }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    return {wall.at(wall.size() / 2), cpu.at(cpu.size() / 2)};
 }
 
 QTextStream out(stdout);
 
-void report(const QString &what, double ms, const QString &against = QString(), double baseMs = 0)
+void report(const QString &what, const Timing &t, const QString &against = QString(), const Timing &base = Timing())
 {
-    out << QStringLiteral("%1 %2 ms").arg(what, -46).arg(ms, 9, 'f', 1);
-    if (baseMs > 0)
-        out << QStringLiteral("   %1x %2").arg(ms / baseMs, 0, 'f', 2).arg(against);
+    out << QStringLiteral("%1 %2 ms wall %3 ms cpu").arg(what, -42).arg(t.wallMs, 8, 'f', 1).arg(t.cpuMs, 8, 'f', 1);
+    if (base.wallMs > 0)
+        out << QStringLiteral("   %1x wall %2x cpu %3").arg(t.wallMs / base.wallMs, 0, 'f', 2).arg(t.cpuMs / qMax(base.cpuMs, 0.001), 0, 'f', 2).arg(against);
     out << '\n';
     out.flush();
 }
+
+} // namespace
+
+namespace {
 
 // Times each labelled step of a load, so the breakdown shows where a load spends its time.
 class StepTimer : public ProgressDisplay
@@ -103,7 +124,7 @@ int main(int argc, char *argv[])
             QTextStream(stderr) << "could not write the sample: " << error << '\n';
             return 1;
         }
-        report(QStringLiteral("write the full-scale sample (once)"), double(timer.nsecsElapsed()) / 1e6);
+        report(QStringLiteral("write the full-scale sample (once)"), Timing{double(timer.nsecsElapsed()) / 1e6, 0});
     }
     const QString index = QDir(folder).filePath(QStringLiteral("index.dat"));
     const QString target = work.filePath(QStringLiteral("out"));
@@ -116,7 +137,7 @@ int main(int argc, char *argv[])
 
     // Reading the bytes: each file in one read into one buffer, as a baseline.
     QList<QByteArray> bytes;
-    const double readMs = medianMs([&] {
+    const Timing readMs = measure([&] {
         bytes.clear();
         for (const QString &name : databaseFiles) {
             QFile f(QDir(folder).filePath(name));
@@ -127,7 +148,7 @@ int main(int argc, char *argv[])
     report(QStringLiteral("read the files' bytes"), readMs);
 
     Database database;
-    const double loadMs = medianMs([&] { database.load(index); });
+    const Timing loadMs = measure([&] { database.load(index); });
     report(QStringLiteral("load with validation"), loadMs, QStringLiteral("reading the bytes"), readMs);
 
     if (args.contains(QStringLiteral("--steps"))) {
@@ -139,14 +160,14 @@ int main(int argc, char *argv[])
             out << QStringLiteral("    %1 %2 ms\n").arg(steps.at(i - 1).first, -40).arg(steps.at(i).second - steps.at(i - 1).second, 7, 'f', 1);
     }
 
-    const double validateMs = medianMs([&] {
+    const Timing validateMs = measure([&] {
         ProgressWindow progress(QStringLiteral("Progress Dialog Window"), 100);
         validate(progress);
     });
     report(QStringLiteral("validation pass alone"), validateMs, QStringLiteral("reading the bytes"), readMs);
 
     // Writing the same bytes: each file truncated and written in one write.
-    const double writeMs = medianMs([&] {
+    const Timing writeMs = measure([&] {
         for (int i = 0; i < databaseFiles.size(); ++i) {
             QFile f(QDir(target).filePath(databaseFiles.at(i)));
             f.open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -155,7 +176,7 @@ int main(int argc, char *argv[])
     });
     report(QStringLiteral("write the same bytes"), writeMs);
 
-    const double saveMs = medianMs([&] { database.save(QDir(target).filePath(QStringLiteral("index.dat"))); });
+    const Timing saveMs = measure([&] { database.save(QDir(target).filePath(QStringLiteral("index.dat"))); });
     report(QStringLiteral("save (validation, temporaries, renames)"), saveMs, QStringLiteral("writing the bytes"), writeMs);
 
     // findOrAddName: 100,000 names that are not in the table yet, then the same again (found).
@@ -168,12 +189,12 @@ int main(int argc, char *argv[])
         names = original;
         refreshCachedText(names);
     };
-    const double addMs = medianMs([&] {
+    const Timing addMs = measure([&] {
         for (int i = 0; i < newNames.size(); ++i)
             findOrAddName(names, newNames.at(i), i % 100);
     }, restore);
     report(QStringLiteral("findOrAddName, 100,000 new names"), addMs);
-    const double findMs = medianMs([&] {
+    const Timing findMs = measure([&] {
         for (int i = 0; i < newNames.size(); ++i)
             findOrAddName(names, newNames.at(i), i % 100);
     });
