@@ -1,9 +1,12 @@
 #pragma once
 
 // The program's one table of text cells: header rows and data rows, read from and written to
-// delimited Latin-1 text files. Cells are addressed by row and column from 0; every reader
-// below gives an empty result for a missing row or cell.
+// delimited text files. Cells are addressed by row and column from 0; every reader below gives
+// an empty result for a missing row or cell. Files are written as Latin-1; files read are
+// decoded as UTF-8 when they carry its byte-order mark or are valid UTF-8 with at least one
+// multi-byte letter, otherwise as Latin-1.
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
@@ -20,6 +23,11 @@ constexpr qint32 noNumber = -999999999;
 
 // Fixes localeDelimiter from the system locale; called once at start-up.
 void initLocaleDelimiter();
+
+// The text of a whole spreadsheet-like file (a lookup file, delimiter_repair.txt): UTF-8 without
+// its byte-order mark when the bytes start with one or are valid UTF-8 holding a multi-byte
+// sequence, otherwise Latin-1. readFile applies the same rule to the files it streams.
+QString decodeSpreadsheetText(const QByteArray &bytes);
 
 class Spreadsheet
 {
@@ -61,7 +69,11 @@ public:
     // Writer
     bool chooseSaveFile(QString &path, const QString &name);
     bool saveWithDialog(QString path);
+    // False when the file cannot be opened or any write fails; an existing file at the path is
+    // then left as it was, since the rows go to a temporary file that replaces it at the end.
     bool writeFile(const QString &path);
+    // Why the last failed writeFile failed (the system's reason); empty after a success.
+    QString lastError() const { return writeError; }
 
     static constexpr qint32 flushInterval = 150;
 
@@ -69,4 +81,5 @@ private:
     bool quiet = false;
     bool repairDelimiters = false;
     QElapsedTimer timer;
+    QString writeError;
 };
