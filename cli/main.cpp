@@ -1,4 +1,5 @@
 #include "cli/CliCommand.h"
+#include "cli/TerminalProgress.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -50,6 +51,9 @@ int main(int argc, char *argv[])
     CliContext context;
     if (args.removeAll(QStringLiteral("--quiet")) > 0)
         context.quiet = true;
+    // Progress only where a person watches it: never into a pipe or a log file.
+    if (!context.quiet && TerminalProgress::stderrIsTerminal())
+        ProgressWindow::setDisplayFactory(&TerminalProgress::create);
     if (args.isEmpty())
         return cliUsageError(QStringLiteral("no command given"));
     if (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 class ProgressWindow;
 
@@ -25,6 +26,8 @@ public:
     // The folder of a chosen index.dat path: the path without its final component
     // "index.dat"; any other path is used whole as the prefix.
     static QString folderOfPath(const QString &path);
+    // The index.dat meant by a command-line argument: a folder means the index.dat inside it.
+    static QString indexPathOf(const QString &argument);
 
     // Names of the files that failed during the latest load or save, in order, with repeats.
     QStringList failedFiles;
@@ -35,8 +38,23 @@ public:
     bool reportFileErrors();
 
 private:
+    enum class WriteMode { Truncate, Append };
+    struct SaveState; // the files of a running save, under their temporary names
+
+    template <typename T>
+    bool readTable(const QString &fileName, QVector<T> &table, int recordSize, qint64 offset, qint64 count);
+    template <typename T>
+    bool writeTable(const QString &fileName, const QVector<T> &table, int recordSize, WriteMode mode);
+    bool readDirectory();
+    bool writeDirectory();
+    bool startFile(const QString &fileName);
+    bool appendBytes(const QString &fileName, const QByteArray &bytes);
+    bool finishSave();
+    void fail(const QString &fileName, const QString &reason);
+
     ProgressWindow *progress = nullptr;
     bool loaded = false;
+    SaveState *saving = nullptr;
 };
 
 // Recomputes the counts and offsets of directory entries 0 to 21 from the tables.

@@ -42,5 +42,8 @@ QString staffDisplayName(qint64 staffRef);
 
 void countNameUse(QVector<NameRecord> &table, qint64 ref); // useCount + 1, capped at 127
 void refreshCachedText(QVector<NameRecord> &table);
+// Drops findOrAddName's index of the table; needed only after changing a name's cachedText or
+// nation in place (reloads, refreshes and appends are noticed on their own).
+void invalidateNameIndex(const QVector<NameRecord> &table);
 // The first name with exactly this text and nation, or a new one appended; -1 for an empty text.
 qint32 findOrAddName(QVector<NameRecord> &table, const QString &text, qint32 nation);

@@ -1,0 +1,7 @@
+#include "database/DirectoryNotifier.h"
+
+DirectoryNotifier &directoryNotifier()
+{
+    static DirectoryNotifier instance;
+    return instance;
+}

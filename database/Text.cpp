@@ -1,0 +1,393 @@
+#include "database/Text.h"
+
+#include "database/Tables.h"
+
+#include <QHash>
+#include <QPair>
+
+#include <cstring>
+#include <unordered_map>
+
+bool ignoreAccents = true;
+const QString outOfRangeText = QStringLiteral("[Error: Out of range]");
+
+namespace {
+
+// The seventeen Central European letters the game stores under Latin-1 codes.
+struct SpecialLetter
+{
+    uchar stored;
+    ushort letter;
+};
+constexpr SpecialLetter specialLetters[17] = {
+    {0xBC, 0x010C}, {0xA0, 0x010D}, {0xBE, 0x010E}, {0xBB, 0x010F}, {0x86, 0x011A}, {0x90, 0x011B},
+    {0xB1, 0x0147}, {0x8F, 0x0148}, {0xB3, 0x0158}, {0xA7, 0x0159}, {0x8A, 0x02A5}, {0xBD, 0x0160},
+    {0x9A, 0x0161}, {0x87, 0x016E}, {0x9F, 0x016F}, {0x8E, 0x017D}, {0x9E, 0x017E},
+};
+
+// Accented lower-case characters and their plain replacements.
+const char *const accentFolding[][2] = {
+    {"\u0092", "'"}, {"ß", "s"}, {"àáâãäåæ", "a"}, {"ç", "c"}, {"èéêë", "e"}, {"ìíîï", "i"},
+    {"ð", "o"}, {"ñ", "n"}, {"òóôõöø", "o"}, {"ùúûü", "u"}, {"ýþÿ", "y"}, {"č", "c"},
+    {"ď", "d"}, {"ě", "e"}, {"ň", "n"}, {"ř", "r"}, {"š", "s"}, {"ů", "u"}, {"ž", "z"},
+};
+
+// Every folded character lies below U+0180, and so does every special letter except ʥ.
+constexpr int foldRange = 0x180;
+
+struct TextTables
+{
+    ushort decode[256];       // stored byte -> character
+    ushort fold[foldRange];   // character -> folded character (itself when not folded)
+    std::unordered_map<ushort, uchar> encode; // special letter -> stored byte
+
+    TextTables()
+    {
+        for (int i = 0; i < 256; ++i)
+            decode[i] = ushort(i);
+        for (const SpecialLetter &s : specialLetters) {
+            decode[s.stored] = s.letter;
+            encode[s.letter] = s.stored;
+        }
+        for (int i = 0; i < foldRange; ++i)
+            fold[i] = ushort(i);
+        for (const auto &pair : accentFolding) {
+            const QString from = QString::fromUtf8(pair[0]);
+            const QChar to = QString::fromUtf8(pair[1]).at(0);
+            for (QChar c : from)
+                fold[c.unicode()] = to.unicode();
+        }
+    }
+};
+
+const TextTables &textTables()
+{
+    static const TextTables instance;
+    return instance;
+}
+
+QString foldAccents(QString text)
+{
+    const TextTables &t = textTables();
+    QChar *c = text.data();
+    for (int i = 0, n = text.size(); i < n; ++i) {
+        const ushort u = c[i].unicode();
+        if (u < foldRange)
+            c[i] = QChar(t.fold[u]);
+    }
+    return text;
+}
+
+QString replaceSeparators(QString text)
+{
+    QChar *c = text.data();
+    for (int i = 0, n = text.size(); i < n; ++i) {
+        if (c[i] == QLatin1Char(',') || c[i] == QLatin1Char(';'))
+            c[i] = QLatin1Char('_');
+    }
+    return text;
+}
+
+QString withoutCommas(QString text)
+{
+    text.remove(QLatin1Char(','));
+    return text;
+}
+
+template <typename T>
+bool outOfRange(const QVector<T> &table, qint64 ref, QString *result)
+{
+    if (ref < 0) {
+        *result = QString();
+        return true;
+    }
+    if (ref >= table.size()) {
+        *result = outOfRangeText;
+        return true;
+    }
+    return false;
+}
+
+// findOrAddName answers from an index of the first position of every (text, nation) pair, so
+// an import that creates many names stays linear. The index follows a table by address and
+// storage: it is rebuilt when the table's storage moved or shrank (a reload, a copy, a
+// detach) or when a refresh dropped it, and it takes in names appended by other code on the
+// next call.
+struct NameIndex
+{
+    const QVector<NameRecord> *table = nullptr;
+    const NameRecord *data = nullptr;
+    int indexed = 0;
+    QHash<QPair<QString, qint32>, int> first;
+
+    void reset()
+    {
+        first.clear();
+        indexed = 0;
+        data = nullptr;
+    }
+};
+
+NameIndex &nameIndex(const QVector<NameRecord> &table)
+{
+    static NameIndex indexes[4];
+    static int next = 0;
+    for (NameIndex &index : indexes) {
+        if (index.table == &table) {
+            if (index.indexed > table.size() || (index.indexed > 0 && index.data != table.constData()))
+                index.reset();
+            return index;
+        }
+    }
+    NameIndex &index = indexes[next];
+    next = (next + 1) % 4;
+    index = NameIndex();
+    index.table = &table;
+    return index;
+}
+
+void catchUp(NameIndex &index, const QVector<NameRecord> &table)
+{
+    if (index.indexed == 0)
+        index.first.reserve(table.size() + 1024);
+    for (int i = index.indexed; i < table.size(); ++i) {
+        const NameRecord &name = table.at(i);
+        const auto key = qMakePair(name.cachedText, name.nation);
+        if (!index.first.contains(key))
+            index.first.insert(key, i);
+    }
+    index.indexed = table.size();
+    index.data = table.constData();
+}
+
+} // namespace
+
+void initTextTables()
+{
+    textTables();
+}
+
+QString decodeRecordText(const char *field, int width)
+{
+    const TextTables &t = textTables();
+    const int length = int(qstrnlen(field, uint(width)));
+    QString text(length, Qt::Uninitialized);
+    QChar *out = text.data();
+    for (int i = 0; i < length; ++i)
+        out[i] = QChar(t.decode[uchar(field[i])]);
+    return text;
+}
+
+void encodeRecordText(const QString &text, char *field, int width)
+{
+    if (width <= 0)
+        return;
+    const TextTables &t = textTables();
+    std::memset(field, 0, size_t(width));
+    const int length = qMin(text.size(), width - 1);
+    for (int i = 0; i < length; ++i) {
+        const ushort u = text.at(i).unicode();
+        const auto special = t.encode.find(u);
+        if (special != t.encode.end())
+            field[i] = char(special->second);
+        else
+            field[i] = u < 256 ? char(u) : '?';
+    }
+}
+
+QString matchKey(const QString &text)
+{
+    QString key = text.toLower();
+    if (ignoreAccents)
+        key = foldAccents(key);
+    return replaceSeparators(key);
+}
+
+QString foldedText(const QString &text)
+{
+    return replaceSeparators(ignoreAccents ? foldAccents(text) : text);
+}
+
+QString dateKey(const QString &text)
+{
+    QString key = text.toLower();
+    key.replace(QLatin1Char('/'), QLatin1Char('.'));
+    key.replace(QLatin1Char('\\'), QLatin1Char('.'));
+    if (key.size() < 8)
+        return key;
+    if (key.at(1) == QLatin1Char('.'))
+        key.prepend(QLatin1Char('0'));
+    if (key.at(4) == QLatin1Char('.'))
+        key.insert(3, QLatin1Char('0'));
+    return key;
+}
+
+QString nameText(const QVector<NameRecord> &table, qint64 ref)
+{
+    QString result;
+    if (outOfRange(table, ref, &result))
+        return result;
+    return table.at(int(ref)).cachedText;
+}
+
+QString nameKey(const QVector<NameRecord> &table, qint64 ref)
+{
+    QString result;
+    if (outOfRange(table, ref, &result))
+        return result;
+    return matchKey(table.at(int(ref)).cachedText);
+}
+
+QString nameFolded(const QVector<NameRecord> &table, qint64 ref)
+{
+    QString result;
+    if (outOfRange(table, ref, &result))
+        return result;
+    return foldedText(table.at(int(ref)).cachedText);
+}
+
+QString nameForExport(const QVector<NameRecord> &table, qint64 ref)
+{
+    QString result;
+    if (outOfRange(table, ref, &result))
+        return result;
+    return withoutCommas(table.at(int(ref)).cachedText);
+}
+
+QString clubName(qint64 combinedId)
+{
+    if (combinedId < 0)
+        return QString();
+    const ClubRecord *club = resolveClub(combinedId);
+    if (!club)
+        return outOfRangeText;
+    return decodeRecordText(club->name, int(sizeof(club->name)));
+}
+
+QString clubNameFolded(qint64 combinedId)
+{
+    if (combinedId < 0)
+        return QString();
+    const ClubRecord *club = resolveClub(combinedId);
+    if (!club)
+        return outOfRangeText;
+    return foldedText(decodeRecordText(club->name, int(sizeof(club->name))));
+}
+
+QString clubNameForExport(qint64 combinedId)
+{
+    if (combinedId < 0)
+        return QString();
+    const ClubRecord *club = resolveClub(combinedId);
+    if (!club)
+        return outOfRangeText;
+    return withoutCommas(decodeRecordText(club->name, int(sizeof(club->name))));
+}
+
+QString nationName(qint64 ref)
+{
+    const QVector<NationRecord> &nations = tables().nations;
+    QString result;
+    if (outOfRange(nations, ref, &result))
+        return result;
+    const NationRecord &nation = nations.at(int(ref));
+    return decodeRecordText(nation.name, int(sizeof(nation.name)));
+}
+
+QString nationNameForExport(qint64 ref)
+{
+    const QVector<NationRecord> &nations = tables().nations;
+    QString result;
+    if (outOfRange(nations, ref, &result))
+        return result;
+    const NationRecord &nation = nations.at(int(ref));
+    return withoutCommas(decodeRecordText(nation.name, int(sizeof(nation.name))));
+}
+
+QString competitionName(qint64 ref)
+{
+    const QVector<ClubCompRecord> &comps = tables().clubComps;
+    QString result;
+    if (outOfRange(comps, ref, &result))
+        return result;
+    const ClubCompRecord &comp = comps.at(int(ref));
+    return decodeRecordText(comp.name, int(sizeof(comp.name)));
+}
+
+bool hasCommonName(const StaffRecord &staff)
+{
+    if (staff.commonName <= 0)
+        return false;
+    return !nameText(tables().commonNames, staff.commonName).isEmpty();
+}
+
+QString staffDisplayName(qint64 staffRef)
+{
+    const Tables &t = tables();
+    QString result;
+    if (outOfRange(t.staff, staffRef, &result))
+        return result;
+    const StaffRecord &staff = t.staff.at(int(staffRef));
+    if (hasCommonName(staff))
+        return nameText(t.commonNames, staff.commonName);
+    return QStringLiteral("%1 %2").arg(nameText(t.firstNames, staff.firstName), nameText(t.secondNames, staff.secondName));
+}
+
+void countNameUse(QVector<NameRecord> &table, qint64 ref)
+{
+    if (!isValidReference(table, ref))
+        return;
+    NameRecord &name = table[int(ref)];
+    if (name.useCount < 127)
+        ++name.useCount;
+}
+
+void refreshCachedText(QVector<NameRecord> &table)
+{
+    for (NameRecord &name : table)
+        name.cachedText = decodeRecordText(name.text, int(sizeof(name.text)));
+    invalidateNameIndex(table);
+}
+
+void invalidateNameIndex(const QVector<NameRecord> &table)
+{
+    nameIndex(table).reset();
+}
+
+qint32 findOrAddName(QVector<NameRecord> &table, const QString &text, qint32 nation)
+{
+    if (text.isEmpty())
+        return -1;
+    NameIndex &index = nameIndex(table);
+    catchUp(index, table);
+    const auto key = qMakePair(text, nation);
+    auto hit = index.first.constFind(key);
+    if (hit != index.first.constEnd()) {
+        const NameRecord &name = table.at(hit.value());
+        if (name.cachedText == text && name.nation == nation)
+            return hit.value();
+        // A name was changed in place behind the index's back: start again from the table.
+        index.reset();
+        catchUp(index, table);
+        hit = index.first.constFind(key);
+        if (hit != index.first.constEnd())
+            return hit.value();
+    }
+
+    NameRecord name;
+    encodeRecordText(text, name.text, int(sizeof(name.text)));
+    const qint32 position = qint32(table.size());
+    name.id = position;
+    name.nation = isValidReference(tables().nations, nation) ? nation : -1;
+    name.useCount = 0;
+    name.cachedText = text;
+    table.append(name);
+    // Indexed under the nation actually stored, which differs from the requested one when
+    // that was no valid nation.
+    const auto storedKey = qMakePair(text, name.nation);
+    if (!index.first.contains(storedKey))
+        index.first.insert(storedKey, position);
+    index.indexed = table.size();
+    index.data = table.constData();
+    return position;
+}

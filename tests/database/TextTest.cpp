@@ -1,0 +1,283 @@
+#include "database/Tables.h"
+#include "database/Text.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+namespace {
+
+NameRecord makeName(const QString &text, qint32 nation, qint32 id = 0)
+{
+    NameRecord name;
+    encodeRecordText(text, name.text, int(sizeof(name.text)));
+    name.id = id;
+    name.nation = nation;
+    name.cachedText = decodeRecordText(name.text, int(sizeof(name.text)));
+    return name;
+}
+
+// The behaviour findOrAddName must match: a first-match linear scan.
+qint32 linearFindOrAdd(QVector<NameRecord> &table, const QString &text, qint32 nation)
+{
+    if (text.isEmpty())
+        return -1;
+    for (int i = 0; i < table.size(); ++i) {
+        if (table.at(i).cachedText == text && table.at(i).nation == nation)
+            return i;
+    }
+    NameRecord name;
+    encodeRecordText(text, name.text, 51);
+    name.id = table.size();
+    name.nation = isValidReference(tables().nations, nation) ? nation : -1;
+    name.cachedText = text;
+    table.append(name);
+    return table.size() - 1;
+}
+
+} // namespace
+
+class TextTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        tables().clear();
+        ignoreAccents = true;
+    }
+
+    void decode_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("special letters and Latin-1 accent") << QByteArray::fromHex("44766fa7e16b00") << QString::fromUtf8("Dvořák");
+        QTest::newRow("no-break space is c caron") << QByteArray::fromHex("41a04200") << QString::fromUtf8("AčB");
+        QTest::newRow("all seventeen")
+            << QByteArray::fromHex("bca0bebb8690b18fb3a78abd9a87 9f8e9e00").replace(' ', "")
+            << QString::fromUtf8("ČčĎďĚěŇňŘřʥŠšŮůŽž");
+        QTest::newRow("stops at first zero") << QByteArray("ab\0cd", 5) << "ab";
+        QTest::newRow("no zero within width") << QByteArray("abcdef", 6) << "abcd"; // width 4 below
+    }
+    void decode()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        const int width = QByteArray(QTest::currentDataTag()) == "no zero within width" ? 4 : bytes.size();
+        QCOMPARE(decodeRecordText(bytes.constData(), width), text);
+    }
+
+    void encode_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("stored"); // the bytes before the zero fill
+        QTest::addColumn<QString>("readBack");
+        QTest::newRow("Dvořák") << QString::fromUtf8("Dvořák") << QByteArray::fromHex("44766fa7e16b") << QString::fromUtf8("Dvořák");
+        QTest::newRow("no-break space read back as c caron")
+            << QString::fromUtf8("A\u00a0B") << QByteArray::fromHex("41a042") << QString::fromUtf8("AčB");
+        QTest::newRow("section sign read back as r caron")
+            << QString::fromUtf8("§1") << QByteArray::fromHex("a731") << QString::fromUtf8("ř1");
+        QTest::newRow("outside Latin-1 stored as ?") << QString::fromUtf8("Łukasz ł") << QByteArray("?ukasz ?") << "?ukasz ?";
+        QTest::newRow("60 characters keep 50") << QString(60, 'x') << QByteArray(50, 'x') << QString(50, 'x');
+        QTest::newRow("51 characters keep 50") << QString(51, 'x') << QByteArray(50, 'x') << QString(50, 'x');
+        QTest::newRow("50 characters whole") << QString(50, 'x') << QByteArray(50, 'x') << QString(50, 'x');
+    }
+    void encode()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, readBack);
+        char field[51];
+        memset(field, 'Z', sizeof field);
+        encodeRecordText(text, field, 51);
+        QCOMPARE(QByteArray(field, stored.size()), stored);
+        for (int i = stored.size(); i < 51; ++i)
+            QCOMPARE(int(field[i]), 0);
+        QCOMPARE(decodeRecordText(field, 51), readBack);
+    }
+
+    void normalisers_data()
+    {
+        QTest::addColumn<QString>("function");
+        QTest::addColumn<bool>("ignore");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("matchKey folds") << "matchKey" << true << QString::fromUtf8("Müller, Jr;") << "muller_ jr_";
+        QTest::newRow("matchKey keeps accents") << "matchKey" << false << QString::fromUtf8("Müller, Jr;") << QString::fromUtf8("müller_ jr_");
+        QTest::newRow("matchKey folds upper case after lowering") << "matchKey" << true << QString::fromUtf8("ŘÍHA Ædouard") << "riha adouard";
+        QTest::newRow("matchKey folds U+0092 to apostrophe") << "matchKey" << true << QString::fromUtf8("O\u0092Neil") << "o'neil";
+        QTest::newRow("matchKey sharp s") << "matchKey" << true << QString::fromUtf8("Strauß") << "straus";
+        QTest::newRow("foldedText keeps capitals") << "foldedText" << true << QString::fromUtf8("Ædouard Čech") << QString::fromUtf8("Ædouard Čech");
+        QTest::newRow("foldedText folds lower case") << "foldedText" << true << QString::fromUtf8("Dvořák; Žižka") << QString::fromUtf8("Dvorak_ Žizka");
+        QTest::newRow("foldedText without folding") << "foldedText" << false << QString::fromUtf8("Dvořák, a") << QString::fromUtf8("Dvořák_ a");
+        QTest::newRow("dateKey pads day and month") << "dateKey" << true << "5/7/1999" << "05.07.1999";
+        QTest::newRow("dateKey short text not padded") << "dateKey" << true << "5/7/99" << "5.7.99";
+        QTest::newRow("dateKey backslash") << "dateKey" << true << "1\\2\\1985" << "01.02.1985";
+        QTest::newRow("dateKey one-digit day") << "dateKey" << true << "1.12.1985" << "01.12.1985";
+        QTest::newRow("dateKey one-digit month") << "dateKey" << true << "12.3.1985" << "12.03.1985";
+        QTest::newRow("dateKey already padded") << "dateKey" << true << "01.02.1985" << "01.02.1985";
+    }
+    void normalisers()
+    {
+        QFETCH(QString, function);
+        QFETCH(bool, ignore);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        ignoreAccents = ignore;
+        const QString result = function == "matchKey" ? matchKey(text) : function == "foldedText" ? foldedText(text) : dateKey(text);
+        QCOMPARE(result, expected);
+    }
+
+    void lookupsCheckTheReference()
+    {
+        Tables &t = tables();
+        t.firstNames << makeName("Jan", -1) << makeName("Jiří, Jr", -1);
+        NationRecord nation;
+        encodeRecordText(QStringLiteral("Czech, Rep"), nation.name, 52);
+        t.nations << nation;
+        ClubRecord club;
+        encodeRecordText(QStringLiteral("Sparta"), club.name, 52);
+        t.clubs << club;
+        encodeRecordText(QStringLiteral("Česko"), club.name, 52);
+        t.natClubs << club;
+        ClubCompRecord comp;
+        encodeRecordText(QStringLiteral("First League"), comp.name, 89);
+        t.clubComps << comp;
+
+        QCOMPARE(nameText(t.firstNames, -5), QString());
+        QCOMPARE(nameText(t.firstNames, 2), outOfRangeText);
+        QCOMPARE(outOfRangeText, QStringLiteral("[Error: Out of range]"));
+        QCOMPARE(nameText(t.firstNames, 1), QString::fromUtf8("Jiří, Jr"));
+        QCOMPARE(nameKey(t.firstNames, 1), QStringLiteral("jiri_ jr"));
+        QCOMPARE(nameFolded(t.firstNames, 1), QStringLiteral("Jiri_ Jr"));
+        QCOMPARE(nameForExport(t.firstNames, 1), QString::fromUtf8("Jiří Jr"));
+        QCOMPARE(nameForExport(t.firstNames, 9), outOfRangeText);
+        QCOMPARE(clubName(0), QStringLiteral("Sparta"));
+        QCOMPARE(clubName(1), QString::fromUtf8("Česko")); // club count resolves to nat_club.dat
+        QCOMPARE(clubNameFolded(1), QString::fromUtf8("Česko"));
+        QCOMPARE(clubName(2), outOfRangeText);
+        QCOMPARE(clubName(-1), QString());
+        QCOMPARE(nationName(0), QStringLiteral("Czech, Rep"));
+        QCOMPARE(nationNameForExport(0), QStringLiteral("Czech Rep"));
+        QCOMPARE(nationNameForExport(1), outOfRangeText);
+        QCOMPARE(competitionName(0), QStringLiteral("First League"));
+        QCOMPARE(competitionName(-2), QString());
+    }
+
+    void staffDisplayName_data()
+    {
+        QTest::addColumn<int>("commonName");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("common name 0 is none even with a text") << 0 << "Pavel Nedvěd";
+        QTest::newRow("negative common name") << -1 << "Pavel Nedvěd";
+        QTest::newRow("common name with text") << 1 << "Nedy";
+        QTest::newRow("common name with empty text") << 2 << "Pavel Nedvěd";
+        QTest::newRow("common name out of range") << 3 << "[Error: Out of range]";
+    }
+    void staffDisplayName()
+    {
+        QFETCH(int, commonName);
+        QFETCH(QString, expected);
+        Tables &t = tables();
+        t.firstNames << makeName("Pavel", -1);
+        t.secondNames << makeName(QString::fromUtf8("Nedvěd"), -1);
+        t.commonNames << makeName("Zero", -1) << makeName("Nedy", -1) << makeName("", -1);
+        StaffRecord s;
+        s.firstName = 0;
+        s.secondName = 0;
+        s.commonName = commonName;
+        t.staff << s;
+        QCOMPARE(::staffDisplayName(0), expected);
+        QCOMPARE(::staffDisplayName(-1), QString());
+        QCOMPARE(::staffDisplayName(1), outOfRangeText);
+    }
+
+    void countNameUseIsCapped()
+    {
+        QVector<NameRecord> names{makeName("a", -1), makeName("b", -1)};
+        names[0].useCount = 126;
+        countNameUse(names, 0);
+        QCOMPARE(int(names[0].useCount), 127);
+        countNameUse(names, 0);
+        QCOMPARE(int(names[0].useCount), 127);
+        countNameUse(names, 2);  // ignored
+        countNameUse(names, -1); // ignored
+        QCOMPARE(int(names[1].useCount), 0);
+    }
+
+    void findOrAddName()
+    {
+        Tables &t = tables();
+        t.nations.resize(3);
+        QVector<NameRecord> &names = t.secondNames;
+        names << makeName("Novák", 1, 0);
+
+        QCOMPARE(::findOrAddName(names, QString(), 1), -1);
+        QCOMPARE(names.size(), 1);
+        QCOMPARE(::findOrAddName(names, QStringLiteral("Novák"), 1), 0);
+        QCOMPARE(::findOrAddName(names, QStringLiteral("novák"), 1), 1); // case significant
+        QCOMPARE(::findOrAddName(names, QStringLiteral("Novák"), 2), 2); // another nation
+        QCOMPARE(::findOrAddName(names, QStringLiteral("Novák"), 2), 2);
+        // A nation beyond nation.dat is stored as -1, and the search compares the reference as
+        // given, so each call creates another record.
+        QCOMPARE(::findOrAddName(names, QStringLiteral("Svoboda"), 7), 3);
+        QCOMPARE(::findOrAddName(names, QStringLiteral("Svoboda"), 7), 4);
+        QCOMPARE(names.at(3).nation, -1);
+        QCOMPARE(::findOrAddName(names, QStringLiteral("Svoboda"), -1), 3);
+
+        const NameRecord &created = names.at(2);
+        QCOMPARE(created.id, 2);
+        QCOMPARE(created.nation, 2);
+        QCOMPARE(int(created.useCount), 0);
+        QCOMPARE(created.cachedText, QStringLiteral("Novák"));
+        QCOMPARE(decodeRecordText(created.text, 51), QStringLiteral("Novák"));
+
+        // A new name keeps the text it was created with until the table is refreshed.
+        const QString longName(60, QChar(0x0142));
+        const int longPosition = ::findOrAddName(names, longName, 1);
+        QCOMPARE(names.at(longPosition).cachedText, longName);
+        QCOMPARE(::findOrAddName(names, longName, 1), longPosition);
+        refreshCachedText(names);
+        QCOMPARE(names.at(longPosition).cachedText, QString(50, '?'));
+        QCOMPARE(::findOrAddName(names, QString(50, '?'), 1), longPosition);
+    }
+
+    // Random calls, with names appended, changed and the table reloaded by other code in
+    // between, give exactly the positions of a first-match linear scan.
+    void findOrAddNameMatchesLinearScan()
+    {
+        tables().nations.resize(4);
+        QVector<NameRecord> &indexed = tables().firstNames;
+        QVector<NameRecord> linear;
+        QRandomGenerator random(42);
+        const auto randomText = [&] { return QStringLiteral("n%1").arg(random.bounded(40)); };
+        for (int round = 0; round < 3000; ++round) {
+            const int action = random.bounded(100);
+            if (action < 3) {
+                const NameRecord name = makeName(randomText(), random.bounded(-1, 5), indexed.size());
+                indexed.append(name);
+                linear.append(name);
+            } else if (action < 4 && !indexed.isEmpty()) {
+                const int at = random.bounded(indexed.size());
+                const NameRecord name = makeName(randomText(), random.bounded(-1, 5));
+                indexed[at] = name;
+                linear[at] = name;
+                invalidateNameIndex(indexed);
+            } else if (action < 5) {
+                QVector<NameRecord> reloaded = linear.mid(0, linear.size() / 2);
+                indexed = reloaded;
+                linear = reloaded;
+                refreshCachedText(indexed);
+                refreshCachedText(linear);
+            } else {
+                const QString text = random.bounded(30) == 0 ? QString() : randomText();
+                const qint32 nation = random.bounded(-1, 6);
+                QCOMPARE(::findOrAddName(indexed, text, nation), linearFindOrAdd(linear, text, nation));
+            }
+            QCOMPARE(indexed.size(), linear.size());
+        }
+    }
+};
+
+QTEST_APPLESS_MAIN(TextTest)
+#include "TextTest.moc"
