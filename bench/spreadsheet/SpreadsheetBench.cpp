@@ -51,20 +51,24 @@ QByteArray transferLine(quint32 &seed, int row)
     QByteArray line;
     line.reserve(256);
     line += firstNames[next(16)];
+    if (next(2) == 0)
+        line += QByteArray(" ") + firstNames[next(16)];
     line += ',';
     line += secondNames[next(16)];
+    if (next(2) == 0)
+        line += QByteArray(" ") + secondNames[next(16)];
     line += ',';
-    if (next(4) == 0)
+    if (next(2) == 0)
         line += firstNames[next(16)];
-    line += ',' + QByteArray::number(1 + next(28)) + '.' + QByteArray::number(1 + next(12)) + '.' +
-            QByteArray::number(1970 + next(20));
+    auto twoDigits = [](quint32 n) { return QByteArray::number(n).rightJustified(2, '0'); };
+    line += ',' + twoDigits(1 + next(28)) + '.' + twoDigits(1 + next(12)) + '.' + QByteArray::number(1970 + next(20));
     line += ',';
     line += nations[next(14)];
     line += ',';
     if (next(5) == 0)
         line += nations[next(14)];
-    line += ",1.7." + QByteArray::number(1995 + next(6)) + ",30.6." + QByteArray::number(2002 + next(5));
-    line += ',' + QByteArray::number(next(200) * 25000);
+    line += ",01.07." + QByteArray::number(1995 + next(6)) + ",30.06." + QByteArray::number(2002 + next(5));
+    line += ',' + QByteArray::number(next(40000) * 250);
     line += ',';
     line += clubs[next(11)];
     line += ',';
@@ -72,7 +76,8 @@ QByteArray transferLine(quint32 &seed, int row)
         line += clubs[next(11)];
     for (int j = 9; j <= 29; ++j)
         line += ',' + QByteArray::number(next(j >= 25 ? 200 : 21));
-    line += ',' + QByteArray::number(row) + ",12,-1,345,-126,0,0,0";
+    line += ',' + QByteArray::number(100000 + row) + ',' + QByteArray::number(next(230)) + ",-1," +
+            QByteArray::number(next(11800)) + ",-126,0,0,0";
     return line;
 }
 
