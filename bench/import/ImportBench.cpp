@@ -16,6 +16,8 @@
 #include <QElapsedTimer>
 #include <QTextStream>
 
+#include <ctime>
+
 namespace {
 
 QString indexPath(const QString &argument)
@@ -93,6 +95,9 @@ int main(int argc, char *argv[])
     }
 
     // Lookup files are read from, and created in, the working directory: keep them out of the tree.
+    // Wall-clock and processor time: on a shared machine the second is the steadier figure.
+    const auto cpuMs = [] { return qint64(std::clock()) * 1000 / CLOCKS_PER_SEC; };
+    const qint64 cpuStart = cpuMs();
     QElapsedTimer timer;
     timer.start();
     Spreadsheet sheet(true);
@@ -101,20 +106,24 @@ int main(int argc, char *argv[])
         return 1;
     }
     const qint64 readMs = timer.elapsed();
+    const qint64 readCpu = cpuMs() - cpuStart;
     TransferMatcher matcher(sheet, ImportSettings());
     matcher.detectNameColumns();
     const MatchCounts counts = matcher.matchRows();
     const qint64 matchMs = timer.elapsed() - readMs;
+    const qint64 matchCpu = cpuMs() - cpuStart - readCpu;
     timer.restart();
+    const qint64 importCpuStart = cpuMs();
     matcher.importRows();
     const qint64 importMs = timer.elapsed();
+    const qint64 importCpu = cpuMs() - importCpuStart;
 
     out << "rows " << sheet.dataRows.size() << "\n"
         << "matched " << counts.matched << ", new " << counts.toBeCreated << ", protected " << counts.protectedPlayers
         << ", errored " << counts.errored << "\n"
-        << "read ms " << readMs << "\n"
-        << "match ms " << matchMs << "\n"
-        << "read+match ms " << (readMs + matchMs) << "\n"
-        << "import ms " << importMs << "\n";
+        << "read ms " << readMs << " (cpu " << readCpu << ")\n"
+        << "match ms " << matchMs << " (cpu " << matchCpu << ")\n"
+        << "read+match ms " << (readMs + matchMs) << " (cpu " << (readCpu + matchCpu) << ")\n"
+        << "import ms " << importMs << " (cpu " << importCpu << ")\n";
     return 0;
 }

@@ -30,6 +30,7 @@ def date_key(s):
 def main():
     transfers_path, staff_path, clubs_path, nations_path = sys.argv[1:5]
     start = time.perf_counter()
+    cpu_start = time.process_time()
     sheet = read(transfers_path)
     staff = read(staff_path)
     clubs = read(clubs_path)
@@ -73,10 +74,11 @@ def main():
     errored = ((club.isna() & (sheet.iloc[:, 9] != "")) | (loan.isna() & (sheet.iloc[:, 10] != ""))
                | nation1.isna() | nation2.isna())
     elapsed = time.perf_counter() - start
+    cpu = time.process_time() - cpu_start
 
     print(f"rows {len(sheet)}")
     print(f"matched {int(staff_id.notna().sum())}, new {int(staff_id.isna().sum())}, errored {int(errored.sum())}")
-    print(f"read+match ms {elapsed * 1000:.0f}")
+    print(f"read+match ms {elapsed * 1000:.0f} (cpu {cpu * 1000:.0f})")
 
 
 if __name__ == "__main__":
