@@ -2,6 +2,7 @@
 // save the matched file, import, save the database, reload it and look at the records. The same
 // input run through the core matcher directly (as corvane-cli does) must give the same files.
 
+#include "app/MainWindow.h"
 #include "app/SettingsFile.h"
 #include "database/Database.h"
 #include "database/SampleDatabase.h"
@@ -16,6 +17,8 @@
 
 #include <QHash>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -48,6 +51,7 @@ class TransferImportEndToEndTest : public QObject
 private slots:
     void initTestCase();
     void tabImportReachesTheSavedDatabase();
+    void everyOpenGivesOneCurrentImportTab();
 
 private:
     QString path(const QString &name) const { return dir.filePath(name); }
@@ -158,6 +162,28 @@ void TransferImportEndToEndTest::tabImportReachesTheSavedDatabase()
     QVERIFY(clubOf.size() > plan.rows / 2);
     for (auto it = clubOf.cbegin(); it != clubOf.cend(); ++it)
         QVERIFY2(t.staff.at(it.key()).club == it.value(), qPrintable(QString::number(it.key())));
+}
+
+void TransferImportEndToEndTest::everyOpenGivesOneCurrentImportTab()
+{
+    ScriptedPrompter prompter;
+    MainWindow window;
+    QTabWidget *tabs = window.tabWidget();
+    for (int open = 0; open < 2; ++open) {
+        prompter.answers << path("original/index.dat");
+        QTest::mouseClick(window.openToolButton(), Qt::LeftButton);
+        int importTabs = 0;
+        for (int i = 0; i < tabs->count(); ++i)
+            importTabs += tabs->tabText(i) == QLatin1String("Transfer Import");
+        QCOMPARE(importTabs, 1);
+        QCOMPARE(tabs->tabText(1), QStringLiteral("Transfer Import"));
+        QCOMPARE(tabs->currentIndex(), 1);
+        QVERIFY(qobject_cast<TransferImporter *>(tabs->widget(1)));
+    }
+    // The tab remembers its settings in the window's settings file.
+    auto *tab = qobject_cast<TransferImporter *>(tabs->widget(1));
+    click(*tab, QStringLiteral("Open File")); // cancelled
+    QCOMPARE(window.settingsFile().size(), 15);
 }
 
 QTEST_MAIN(TransferImportEndToEndTest)
