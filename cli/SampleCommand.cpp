@@ -20,7 +20,7 @@ int runSample(const CliContext &context)
             QTextStream(stderr) << "corvane-cli: " << error << '\n';
         return 1;
     }
-    // The tables now hold the sample: its transfer spreadsheet is made from them.
+    // The transfer spreadsheet is made from the tables the sample has just filled.
     if (!SampleTransfers::write(args.first(), SampleTransfers::samplePlan(small))) {
         QTextStream(stderr) << "corvane-cli: " << args.first() << ": transfers.csv could not be written\n";
         return 1;
@@ -31,5 +31,5 @@ int runSample(const CliContext &context)
 } // namespace
 
 CORVANE_REGISTER_CLI_COMMAND(sampleCommand, {QStringLiteral("sample"), QStringLiteral("sample OUT [--small]"),
-                                             QStringLiteral("Write the sample database into the folder OUT (a few hundred staff with --small)."),
+                                             QStringLiteral("Write the sample database and its transfers.csv into the folder OUT (a few hundred staff with --small)."),
                                              runSample});
