@@ -227,7 +227,8 @@ void ExportsTest::cities()
     QCOMPARE(sheet.dataRows[0], (QStringList{"London", "", "0", "51.5074"}));
     QCOMPARE(sheet.dataRows[1], (QStringList{"Yamoussoukro", "Côte d'Ivoire Rep", "-5.2767", "1e+06"}));
     QCOMPARE(sheet.dataRows[2], (QStringList{"Nowhere", outOfRange, "1.23457e+08", "-1.2345e-05"}));
-    QCOMPARE(sheet.dataRows[3], (QStringList{QStringLiteral("Plzeň"), QStringLiteral("España"), "13.3736", "49.7384"}));
+    QCOMPARE(sheet.dataRows[3],
+             (QStringList{QStringLiteral("Plzeň"), QStringLiteral("España"), "13.3736", "49.7384"}));
 }
 
 void ExportsTest::clubs_data()
