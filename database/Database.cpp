@@ -4,15 +4,20 @@
 #include "app/Prompter.h"
 #include "database/DirectoryNotifier.h"
 #include "database/Tables.h"
+#include "database/Text.h"
 #include "database/Validation.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -66,6 +71,16 @@ QByteArray fileBytes(const QVector<T> &table, int recordSize)
     return bytes;
 }
 
+// The file's own error text, or the system's when the file only knows that the write fell
+// short (a full disk or a file size limit reached part way through a write).
+QString writeErrorText(const QFile &file, int error)
+{
+    const QString text = file.errorString();
+    if (error != 0 && (text.isEmpty() || text == QLatin1String("Unknown error")))
+        return QString::fromLocal8Bit(std::strerror(error));
+    return text.isEmpty() ? QStringLiteral("could not be written") : text;
+}
+
 } // namespace
 
 // One file of a running save: written under a temporary name beside its target and moved
@@ -116,6 +131,14 @@ QString Database::folderOfPath(const QString &path)
     return path;
 }
 
+QString Database::indexPathOf(const QString &argument)
+{
+    const QFileInfo info(argument);
+    if (info.isDir())
+        return QDir(argument).filePath(indexFileName);
+    return argument;
+}
+
 void Database::fail(const QString &fileName, const QString &reason)
 {
     failedFiles.append(fileName);
@@ -148,25 +171,32 @@ bool Database::readTable(const QString &fileName, QVector<T> &table, int recordS
         return false;
     }
 
-    QVector<T> loaded;
-    loaded.resize(int(count));
+    // The table is refilled in its own storage: a reload then reuses the memory of the
+    // previous one instead of faulting in fresh pages for every table.
+    table.clear();
+    table.resize(int(count));
+    if constexpr (std::is_same<T, NameRecord>::value)
+        invalidateNameIndex(table);
     const qint64 bytes = count * recordSize;
     qint64 got = -1;
     if (file.seek(offset)) {
         if (int(sizeof(T)) == recordSize) {
-            got = file.read(reinterpret_cast<char *>(loaded.data()), bytes);
+            got = file.read(reinterpret_cast<char *>(table.data()), bytes);
         } else {
-            QByteArray buffer(int(bytes), Qt::Uninitialized);
+            static QByteArray buffer; // kept between loads for the same reason
+            if (buffer.size() < bytes)
+                buffer.resize(int(bytes));
             got = file.read(buffer.data(), bytes);
             if (got == bytes)
-                copyIn(loaded, buffer.constData(), count, recordSize);
+                copyIn(table, buffer.constData(), count, recordSize);
         }
     }
     if (got != bytes) {
+        // A file that cannot be read to its end leaves its table empty rather than half filled.
+        table.clear();
         fail(fileName, got < 0 ? file.errorString() : QStringLiteral("could not be read to its end"));
         return false;
     }
-    table = std::move(loaded);
     return true;
 }
 
@@ -248,7 +278,11 @@ bool Database::load(const QString &path)
     // one there is nothing to locate them by (the failure of index.dat is already listed).
     const auto stretch = [&](auto &table, int recordSize, int entry) {
         if (!directoryRead) {
+            // Nothing to place the stretch by; a staff.dat that cannot be opened is still named.
             progress->step(staffFileName);
+            QFile file(folder + staffFileName);
+            if (!file.open(QIODevice::ReadOnly))
+                fail(staffFileName, file.errorString());
             return;
         }
         const IndexRecord &e = t.directory.at(entry);
@@ -307,9 +341,10 @@ bool Database::appendBytes(const QString &fileName, const QByteArray &bytes)
     SaveState::File *target = saving->find(fileName);
     if (!target || target->failed)
         return false; // already listed when the file was started or first failed
+    errno = 0;
     if (!bytes.isEmpty() && target->file->write(bytes) != bytes.size()) {
         target->failed = true;
-        fail(fileName, target->file->errorString());
+        fail(fileName, writeErrorText(*target->file, errno));
         return false;
     }
     return true;
@@ -342,12 +377,19 @@ bool Database::finishSave()
     for (SaveState::File &f : saving->files) {
         if (f.failed || !f.file)
             continue;
+        errno = 0;
         f.file->close();
         if (f.file->error() != QFileDevice::NoError) {
             f.failed = true;
-            fail(f.fileName, f.file->errorString());
+            fail(f.fileName, writeErrorText(*f.file, errno));
         }
         f.file.reset();
+        // A rename cannot replace a folder; finding that out only while renaming would leave
+        // the database half replaced.
+        if (!f.failed && QFileInfo(f.target).isDir()) {
+            f.failed = true;
+            fail(f.fileName, QStringLiteral("a folder of that name is in the way"));
+        }
     }
     if (!failedFiles.isEmpty()) {
         saving->removeTemporaries();

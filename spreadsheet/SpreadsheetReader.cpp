@@ -256,12 +256,16 @@ void ReadPass::addRow(const QChar *text, int from, int end, bool hasBreak)
     SpreadsheetRow row;
     // Room for the result columns that matching appends later.
     row.reserve(cuts.size() + 1 + 10);
+    // QList has no appending move: append an empty cell (shared, no reference counting) and
+    // move the text into it, which spares two atomic operations per cell.
     int start = from;
     for (const int cut : qAsConst(cuts)) {
-        row.append(QString(text + start, cut - start));
+        row.append(QString());
+        row.last() = QString(text + start, cut - start);
         start = cut + 1;
     }
-    row.append(QString(text + start, end - start));
+    row.append(QString());
+    row.last() = QString(text + start, end - start);
 
     if (lineNumber <= headerRowCount)
         sheet.headerRows.append(std::move(row));
