@@ -286,7 +286,8 @@ void ExporterTest::failedWrite()
     QCOMPARE(scripted.messages[0].title, QStringLiteral("Export Error"));
     // The file, then the reason.
     const QString text = scripted.messages[0].text;
-    const QString prefix = QStringLiteral("The export could not be written to %1: ").arg(QDir::toNativeSeparators(target));
+    const QString prefix =
+        QStringLiteral("The export could not be written to %1: ").arg(QDir::toNativeSeparators(target));
     QVERIFY2(text.startsWith(prefix) && text.size() > prefix.size(), qPrintable(text));
     QVERIFY(!QFile::exists(target));
 }
