@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <ctime>
@@ -130,9 +131,12 @@ struct Timing
     double cpu;
 };
 
-Timing measure(int repetitions, const std::function<void()> &run)
+// cleanup runs after each timed run, untimed: it frees what the run built.
+Timing measure(int repetitions, const std::function<void()> &run, const std::function<void()> &cleanup = {})
 {
     run();
+    if (cleanup)
+        cleanup();
     std::vector<double> walls, cpus;
     for (int i = 0; i < repetitions; ++i) {
         QElapsedTimer timer;
@@ -141,6 +145,8 @@ Timing measure(int repetitions, const std::function<void()> &run)
         run();
         walls.push_back(timer.nsecsElapsed() / 1e6);
         cpus.push_back(processCpuMs() - cpu);
+        if (cleanup)
+            cleanup();
     }
     return {median(walls), median(cpus)};
 }
@@ -199,7 +205,7 @@ int readPeak(const QString &fileName, bool repair)
                 processCpuMs() - cpu);
     std::fflush(stdout);
     _exit(0); // the rows need not be freed one by one
-    return 0;
+    return visited == 42 ? 1 : 0; // keeps the visit from being optimised away
 }
 
 } // namespace
@@ -254,41 +260,44 @@ int main(int argc, char **argv)
                 "(a / b): ratio of wall and of cpu time to the baseline named\n", rows,
                 QFileInfo(latin1File).size() / 1e6, QFileInfo(utf8File).size() / 1e6, repetitions);
 
-    // Reading. Every read here includes freeing the rows again, as the timed lambda owns them.
+    // Reading. The rows are freed after each timed read; freeing is timed on its own.
     const Timing splitLines = measure(repetitions, [&] { linesByBlocks(latin1File); });
     report("read  baseline: 1 MB blocks + line split", splitLines);
-    const Timing textStream = measure(repetitions, [&] {
-        QFile file(latin1File);
-        file.open(QIODevice::ReadOnly);
-        QTextStream in(&file);
-        in.setCodec("Latin-1");
-        QVector<QStringList> rows;
-        rows.reserve(readBuffer);
-        QString line;
-        while (in.readLineInto(&line))
-            rows.append(line.split(QLatin1Char(',')));
-    });
+    QVector<QStringList> streamRows;
+    const Timing textStream = measure(
+        repetitions,
+        [&] {
+            QFile file(latin1File);
+            file.open(QIODevice::ReadOnly);
+            QTextStream in(&file);
+            in.setCodec("Latin-1");
+            streamRows.reserve(readBuffer);
+            QString line;
+            while (in.readLineInto(&line))
+                streamRows.append(line.split(QLatin1Char(',')));
+        },
+        [&] { streamRows = QVector<QStringList>(); });
     report("read  baseline: QTextStream lines + split", textStream);
-    for (const auto &file : {latin1File, utf8File}) {
-        const Timing read = measure(repetitions, [&] {
-            Spreadsheet sheet;
-            sheet.setQuiet(true);
-            sheet.readFile(file, 1, false);
-        });
-        report(file == utf8File ? "read  Spreadsheet::readFile, UTF-8" : "read  Spreadsheet::readFile, Latin-1", read,
-               &textStream);
-    }
+    std::unique_ptr<Spreadsheet> read;
+    const auto readWith = [&](const QString &file, bool repair) {
+        return [&, file, repair] {
+            read.reset(new Spreadsheet(repair));
+            read->setQuiet(true);
+            read->readFile(file, 1, false);
+        };
+    };
+    const auto freeRows = [&] { read.reset(); };
+    report("read  Spreadsheet::readFile, Latin-1", measure(repetitions, readWith(latin1File, false), freeRows), &textStream);
+    report("read  Spreadsheet::readFile, UTF-8", measure(repetitions, readWith(utf8File, false), freeRows), &textStream);
     {
         const QString previous = QDir::currentPath();
         QDir::setCurrent(dir.path());
-        const Timing read = measure(repetitions, [&] {
-            Spreadsheet sheet(true);
-            sheet.setQuiet(true);
-            sheet.readFile(latin1File, 1, false);
-        });
+        report("read  readFile, Latin-1, 20 repair pairs", measure(repetitions, readWith(latin1File, true), freeRows),
+               &textStream);
         QDir::setCurrent(previous);
-        report("read  readFile, Latin-1, 20 repair pairs", read, &textStream);
     }
+    report("free  the rows of a read (destruction)", measure(repetitions, [&] { read.reset(); }, readWith(latin1File, false)));
+    read.reset();
 
     // Writing.
     Spreadsheet sheet;
@@ -330,6 +339,17 @@ int main(int argc, char **argv)
                 out << row.join(localeDelimiter) << "\r\n";
         }
     });
+    // What no writer of these rows can avoid: visiting the text of 12 million separate strings.
+    qint64 visited = 0;
+    const Timing visit = measure(repetitions, [&] {
+        for (const auto *block : {&sheet.headerRows, &sheet.dataRows}) {
+            for (const auto &row : *block) {
+                for (const QString &cell : row)
+                    visited += cell.size() + (cell.isEmpty() ? 0 : cell.at(0).unicode());
+            }
+        }
+    });
+    report("write floor: visit every cell's text", visit);
     report("write baseline: same bytes, one buffered QFile", stream);
     report("write baseline: same bytes, QSaveFile + commit", safeStream, &stream);
     report("write QTextStream Latin-1 of the rows", textOut, &stream);
@@ -353,5 +373,5 @@ int main(int argc, char **argv)
                     run.first == utf8File ? "UTF-8" : "Latin-1", run.second ? " + repair" : "", peak / 1024.0,
                     (peak - before) / 1024.0, before / 1024.0, dataRows, wall, cpu);
     }
-    return 0;
+    return visited == 42 ? 1 : 0; // keeps the visit from being optimised away
 }
