@@ -205,7 +205,7 @@ int readPeak(const QString &fileName, bool repair)
                 processCpuMs() - cpu);
     std::fflush(stdout);
     _exit(0); // the rows need not be freed one by one
-    return visited == 42 ? 1 : 0; // keeps the visit from being optimised away
+    return 0;
 }
 
 } // namespace
@@ -373,5 +373,5 @@ int main(int argc, char **argv)
                     run.first == utf8File ? "UTF-8" : "Latin-1", run.second ? " + repair" : "", peak / 1024.0,
                     (peak - before) / 1024.0, before / 1024.0, dataRows, wall, cpu);
     }
-    return visited == 42 ? 1 : 0; // keeps the visit from being optimised away
+    return 0;
 }
