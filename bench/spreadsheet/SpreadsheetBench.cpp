@@ -205,7 +205,7 @@ int readPeak(const QString &fileName, bool repair)
                 processCpuMs() - cpu);
     std::fflush(stdout);
     _exit(0); // the rows need not be freed one by one
-    return visited == 42 ? 1 : 0; // keeps the visit from being optimised away
+    return 0;
 }
 
 } // namespace
