@@ -230,6 +230,7 @@ void TransferImporter::onSave()
     message.icon = Prompter::Icon::Critical;
     message.title = QStringLiteral("Error");
     message.text = QStringLiteral("An error was encountered when attempting to save to %1").arg(spreadsheet->path);
+    message.informativeText = spreadsheet->lastError();
     prompter().message(message);
 }
 
