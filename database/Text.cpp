@@ -187,6 +187,10 @@ void encodeRecordText(const QString &text, char *field, int width)
     const int length = qMin(text.size(), width - 1);
     for (int i = 0; i < length; ++i) {
         const ushort u = text.at(i).unicode();
+        // The field ends at its first zero byte: what follows a NUL in the text could never
+        // be read back, so it is not stored either.
+        if (u == 0)
+            break;
         const auto special = t.encode.find(u);
         if (special != t.encode.end())
             field[i] = char(special->second);
