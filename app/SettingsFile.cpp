@@ -2,6 +2,7 @@
 
 #include <QDataStream>
 #include <QFile>
+#include <QSaveFile>
 
 SettingsFile::SettingsFile(const QString &name)
     : fileName(name)
@@ -29,13 +30,21 @@ SettingsFile::~SettingsFile()
 
 bool SettingsFile::write() const
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Through a temporary file beside it: a full disk must not leave the remembered
+    // settings truncated.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
         return false;
     QDataStream out(&file);
     out.setVersion(QDataStream::Qt_5_11);
     out << settingsMagic << values;
-    return out.status() == QDataStream::Ok && file.flush();
+    // commit() does not notice a failure of the buffered bytes it writes out itself, so they
+    // are written out and checked here first.
+    if (out.status() != QDataStream::Ok || !file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 QVariant SettingsFile::value(int slot) const
