@@ -10,10 +10,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -307,9 +310,16 @@ bool Database::appendBytes(const QString &fileName, const QByteArray &bytes)
     SaveState::File *target = saving->find(fileName);
     if (!target || target->failed)
         return false; // already listed when the file was started or first failed
-    if (!bytes.isEmpty() && target->file->write(bytes) != bytes.size()) {
+    if (bytes.isEmpty())
+        return true;
+    errno = 0;
+    qint64 written = target->file->write(bytes);
+    // A write cut short by a full disk reports no error; writing the rest gives the reason.
+    if (written >= 0 && written < bytes.size())
+        written += qMax<qint64>(0, target->file->write(bytes.constData() + written, bytes.size() - written));
+    if (written != bytes.size()) {
         target->failed = true;
-        fail(fileName, target->file->errorString());
+        fail(fileName, errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : target->file->errorString());
         return false;
     }
     return true;
@@ -353,12 +363,47 @@ bool Database::finishSave()
         saving->removeTemporaries();
         return false;
     }
+    // Replacing the originals is the one step that touches them, and it must not stop half way:
+    // a folder in place of a file is refused before anything is replaced, and each original is
+    // kept under a second name (a hard link) until all twenty are in place, so that a rename
+    // failing part way can put back the ones already replaced.
     for (SaveState::File &f : saving->files) {
-        if (std::rename(QFile::encodeName(f.temporary).constData(), QFile::encodeName(f.target).constData()) != 0) {
+        if (QFileInfo(f.target).isDir())
+            fail(f.fileName, QStringLiteral("a folder of that name is in the way"));
+    }
+    if (!failedFiles.isEmpty()) {
+        saving->removeTemporaries();
+        return false;
+    }
+    std::vector<QByteArray> backups(saving->files.size());
+    std::vector<bool> existed(saving->files.size());
+    size_t replaced = 0;
+    for (; replaced < saving->files.size(); ++replaced) {
+        SaveState::File &f = saving->files[replaced];
+        const QByteArray target = QFile::encodeName(f.target);
+        const QByteArray backup = QFile::encodeName(f.temporary + QStringLiteral(".old"));
+        existed[replaced] = QFileInfo::exists(f.target);
+        if (existed[replaced] && ::link(target.constData(), backup.constData()) == 0)
+            backups[replaced] = backup;
+        if (std::rename(QFile::encodeName(f.temporary).constData(), target.constData()) != 0) {
             fail(f.fileName, QString::fromLocal8Bit(std::strerror(errno)));
-            QFile::remove(f.temporary);
+            break;
         }
         f.temporary.clear();
+    }
+    if (replaced < saving->files.size()) {
+        for (size_t i = 0; i < replaced; ++i) {
+            const QByteArray target = QFile::encodeName(saving->files[i].target);
+            if (!backups[i].isEmpty())
+                std::rename(backups[i].constData(), target.constData());
+            else if (!existed[i])
+                ::unlink(target.constData()); // the file did not exist before this save
+        }
+        saving->removeTemporaries();
+    }
+    for (const QByteArray &backup : backups) {
+        if (!backup.isEmpty())
+            ::unlink(backup.constData()); // gone already where it was put back
     }
     return failedFiles.isEmpty();
 }
