@@ -3,6 +3,29 @@
 #include <QDataStream>
 #include <QFile>
 #include <QSaveFile>
+#include <QtEndian>
+
+namespace {
+
+// The types of the values the program stores (and the empty slots between them).
+bool isStoredType(quint32 type)
+{
+    switch (type) {
+    case QMetaType::UnknownType:
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::QString:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
 
 SettingsFile::SettingsFile(const QString &name)
     : fileName(name)
@@ -16,11 +39,28 @@ SettingsFile::SettingsFile(const QString &name)
     in >> magic;
     if (in.status() != QDataStream::Ok || magic != settingsMagic)
         return;
+    // The list is read value by value rather than by the stream's list reader, which reserves
+    // room for whatever count the file claims: eight damaged bytes could ask for gigabytes.
+    // Every value takes at least five bytes, and only the types stored here are accepted, so
+    // no nested container can do the same. A list cut short or damaged is discarded whole:
+    // the settings start empty.
+    quint32 count = 0;
+    in >> count;
+    if (in.status() != QDataStream::Ok || count > quint64(file.size()) / 5)
+        return;
     QVariantList list;
-    in >> list;
-    // A list cut short or damaged is discarded whole: the settings start empty.
-    if (in.status() == QDataStream::Ok)
-        values = list;
+    list.reserve(int(count));
+    for (quint32 i = 0; i < count; ++i) {
+        const QByteArray type = file.peek(4);
+        if (type.size() < 4 || !isStoredType(qFromBigEndian<quint32>(type.constData())))
+            return;
+        QVariant v;
+        in >> v;
+        if (in.status() != QDataStream::Ok)
+            return;
+        list.append(v);
+    }
+    values = list;
 }
 
 SettingsFile::~SettingsFile()

@@ -1,7 +1,10 @@
 // The inputs the fuzz targets in fuzz/ found faults with, kept as cases once the faults were fixed.
 
+#include "app/SettingsFile.h"
 #include "database/Text.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstring>
@@ -14,6 +17,8 @@ private slots:
     void initTestCase() { initTextTables(); }
     void recordTextStopsAtNul_data();
     void recordTextStopsAtNul();
+    void settingsWithImpossibleCounts_data();
+    void settingsWithImpossibleCounts();
 };
 
 void FuzzFindingsTest::recordTextStopsAtNul_data()
@@ -40,6 +45,31 @@ void FuzzFindingsTest::recordTextStopsAtNul()
     expected.append(QByteArray(int(sizeof field) - stored.size(), '\0'));
     QCOMPARE(QByteArray(field, int(sizeof field)), expected);
     QCOMPARE(decodeRecordText(field, int(sizeof field)), QString::fromLatin1(stored));
+}
+
+void FuzzFindingsTest::settingsWithImpossibleCounts_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    // The magic 1002, then a list that claims 989 million values in a file of nine bytes: the
+    // list was reserved at that size and the allocation failed, ending the program at start-up.
+    QTest::newRow("list count") << QByteArray::fromBase64("AAAD6jsAAgAA");
+    // One value that is itself a list (type 9) of 989 million values.
+    QTest::newRow("nested list") << QByteArray::fromHex("000003ea" "00000001" "00000009" "00" "3b000200");
+    // One value that is a byte array (type 12): a type the program never stores.
+    QTest::newRow("foreign type") << QByteArray::fromHex("000003ea" "00000001" "0000000c" "00" "00000001" "41");
+}
+
+void FuzzFindingsTest::settingsWithImpossibleCounts()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.dat"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    SettingsFile settings(path);
+    QCOMPARE(settings.size(), 0);
 }
 
 QTEST_GUILESS_MAIN(FuzzFindingsTest)
