@@ -62,8 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     tables().clear();
     Database database;
-    if (!database.load(loadFolder + QStringLiteral("index.dat")))
+    if (!database.load(loadFolder + QStringLiteral("index.dat"))) {
+        if (qEnvironmentVariableIsSet("CORVANE_FUZZ_VERBOSE"))
+            std::fprintf(stderr, "not loaded:\n%s\n", qPrintable(database.failureDetails.join(QLatin1Char('\n'))));
         return 0;
+    }
+    if (qEnvironmentVariableIsSet("CORVANE_FUZZ_VERBOSE"))
+        std::fprintf(stderr, "loaded %d people\n", tables().staff.size());
 
     // Every lookup the views and exports make from references found in the files.
     const Tables &t = tables();
