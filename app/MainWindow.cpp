@@ -3,6 +3,7 @@
 #include "app/Prompter.h"
 #include "app/UserGuide.h"
 #include "database/IndexModel.h"
+#include "import/TransferImporter.h"
 #include "spreadsheet/Spreadsheet.h"
 
 #include <QApplication>
@@ -171,10 +172,9 @@ void MainWindow::buildWorkTabs()
     delete indexView;
     delete exportTab;
 
-    // "Transfer Import" (tab 1, made current):
-    //   transferTab = new TransferImporter(settings, 3, 2, tabs);
-    //   tabs->addTab(transferTab, tr("Transfer Import"));
-    //   tabs->setCurrentIndex(1);
+    transferTab = new TransferImporter(settings, 3, 2, tabs);
+    tabs->addTab(transferTab, tr("Transfer Import"));
+    tabs->setCurrentIndex(1);
 
     indexView = new QTableView(tabs);
     indexView->setModel(new IndexModel(indexView));

@@ -7,6 +7,7 @@
 #include "database/Validation.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -69,6 +70,16 @@ QByteArray fileBytes(const QVector<T> &table, int recordSize)
     return bytes;
 }
 
+// The file's own error text, or the system's when the file only knows that the write fell
+// short (a full disk or a file size limit reached part way through a write).
+QString writeErrorText(const QFile &file, int error)
+{
+    const QString text = file.errorString();
+    if (error != 0 && (text.isEmpty() || text == QLatin1String("Unknown error")))
+        return QString::fromLocal8Bit(std::strerror(error));
+    return text.isEmpty() ? QStringLiteral("could not be written") : text;
+}
+
 } // namespace
 
 // One file of a running save: written under a temporary name beside its target and moved
@@ -117,6 +128,14 @@ QString Database::folderOfPath(const QString &path)
             return path.left(cut);
     }
     return path;
+}
+
+QString Database::indexPathOf(const QString &argument)
+{
+    const QFileInfo info(argument);
+    if (info.isDir())
+        return QDir(argument).filePath(indexFileName);
+    return argument;
 }
 
 void Database::fail(const QString &fileName, const QString &reason)
@@ -251,7 +270,11 @@ bool Database::load(const QString &path)
     // one there is nothing to locate them by (the failure of index.dat is already listed).
     const auto stretch = [&](auto &table, int recordSize, int entry) {
         if (!directoryRead) {
+            // Nothing to place the stretch by; a staff.dat that cannot be opened is still named.
             progress->step(staffFileName);
+            QFile file(folder + staffFileName);
+            if (!file.open(QIODevice::ReadOnly))
+                fail(staffFileName, file.errorString());
             return;
         }
         const IndexRecord &e = t.directory.at(entry);
@@ -319,7 +342,7 @@ bool Database::appendBytes(const QString &fileName, const QByteArray &bytes)
         written += qMax<qint64>(0, target->file->write(bytes.constData() + written, bytes.size() - written));
     if (written != bytes.size()) {
         target->failed = true;
-        fail(fileName, errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : target->file->errorString());
+        fail(fileName, writeErrorText(*target->file, errno));
         return false;
     }
     return true;
@@ -352,29 +375,27 @@ bool Database::finishSave()
     for (SaveState::File &f : saving->files) {
         if (f.failed || !f.file)
             continue;
+        errno = 0;
         f.file->close();
         if (f.file->error() != QFileDevice::NoError) {
             f.failed = true;
-            fail(f.fileName, f.file->errorString());
+            fail(f.fileName, writeErrorText(*f.file, errno));
         }
         f.file.reset();
-    }
-    if (!failedFiles.isEmpty()) {
-        saving->removeTemporaries();
-        return false;
-    }
-    // Replacing the originals is the one step that touches them, and it must not stop half way:
-    // a folder in place of a file is refused before anything is replaced, and each original is
-    // kept under a second name (a hard link) until all twenty are in place, so that a rename
-    // failing part way can put back the ones already replaced.
-    for (SaveState::File &f : saving->files) {
-        if (QFileInfo(f.target).isDir())
+        // A rename cannot replace a folder; finding that out only while renaming would leave
+        // the database half replaced.
+        if (!f.failed && QFileInfo(f.target).isDir()) {
+            f.failed = true;
             fail(f.fileName, QStringLiteral("a folder of that name is in the way"));
+        }
     }
     if (!failedFiles.isEmpty()) {
         saving->removeTemporaries();
         return false;
     }
+    // Replacing the originals must not stop half way either: each original is kept under a
+    // second name (a hard link) until all twenty are in place, so that a rename failing part
+    // way can put back the ones already replaced.
     std::vector<QByteArray> backups(saving->files.size());
     std::vector<bool> existed(saving->files.size());
     size_t replaced = 0;

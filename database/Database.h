@@ -26,6 +26,8 @@ public:
     // The folder of a chosen index.dat path: the path without its final component
     // "index.dat"; any other path is used whole as the prefix.
     static QString folderOfPath(const QString &path);
+    // The index.dat meant by a command-line argument: a folder means the index.dat inside it.
+    static QString indexPathOf(const QString &argument);
 
     // Names of the files that failed during the latest load or save, in order, with repeats.
     QStringList failedFiles;

@@ -5,13 +5,18 @@
 // progress through a TransferObserver.
 
 #include "import/ImportSettings.h"
+#include "import/LookupTable.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <array>
 
 class Spreadsheet;
+struct StaffRecord;
 
 // Result-cell markers.
 constexpr qint32 noneMarker = -1;
@@ -51,13 +56,35 @@ public:
     // the database. Sets ignoreAccents from the settings.
     MatchCounts matchRows(TransferObserver *observer = nullptr);
     // Applies the matched rows to the tables in memory ("Import Data"); only after matchRows.
+    // Reads the last eight cells of each row as its result cells.
     void importRows(TransferObserver *observer = nullptr);
+
+    // The preparation steps of a matching run, usable on their own.
+    static void buildClubIds(KeyMap &clubIds, bool longNames);
+    static void buildNationIds(KeyMap &nationIds);
+    static void buildStaffKeys(KeyMap &byBirthDate, KeyMap &byBirthYear, int yearAdjustment);
+    // Reads vlookup_protected_players.csv (creating it when missing), fills protectedStaffIds
+    // from the date map and writes the file back with the staff ID found for every row.
+    void loadProtectedStaff(const KeyMap &byBirthDate);
+    // The fallback club lookup: the key with each affix word added or removed, at either end.
+    static qint32 resolveClubVariant(const QString &clubKey, const QStringList &clubAffixes, const KeyMap &clubIds);
 
     int nameMode = 0;
     std::array<int, 30> columns{}; // columns[0] the first name column, columns[j] data column j
     QVector<qint32> protectedStaffIds;
 
+    // Elapsed milliseconds for the tab's timing boxes: the spreadsheet's loadTimer read at the end
+    // of matchRows (-1 when that timer was never started), and the whole of importRows.
+    qint64 loadMilliseconds = -1;
+    qint64 importMilliseconds = -1;
+
+    static const QStringList &resultHeaders(); // the eight result column headers
+
 private:
+    qint32 dataColumn(int j) const { return columns[j]; }
+    // A new player's first, second and common names, found in or added to the name tables.
+    void writeNames(int row, StaffRecord &staff) const;
+
     Spreadsheet &sheet;
     ImportSettings settings;
 };

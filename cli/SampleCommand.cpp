@@ -1,0 +1,29 @@
+#include "cli/CliCommand.h"
+
+#include "database/SampleDatabase.h"
+
+#include <QTextStream>
+
+namespace {
+
+int runSample(const CliContext &context)
+{
+    QStringList args = context.arguments;
+    const bool small = args.removeAll(QStringLiteral("--small")) > 0;
+    if (args.size() != 1 || args.first().startsWith(QLatin1String("--")))
+        return cliUsageError(QStringLiteral("sample needs one folder (OUT) and takes only --small"));
+
+    QString error;
+    if (!writeSampleDatabase(args.first(), small, &error)) {
+        if (!error.isEmpty())
+            QTextStream(stderr) << "corvane-cli: " << error << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+CORVANE_REGISTER_CLI_COMMAND(sampleCommand, {QStringLiteral("sample"), QStringLiteral("sample OUT [--small]"),
+                                             QStringLiteral("Write the sample database into the folder OUT (a few hundred staff with --small)."),
+                                             runSample});

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+
+class Spreadsheet;
+
+// Fills the given, empty spreadsheet from the loaded tables; false when the export failed.
+using ExportFunction = std::function<bool(Spreadsheet &)>;
+
+// One export offered by the "Data Export" tab and by corvane-cli's export command.
+struct ExportEntry
+{
+    qint16 id = 0; // position in the tab's list, from 0
+    QString title; // also the suggested file name
+    QString description;
+    ExportFunction run;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "export/ExportEntry.h"
+
+#include <QVector>
+#include <QWidget>
+
+class ExporterModel;
+class QDataWidgetMapper;
+class QLineEdit;
+class QListView;
+class QPushButton;
+
+// The "Data Export" tab: the list of exports, the selected one's title, description and ID,
+// and the "Export Data" button that runs it into a file the user chooses.
+class Exporter : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Exporter(QWidget *parent = nullptr);
+    ~Exporter() override;
+
+    // Registers an export under the next ID and shows entry 0 in the fields.
+    void addExport(const ExportFunction &function, const QString &title, const QString &description);
+    // Registers every export of the catalogue, in its order.
+    void addCatalogue();
+
+    const QVector<ExportEntry> &exportEntries() const { return entries; }
+    QListView *listView() const { return list; }
+    QPushButton *exportButton() const { return button; }
+    QLineEdit *titleField() const { return titleEdit; }
+    QLineEdit *descriptionField() const { return descriptionEdit; }
+    QLineEdit *numberField() const { return numberEdit; }
+
+public slots:
+    void exportSelected();
+
+private:
+    QVector<ExportEntry> entries;
+    QDataWidgetMapper *mapper = nullptr;
+    ExporterModel *model = nullptr;
+    QPushButton *button = nullptr;
+    QLineEdit *descriptionEdit = nullptr;
+    QLineEdit *numberEdit = nullptr;
+    QLineEdit *titleEdit = nullptr;
+    QListView *list = nullptr;
+};

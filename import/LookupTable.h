@@ -1,0 +1,52 @@
+#pragma once
+
+// The user-editable lookup files of the working directory that bridge the names a transfer
+// spreadsheet uses and the database's: club aliases, nation aliases and the club-name affix
+// words. Each is read afresh at every matching run; a missing or unreadable file is created
+// with its default content, which is then used at once.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+class Spreadsheet;
+
+using KeyMap = QHash<QString, qint32>;
+
+class LookupTable
+{
+public:
+    enum Kind : quint8 {
+        ClubAliases = 1,   // vlookup_clubs.csv
+        NationAliases = 3, // vlookup_nations.csv
+        ClubAffixes = 4,   // vlookup_clubs_prefix_suffix.csv
+    };
+
+    explicit LookupTable(quint8 kind);
+
+    quint8 kind() const { return tableKind; }
+    void setKind(quint8 kind); // also sets the file name
+    QString fileName() const { return name; }
+
+    // Reads the file ("Find:", "Replace with:") and, row by row, gives each "Find:" key the ID
+    // its "Replace with:" key has in map at that moment, so a row may build on an earlier alias.
+    // Rows whose target is not in the map change nothing.
+    void applyTo(KeyMap &map) const;
+    // Reads the file as a word list: the match key of every row's first cell, in file order.
+    QStringList readWords() const;
+
+    // Fills an empty spreadsheet with the default content of the given kind.
+    static void fillDefault(Spreadsheet &sheet, quint8 kind);
+    static QString fileNameFor(quint8 kind);
+
+private:
+    // Reads into sheet, or writes the default content there and under the file name.
+    void read(Spreadsheet &sheet) const;
+
+    quint8 tableKind = ClubAliases;
+    QString name;
+};
+
+// The protected-players file, read and rewritten by the matcher.
+extern const QString protectedPlayersFileName; // "vlookup_protected_players.csv"
+QStringList protectedPlayersHeader();

@@ -1,0 +1,35 @@
+#pragma once
+
+// Transfer spreadsheets for the database in tables(), in the importer's three-name-column
+// layout: rows naming existing players (some by birth date with slashes, some by birth year
+// only), new players, rows with unknown clubs or nations, and players listed as protected.
+// The same tables and arguments always give the same rows.
+
+#include <QString>
+
+class Spreadsheet;
+
+struct SampleTransferPlan
+{
+    int rows = 60;
+    int newPlayers = 12;   // rows naming players the database lacks
+    int erroredRows = 5;   // rows with a club or nation nothing matches
+    int protectedRows = 3; // matched players also listed in the protected-players example
+};
+
+class SampleTransfers
+{
+public:
+    // The plan of the small sample, and of the benchmark: 300,000 rows, 100,000 new players.
+    static SampleTransferPlan smallPlan();
+    static SampleTransferPlan benchmarkPlan();
+    // The plan for transfers.csv beside the sample database: the small plan, or 5,000 rows
+    // (1,000 new players) beside the full-scale one.
+    static SampleTransferPlan samplePlan(bool small);
+
+    // Fills the empty transfer sheet, and the protected-players sheet with the matched players it protects.
+    static void fill(Spreadsheet &transfers, Spreadsheet &protectedPlayers, const SampleTransferPlan &plan);
+    // Writes folder/transfers.csv and the example folder/vlookup_protected_players.csv; false when
+    // either could not be written.
+    static bool write(const QString &folder, const SampleTransferPlan &plan = smallPlan());
+};

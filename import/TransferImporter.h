@@ -1,0 +1,81 @@
+#pragma once
+
+// The "Transfer Import" tab: open a transfer spreadsheet and match it against the loaded
+// database, optionally save the matched spreadsheet, import it into the tables in memory, close
+// it. Buttons, a summary label with its own progress bar, four counter and four timing boxes,
+// and the import settings in the right-hand column.
+
+#include <QList>
+#include <QWidget>
+
+#include <memory>
+
+class ImportSettingsPanel;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class SettingsFile;
+class Spreadsheet;
+class SummaryItem;
+class TransferMatcher;
+struct MatchCounts;
+
+class TransferImporter : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum Counter { PlayersMatched = 0, PlayersToBeCreated, ProtectedPlayers, RowsWithErrors };
+    enum Timing { LoadingPerRecord = 0, LoadingTotal, ImportPerRecord, ImportTotal };
+
+    TransferImporter(SettingsFile &settings, int firstOptionSlot, int folderSlot, QWidget *parent = nullptr);
+    ~TransferImporter() override;
+
+    void resetTimings();
+    // The total box shows the milliseconds as a clock time "mm:ss.zzz" (hours dropped); the
+    // per-record box the milliseconds per row, "~" first when a row took less than 1 ms.
+    static void showTimings(qint64 milliseconds, qint64 rows, SummaryItem *total, SummaryItem *perRecord);
+    static QString clockText(qint64 milliseconds);
+    static const QString noTiming; // "--:--.---"
+
+    SummaryItem *counterBox(int counter) const { return counterBoxes.at(counter); }
+    SummaryItem *timingBox(int timing) const { return timingBoxes.at(timing); }
+    ImportSettingsPanel *settingsPanel() const { return settingsWidget; }
+    bool hasSpreadsheet() const { return spreadsheet != nullptr; }
+
+private slots:
+    void onImport();
+    void onClose();
+    void onOpen();
+    void onSave();
+
+private:
+    class Observer;
+
+    void buildButtonPanel();
+    void buildProgressPanel();
+    void buildSummaryPanel();
+    void setButtonsEnabled(bool open, bool save, bool import, bool close);
+    void showCounts(const MatchCounts &counts);
+    void finishRun();
+
+    QPushButton *closeButton = nullptr;
+    QPushButton *importButton = nullptr;
+    QPushButton *openButton = nullptr;
+    QPushButton *saveButton = nullptr;
+    QWidget *buttonPanel = nullptr;
+    QProgressBar *progressBar = nullptr;
+    QLabel *summaryLabel = nullptr;
+    QWidget *progressPanel = nullptr;
+    QList<SummaryItem *> counterBoxes;
+    QWidget *summaryPanel = nullptr;
+    ImportSettingsPanel *settingsWidget = nullptr;
+    SettingsFile &settings;
+    int firstSettingsSlot;
+    int folderSlot;
+    QList<SummaryItem *> timingBoxes;
+    std::unique_ptr<Spreadsheet> spreadsheet;
+    // Kept from the match to the import: it holds the column positions and protected staff.
+    std::unique_ptr<TransferMatcher> matcher;
+    std::unique_ptr<Observer> observer;
+};

@@ -1,0 +1,40 @@
+#include "import/WorldReputation.h"
+
+#include <algorithm>
+
+const std::array<quint32, WorldReputation::bandCount> &WorldReputation::thresholds()
+{
+    static const std::array<quint32, bandCount> table = [] {
+        std::array<quint32, bandCount> t{};
+        for (int i = 0; i < bandCount; ++i) {
+            if (i <= 20)
+                t[i] = 25000u * i;
+            else if (i <= 30)
+                t[i] = 500000u + 50000u * (i - 20);
+            else if (i <= 100)
+                t[i] = 1000000u + 100000u * (i - 30);
+            else if (i <= 110)
+                t[i] = 8000000u + 200000u * (i - 100);
+            else if (i <= 170)
+                t[i] = 10000000u + 500000u * (i - 110);
+            else
+                t[i] = 40000000u + 2000000u * (i - 170);
+        }
+        return t;
+    }();
+    return table;
+}
+
+int WorldReputation::forValue(quint32 value)
+{
+    const auto &t = thresholds();
+    if (value >= t[bandCount - 1])
+        return bandCount - 1;
+    return int(std::upper_bound(t.begin(), t.end(), value) - t.begin()) - 1;
+}
+
+qint32 WorldReputation::amountFor(int reputation)
+{
+    const qint32 amount = reputation <= 110 ? reputation * 100 : (reputation - 100) * 1000;
+    return std::max<qint32>(amount, 100);
+}

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Sets up (when needed), builds, writes a sample game database and starts Corvane in run/
+# with it ready to open. Without a display it says so and runs the same workflow headless
+# with corvane-cli: show the directory, match and import the sample transfer spreadsheet,
+# save the result and export from it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh >/dev/null
+
+root=$(pwd)
+cli="$root/build/cli/corvane-cli"
+window="$root/build/app/corvane"
+work="$root/run"
+sample="$work/sample-db"
+mkdir -p "$work"
+cd "$work"
+
+# True when this build of corvane-cli has the command (they arrive one by one).
+has_command() {
+    "$cli" --help | grep -q "^  $1\b"
+}
+
+step() {
+    local command=$1
+    if ! has_command "$command"; then
+        echo "run: corvane-cli has no '$command' command in this build yet; skipped"
+        return 0
+    fi
+    echo "run: corvane-cli $*"
+    "$cli" "$@"
+}
+
+if [[ ! -f $sample/index.dat ]]; then
+    step sample "$sample"
+fi
+if [[ -f $sample/index.dat ]]; then
+    echo "run: sample database: $sample/index.dat"
+else
+    echo "run: no sample database could be written; open your own game folder's index.dat"
+fi
+
+if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
+    echo "run: starting Corvane in $work (its settings.dat and stylesheet.css are kept there)."
+    echo "run: click Open and choose $sample/index.dat"
+    exec "$window"
+fi
+
+echo "run: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): running the same workflow headless with corvane-cli in $work"
+[[ -f $sample/index.dat ]] || exit 0
+step info "$sample"
+step match "$sample" "$sample/transfers.csv" --out "$work/matched-transfers.csv"
+step import "$sample" "$sample/transfers.csv" --out "$work/imported-db"
+exported_from=$sample
+[[ -f $work/imported-db/index.dat ]] && exported_from=$work/imported-db
+step export "$exported_from" Clubs "$work/clubs.csv"
+echo "run: done; the results are in $work"

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs what building, testing and running Corvane needs on Debian (bookworm), and only
+# what is missing: says nothing when everything is already there. Safe to run again.
+set -euo pipefail
+
+packages=(
+    qtbase5-dev qtbase5-dev-tools # Qt 5: Core, Gui, Widgets, Test, moc and rcc
+    cmake g++ make                # the build
+    xvfb xauth                    # a virtual display for running the window without one
+    libbenchmark-dev              # bench/
+    python3-pandas                # the reference reader the spreadsheet benchmark compares with
+    clang libclang-rt-14-dev      # fuzzing builds
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    [[ $status == "install ok installed" ]] || missing+=("$package")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+if [[ $(id -u) -eq 0 ]]; then
+    as_root=()
+elif command -v sudo >/dev/null; then
+    as_root=(sudo)
+else
+    echo "setup: missing packages (${missing[*]}); run this script as root or install sudo" >&2
+    exit 1
+fi
+
+echo "setup: installing ${missing[*]}"
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+echo "setup: done"

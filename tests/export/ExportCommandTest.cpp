@@ -1,0 +1,128 @@
+// corvane-cli export against the tab: the same sample database, every export of the catalogue,
+// byte for byte; and the command's exit status for bad arguments and unwritable files.
+
+#include "database/Database.h"
+#include "database/SampleDatabase.h"
+#include "database/Text.h"
+#include "export/ExportCatalogue.h"
+#include "export/Exporter.h"
+#include "spreadsheet/Spreadsheet.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QFile>
+#include <QListView>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+struct CliResult
+{
+    int exitCode = -1;
+    QByteArray standardError;
+};
+
+CliResult runCli(const QStringList &arguments)
+{
+    QProcess cli;
+    cli.start(QStringLiteral(CORVANE_CLI_PATH), QStringList{QStringLiteral("--quiet")} + arguments);
+    if (!cli.waitForFinished(120000))
+        return {};
+    return {cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1, cli.readAllStandardError()};
+}
+
+} // namespace
+
+class ExportCommandTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void sameBytesAsTheTab();
+    void exitStatus_data();
+    void exitStatus();
+
+private:
+    QTemporaryDir folder;
+    QString sample;
+};
+
+void ExportCommandTest::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    initTextTables();
+    initLocaleDelimiter();
+    QVERIFY(folder.isValid());
+    sample = folder.filePath(QStringLiteral("sample"));
+    QString error;
+    QVERIFY2(writeSampleDatabase(sample, true, &error), qPrintable(error));
+    Database database;
+    QVERIFY(database.load(sample + QStringLiteral("/index.dat")));
+}
+
+void ExportCommandTest::sameBytesAsTheTab()
+{
+    ScriptedPrompter scripted;
+    Exporter exporter;
+    exporter.addCatalogue();
+    const QVector<ExportEntry> catalogue = exportCatalogue();
+    for (const ExportEntry &entry : catalogue) {
+        const QString fromTab = folder.filePath(QStringLiteral("tab-%1.csv").arg(entry.id));
+        const QString fromCli = folder.filePath(QStringLiteral("cli-%1.csv").arg(entry.id));
+        scripted.answers << fromTab;
+        exporter.listView()->setCurrentIndex(exporter.listView()->model()->index(entry.id, 0));
+        exporter.exportSelected();
+
+        // By ID for most, by exact title for the rest; the folder and its index.dat alike.
+        const QString which = entry.id % 2 ? entry.title : QString::number(entry.id);
+        const QString db = entry.id % 3 ? sample : sample + QStringLiteral("/index.dat");
+        const CliResult result = runCli({QStringLiteral("export"), db, which, fromCli});
+        QVERIFY2(result.exitCode == 0, result.standardError.constData());
+
+        const QByteArray tabBytes = fileBytes(fromTab);
+        QVERIFY(tabBytes.count('\n') > 1);
+        QVERIFY2(tabBytes == fileBytes(fromCli), qPrintable(entry.title));
+    }
+    QVERIFY(scripted.messages.isEmpty());
+}
+
+void ExportCommandTest::exitStatus_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("errorMentions");
+
+    const QString out = QStringLiteral("out.csv");
+    QTest::newRow("too few arguments") << QStringList{"export", "DB", "0"} << 2 << "export needs";
+    QTest::newRow("too many arguments") << QStringList{"export", "DB", "0", out, "extra"} << 2 << "export needs";
+    QTest::newRow("ID beyond the catalogue") << QStringList{"export", "DB", "7", out} << 2 << "unknown export \"7\"";
+    QTest::newRow("title in other case") << QStringList{"export", "DB", "clubs", out} << 2 << "unknown export";
+    QTest::newRow("missing database") << QStringList{"export", "/nonexistent/db", "0", out} << 1 << "index.dat";
+    QTest::newRow("unwritable file") << QStringList{"export", "SAMPLE", "Clubs", "/nonexistent/folder/clubs.csv"} << 1
+                                     << "/nonexistent/folder/clubs.csv";
+}
+
+void ExportCommandTest::exitStatus()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, errorMentions);
+
+    arguments.replaceInStrings(QStringLiteral("SAMPLE"), sample);
+    const CliResult result = runCli(arguments);
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY2(QString::fromLocal8Bit(result.standardError).contains(errorMentions), result.standardError.constData());
+    QVERIFY(!QFile::exists(QStringLiteral("/nonexistent/folder/clubs.csv")));
+}
+
+QTEST_MAIN(ExportCommandTest)
+#include "ExportCommandTest.moc"

@@ -1,0 +1,85 @@
+#pragma once
+
+// Builds small databases straight into the process-wide tables, record by record, so each test
+// states exactly the references and texts it exercises.
+
+#include "database/Tables.h"
+#include "database/Text.h"
+
+#include <QString>
+
+namespace fixture {
+
+inline qint32 addName(QVector<NameRecord> &table, const QString &text)
+{
+    NameRecord name;
+    encodeRecordText(text, name.text, int(sizeof name.text));
+    name.id = table.size();
+    name.cachedText = decodeRecordText(name.text, int(sizeof name.text));
+    table.append(name);
+    return table.size() - 1;
+}
+
+inline qint32 addNation(const QString &name)
+{
+    NationRecord nation;
+    nation.id = tables().nations.size();
+    encodeRecordText(name, nation.name, int(sizeof nation.name));
+    encodeRecordText(name, nation.shortName, int(sizeof nation.shortName));
+    tables().nations.append(nation);
+    return tables().nations.size() - 1;
+}
+
+inline qint32 addCompetition(const QString &name)
+{
+    ClubCompRecord comp;
+    comp.id = tables().clubComps.size();
+    encodeRecordText(name, comp.name, int(sizeof comp.name));
+    tables().clubComps.append(comp);
+    return tables().clubComps.size() - 1;
+}
+
+// Appends a club with an empty squad and no nation or divisions; returns it for further setting.
+inline ClubRecord &addClub(QVector<ClubRecord> &table, const QString &name, const QString &shortName)
+{
+    ClubRecord club;
+    club.id = table.size();
+    encodeRecordText(name, club.name, int(sizeof club.name));
+    encodeRecordText(shortName, club.shortName, int(sizeof club.shortName));
+    club.nation = -1;
+    club.division = -1;
+    club.reserveDivision = -1;
+    for (int slot = 0; slot < 50; ++slot)
+        club.squad[slot] = -1;
+    table.append(club);
+    return table.last();
+}
+
+inline CityRecord &addCity(const QString &name, qint32 nation, double latitude, double longitude)
+{
+    CityRecord city;
+    city.id = tables().cities.size();
+    encodeRecordText(name, city.name, int(sizeof city.name));
+    city.nation = nation;
+    city.latitude = latitude;
+    city.longitude = longitude;
+    tables().cities.append(city);
+    return tables().cities.last();
+}
+
+// A staff member with no names, nations, club or player data; the caller fills in the rest.
+inline StaffRecord &addStaff()
+{
+    StaffRecord staff;
+    tables().staff.append(staff);
+    return tables().staff.last();
+}
+
+inline PlayerRecord &addPlayer()
+{
+    PlayerRecord player;
+    tables().players.append(player);
+    return tables().players.last();
+}
+
+} // namespace fixture
