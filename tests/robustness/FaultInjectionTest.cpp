@@ -8,6 +8,9 @@
 #include "database/Database.h"
 #include "database/Tables.h"
 #include "database/Text.h"
+#include "export/ExportCatalogue.h"
+#include "export/ExportRun.h"
+#include "import/LookupTable.h"
 #include "spreadsheet/Spreadsheet.h"
 #include "support/ScriptedPrompter.h"
 
@@ -86,6 +89,10 @@ private slots:
     void spreadsheetWrite();
     void settingsWrite_data();
     void settingsWrite();
+    void exportWrite_data();
+    void exportWrite();
+    void lookupTemplateWrite_data();
+    void lookupTemplateWrite();
 
 private:
     QTemporaryDir scratch;
@@ -303,6 +310,88 @@ void FaultInjectionTest::settingsWrite()
     } else {
         QCOMPARE(folderSnapshot(folder), before);
     }
+}
+
+void FaultInjectionTest::exportWrite_data()
+{
+    spreadsheetWrite_data();
+}
+
+// The export path the tab and corvane-cli share: the message must name the file and the reason.
+void FaultInjectionTest::exportWrite()
+{
+    QFETCH(QString, fault);
+    fillTables(2000); // an export of every person is larger than the file-size limit below
+    const QString folder = scratch.filePath(QStringLiteral("exports-%1/").arg(QString(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))));
+    QVERIFY(QDir().mkpath(folder));
+    QString target = folder + QStringLiteral("people.csv");
+    const QByteArray original = "an earlier export\r\n";
+    if (fault == QLatin1String("missing folder")) {
+        target = folder + QStringLiteral("gone/people.csv");
+    } else if (fault == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(target));
+    } else {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(original);
+    }
+    const auto before = folderSnapshot(folder);
+
+    const QVector<ExportEntry> catalogue = exportCatalogue();
+    QVERIFY(!catalogue.isEmpty());
+    int failures = 0;
+    for (const ExportEntry &entry : catalogue) {
+        QString error;
+        bool written = true;
+        {
+            const FileSizeLimit fullDisk(fault == QLatin1String("full disk") ? 64 : RLIM_INFINITY);
+            written = runExport(entry, target, &error);
+        }
+        if (written) {
+            // Only an export smaller than the limit can pass, and only on the full disk.
+            QCOMPARE(fault, QStringLiteral("full disk"));
+            QFile::remove(target);
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(original);
+            continue;
+        }
+        ++failures;
+        QVERIFY2(error.contains(QDir::toNativeSeparators(target)), qPrintable(error));
+        QCOMPARE(folderSnapshot(folder), before);
+    }
+    QVERIFY(failures > 0);
+}
+
+void FaultInjectionTest::lookupTemplateWrite_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("folder in place of the file") << QStringLiteral("folder");
+    QTest::newRow("full disk") << QStringLiteral("full disk");
+}
+
+// A lookup file that cannot be read is written with its default content; when that fails the
+// matching goes on with the defaults, and the folder is left as it was.
+void FaultInjectionTest::lookupTemplateWrite()
+{
+    QFETCH(QString, fault);
+    const QString folder = scratch.filePath(QStringLiteral("lookups-%1/").arg(QString(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))));
+    QVERIFY(QDir().mkpath(folder));
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder));
+    const LookupTable nations(LookupTable::NationAliases);
+    if (fault == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(nations.fileName()));
+    const auto before = folderSnapshot(folder);
+
+    KeyMap map;
+    {
+        const FileSizeLimit fullDisk(fault == QLatin1String("full disk") ? 16 : RLIM_INFINITY);
+        nations.applyTo(map);
+    }
+    const auto after = folderSnapshot(folder);
+    QVERIFY(QDir::setCurrent(previous));
+    QCOMPARE(after, before);
 }
 
 QTEST_GUILESS_MAIN(FaultInjectionTest)
