@@ -152,7 +152,7 @@ void catchUp(NameIndex &index, const QVector<NameRecord> &table)
         index.first.reserve(table.size() + 1024);
     for (int i = index.indexed; i < table.size(); ++i) {
         const NameRecord &name = table.at(i);
-        const auto key = qMakePair(name.cachedText, name.nation);
+        const auto key = qMakePair(name.cachedText, qint32(name.nation)); // a copy: the field is unaligned
         if (!index.first.contains(key))
             index.first.insert(key, i);
     }
@@ -388,7 +388,7 @@ qint32 findOrAddName(QVector<NameRecord> &table, const QString &text, qint32 nat
     table.append(name);
     // Indexed under the nation actually stored, which differs from the requested one when
     // that was no valid nation.
-    const auto storedKey = qMakePair(text, name.nation);
+    const auto storedKey = qMakePair(text, qint32(name.nation));
     if (!index.first.contains(storedKey))
         index.first.insert(storedKey, position);
     index.indexed = table.size();
