@@ -160,3 +160,35 @@ put('fuzz_text_and_dates', 'date-slashes', b'\x00\x10\x05' + b'1/2/1980')
 put('fuzz_text_and_dates', 'special-letters', b'\x00\x33\x00' + 'Čech Ďurica Ňůž ʥ, Müller; ß'.encode('utf-8'))
 put('fuzz_text_and_dates', 'no-accents', b'\x02\x08\x00' + 'Ÿves Éric'.encode('utf-8'))
 put('fuzz_text_and_dates', 'utf16', b'\x01\x33\x00' + '29.02.2001 Ž'.encode('utf-16-le'))
+
+# --- matching and import -------------------------------------------------------------------
+
+HEADERS = ['DOB', 'Nation1', 'Nation2', 'Contract start', 'Contract end', 'Value', 'Club', 'On loan from',
+           'GK', 'SW', 'D', 'DM', 'M', 'AM', 'ST', 'WB', 'FR', 'Right', 'Left', 'Center', 'Right Foot',
+           'Left Foot', 'Int Caps', 'Int Goals', 'Current Ability', 'Potential Ability', 'Home Reputation',
+           'Current Reputation', 'Squad no.']
+
+
+def transfer_input(flags, names, rows, clubs=None, nations=None, protected=None):
+    def part(b):
+        return struct.pack('<H', 0xFFFF) if b is None else struct.pack('<H', len(b)) + b
+    sheet = ','.join(names + HEADERS) + '\r\n' + ''.join(','.join(r) + '\r\n' for r in rows)
+    return bytes([flags]) + part(clubs) + part(nations) + part(protected) + sheet.encode('latin-1')
+
+
+def row(names, dob='03.07.1985', nation='England', club='Lakeside United', loan='', value='100000'):
+    cells = [dob, nation, '', '01.07.2001', '30.06.2004', value, club, loan] + ['1'] * 9 + ['15'] * 5 + \
+            ['3', '1', '120', '150', '5000', '6000', '7']
+    return names + cells
+
+
+put('fuzz_transfer_import', 'one-name', transfer_input(0x0f, ['Player'], [
+    row(['Tom Baker']), row(['Ronaldinho'], '21/3/1980', 'Ivory Coast', 'Rovers FC', 'AFC Bridgeton'),
+    row(['Nobody Known'], '1.1.1970', 'Nowhere', 'Nowhere FC')]))
+put('fuzz_transfer_import', 'two-names', transfer_input(0x17, ['First Name', 'Last Name'], [
+    row(['Jan', 'de Vries'], '01.03.1984', 'Holland', 'Hillford Rovers'), row(['Jörg', 'Smith'], '01.01.1990')],
+    clubs=b'Find:,Replace with:\r\nLakers,Lakeside United\r\n',
+    nations=b'Find:,Replace with:\r\nNetherlands,Holland\r\n'))
+put('fuzz_transfer_import', 'three-names', transfer_input(0x2b, ['First name', 'Second name', 'Common name'], [
+    row(['', '', 'Ronaldinho'], '21.03.1980', 'Netherlands', 'Lakers'), row(['Tom', 'Baker', ''], value='-')],
+    protected=b'First Name,Second Name,Date of Birth\r\nTom,Baker,03.07.1985\r\n'))
