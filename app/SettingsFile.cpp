@@ -2,6 +2,30 @@
 
 #include <QDataStream>
 #include <QFile>
+#include <QSaveFile>
+#include <QtEndian>
+
+namespace {
+
+// The types of the values the program stores (and the empty slots between them).
+bool isStoredType(quint32 type)
+{
+    switch (type) {
+    case QMetaType::UnknownType:
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::QString:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
 
 SettingsFile::SettingsFile(const QString &name)
     : fileName(name)
@@ -15,11 +39,28 @@ SettingsFile::SettingsFile(const QString &name)
     in >> magic;
     if (in.status() != QDataStream::Ok || magic != settingsMagic)
         return;
+    // The list is read value by value rather than by the stream's list reader, which reserves
+    // room for whatever count the file claims: eight damaged bytes could ask for gigabytes.
+    // Every value takes at least five bytes, and only the types stored here are accepted, so
+    // no nested container can do the same. A list cut short or damaged is discarded whole:
+    // the settings start empty.
+    quint32 count = 0;
+    in >> count;
+    if (in.status() != QDataStream::Ok || count > quint64(file.size()) / 5)
+        return;
     QVariantList list;
-    in >> list;
-    // A list cut short or damaged is discarded whole: the settings start empty.
-    if (in.status() == QDataStream::Ok)
-        values = list;
+    list.reserve(int(count));
+    for (quint32 i = 0; i < count; ++i) {
+        const QByteArray type = file.peek(4);
+        if (type.size() < 4 || !isStoredType(qFromBigEndian<quint32>(type.constData())))
+            return;
+        QVariant v;
+        in >> v;
+        if (in.status() != QDataStream::Ok)
+            return;
+        list.append(v);
+    }
+    values = list;
 }
 
 SettingsFile::~SettingsFile()
@@ -29,13 +70,21 @@ SettingsFile::~SettingsFile()
 
 bool SettingsFile::write() const
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Through a temporary file beside it: a full disk must not leave the remembered
+    // settings truncated.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
         return false;
     QDataStream out(&file);
     out.setVersion(QDataStream::Qt_5_11);
     out << settingsMagic << values;
-    return out.status() == QDataStream::Ok && file.flush();
+    // commit() does not notice a failure of the buffered bytes it writes out itself, so they
+    // are written out and checked here first.
+    if (out.status() != QDataStream::Ok || !file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 QVariant SettingsFile::value(int slot) const

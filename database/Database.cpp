@@ -20,6 +20,8 @@
 #include <type_traits>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 const QString indexFileName = QStringLiteral("index.dat");
@@ -341,8 +343,14 @@ bool Database::appendBytes(const QString &fileName, const QByteArray &bytes)
     SaveState::File *target = saving->find(fileName);
     if (!target || target->failed)
         return false; // already listed when the file was started or first failed
+    if (bytes.isEmpty())
+        return true;
     errno = 0;
-    if (!bytes.isEmpty() && target->file->write(bytes) != bytes.size()) {
+    qint64 written = target->file->write(bytes);
+    // A write cut short by a full disk reports no error; writing the rest gives the reason.
+    if (written >= 0 && written < bytes.size())
+        written += qMax<qint64>(0, target->file->write(bytes.constData() + written, bytes.size() - written));
+    if (written != bytes.size()) {
         target->failed = true;
         fail(fileName, writeErrorText(*target->file, errno));
         return false;
@@ -395,12 +403,38 @@ bool Database::finishSave()
         saving->removeTemporaries();
         return false;
     }
-    for (SaveState::File &f : saving->files) {
-        if (std::rename(QFile::encodeName(f.temporary).constData(), QFile::encodeName(f.target).constData()) != 0) {
+    // Replacing the originals must not stop half way either: each original is kept under a
+    // second name (a hard link) until all twenty are in place, so that a rename failing part
+    // way can put back the ones already replaced.
+    std::vector<QByteArray> backups(saving->files.size());
+    std::vector<bool> existed(saving->files.size());
+    size_t replaced = 0;
+    for (; replaced < saving->files.size(); ++replaced) {
+        SaveState::File &f = saving->files[replaced];
+        const QByteArray target = QFile::encodeName(f.target);
+        const QByteArray backup = QFile::encodeName(f.temporary + QStringLiteral(".old"));
+        existed[replaced] = QFileInfo::exists(f.target);
+        if (existed[replaced] && ::link(target.constData(), backup.constData()) == 0)
+            backups[replaced] = backup;
+        if (std::rename(QFile::encodeName(f.temporary).constData(), target.constData()) != 0) {
             fail(f.fileName, QString::fromLocal8Bit(std::strerror(errno)));
-            QFile::remove(f.temporary);
+            break;
         }
         f.temporary.clear();
+    }
+    if (replaced < saving->files.size()) {
+        for (size_t i = 0; i < replaced; ++i) {
+            const QByteArray target = QFile::encodeName(saving->files[i].target);
+            if (!backups[i].isEmpty())
+                std::rename(backups[i].constData(), target.constData());
+            else if (!existed[i])
+                ::unlink(target.constData()); // the file did not exist before this save
+        }
+        saving->removeTemporaries();
+    }
+    for (const QByteArray &backup : backups) {
+        if (!backup.isEmpty())
+            ::unlink(backup.constData()); // gone already where it was put back
     }
     return failedFiles.isEmpty();
 }

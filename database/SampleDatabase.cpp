@@ -519,7 +519,7 @@ private:
             city.nation = nation;
             city.latitude = double(random.between(-45000, 65000)) / 1000.0;
             city.longitude = double(random.between(-120000, 150000)) / 1000.0;
-            citiesOfNation[nation].append(city.id);
+            citiesOfNation[nation].append(qint32(city.id));
             t.cities.append(city);
         }
     }
@@ -642,7 +642,7 @@ private:
                 textWithTail(random, QStringLiteral("%1 %2").arg(QString::fromUtf8(nationSpecs[n].shortName), QString::fromUtf8(divisionNames[level])),
                              comp.name, sizeof(comp.name));
                 comp.opaqueRef93 = n;
-                divisions[n].append(comp.id);
+                divisions[n].append(qint32(comp.id));
                 t.clubComps.append(comp);
             }
         }

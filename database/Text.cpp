@@ -152,7 +152,7 @@ void catchUp(NameIndex &index, const QVector<NameRecord> &table)
         index.first.reserve(table.size() + 1024);
     for (int i = index.indexed; i < table.size(); ++i) {
         const NameRecord &name = table.at(i);
-        const auto key = qMakePair(name.cachedText, name.nation);
+        const auto key = qMakePair(name.cachedText, qint32(name.nation)); // a copy: the field is unaligned
         if (!index.first.contains(key))
             index.first.insert(key, i);
     }
@@ -187,6 +187,10 @@ void encodeRecordText(const QString &text, char *field, int width)
     const int length = qMin(text.size(), width - 1);
     for (int i = 0; i < length; ++i) {
         const ushort u = text.at(i).unicode();
+        // The field ends at its first zero byte: what follows a NUL in the text could never
+        // be read back, so it is not stored either.
+        if (u == 0)
+            break;
         const auto special = t.encode.find(u);
         if (special != t.encode.end())
             field[i] = char(special->second);
@@ -393,7 +397,7 @@ qint32 findOrAddName(QVector<NameRecord> &table, const QString &text, qint32 nat
     table.append(name);
     // Indexed under the nation actually stored, which differs from the requested one when
     // that was no valid nation.
-    const auto storedKey = qMakePair(text, name.nation);
+    const auto storedKey = qMakePair(text, qint32(name.nation));
     if (!index.first.contains(storedKey))
         index.first.insert(storedKey, position);
     index.indexed = table.size();

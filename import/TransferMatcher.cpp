@@ -206,14 +206,14 @@ void TransferMatcher::buildClubIds(KeyMap &clubIds, bool longNames)
     for (const ClubRecord &club : clubs) {
         const QString text = longNames ? decodeRecordText(club.name, sizeof(club.name))
                                        : decodeRecordText(club.shortName, sizeof(club.shortName));
-        clubIds.insert(matchKey(text), club.id);
+        clubIds.insert(matchKey(text), qint32(club.id)); // a copy: the field is unaligned
     }
 }
 
 void TransferMatcher::buildNationIds(KeyMap &nationIds)
 {
     for (const NationRecord &nation : tables().nations)
-        nationIds.insert(matchKey(decodeRecordText(nation.name, sizeof(nation.name))), nation.id);
+        nationIds.insert(matchKey(decodeRecordText(nation.name, sizeof(nation.name))), qint32(nation.id));
     nationIds.insert(QString(), noneMarker);
     nationIds.insert(QStringLiteral("-"), noneMarker);
     nationIds.insert(QStringLiteral("_none"), noneMarker);

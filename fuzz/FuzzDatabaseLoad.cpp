@@ -1,0 +1,103 @@
+// Loads a database folder whose twenty files come from the input, then walks every reference
+// the loaded tables hold and saves the result into a second folder.
+//
+// Input: twenty 16-bit little-endian sizes (index.dat first, then the table files in load
+// order; 0xFFFF leaves the file out), then the bytes of the files back to back. A file whose
+// bytes run out is written as far as they go.
+
+#include "FuzzSupport.h"
+
+#include "database/Database.h"
+#include "database/Tables.h"
+#include "database/Text.h"
+
+#include <QDir>
+#include <QStringList>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const QStringList fileNames = {
+    QStringLiteral("index.dat"), QStringLiteral("city.dat"), QStringLiteral("club.dat"),
+    QStringLiteral("club_comp.dat"), QStringLiteral("club_comp_history.dat"), QStringLiteral("colour.dat"),
+    QStringLiteral("common_names.dat"), QStringLiteral("continent.dat"), QStringLiteral("first_names.dat"),
+    QStringLiteral("nat_club.dat"), QStringLiteral("nation.dat"), QStringLiteral("nation_comp.dat"),
+    QStringLiteral("nation_comp_history.dat"), QStringLiteral("officials.dat"), QStringLiteral("second_names.dat"),
+    QStringLiteral("stadium.dat"), QStringLiteral("staff.dat"), QStringLiteral("staff_comp.dat"),
+    QStringLiteral("staff_comp_history.dat"), QStringLiteral("staff_history.dat"),
+};
+
+QString loadFolder;
+QString saveFolder;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    initFuzzing();
+    loadFolder = scratchFolder() + QStringLiteral("load/");
+    saveFolder = scratchFolder() + QStringLiteral("save/");
+    QDir().mkpath(loadFolder);
+    QDir().mkpath(saveFolder);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzInput input(data, size);
+    quint16 sizes[20];
+    for (quint16 &s : sizes)
+        s = input.word();
+    for (int i = 0; i < fileNames.size(); ++i) {
+        const QString path = loadFolder + fileNames.at(i);
+        if (sizes[i] == 0xFFFF) {
+            removeScratchFile(path);
+            continue;
+        }
+        const QByteArray bytes = input.take(sizes[i]);
+        writeScratchFile(path, bytes.constData(), size_t(bytes.size()));
+    }
+
+    tables().clear();
+    Database database;
+    if (!database.load(loadFolder + QStringLiteral("index.dat"))) {
+        if (qEnvironmentVariableIsSet("CORVANE_FUZZ_VERBOSE"))
+            std::fprintf(stderr, "not loaded:\n%s\n", qPrintable(database.failureDetails.join(QLatin1Char('\n'))));
+        return 0;
+    }
+    if (qEnvironmentVariableIsSet("CORVANE_FUZZ_VERBOSE"))
+        std::fprintf(stderr, "loaded %d people\n", tables().staff.size());
+
+    // Every lookup the views and exports make from references found in the files.
+    const Tables &t = tables();
+    for (int p = 0; p < t.staff.size(); ++p) {
+        const StaffRecord &s = t.staff.at(p);
+        staffDisplayName(p);
+        clubName(s.club);
+        clubNameFolded(s.nationalClub);
+        clubNameForExport(s.club);
+        nationName(s.nation);
+        nationNameForExport(s.nation);
+        nameKey(t.firstNames, s.firstName);
+        nameFolded(t.secondNames, s.secondName);
+        nameForExport(t.commonNames, s.commonName);
+    }
+    for (const ClubRecord &club : t.clubs) {
+        nationName(club.nation);
+        competitionName(club.division);
+    }
+
+    // A database that loaded must also save, and the saved folder must load again.
+    if (!database.save(saveFolder + QStringLiteral("index.dat"))) {
+        std::fprintf(stderr, "a database that loaded could not be saved:\n%s\n", qPrintable(database.failureDetails.join(QLatin1Char('\n'))));
+        std::abort();
+    }
+    Database reloaded;
+    if (!reloaded.load(saveFolder + QStringLiteral("index.dat"))) {
+        std::fprintf(stderr, "a saved database could not be loaded again:\n%s\n", qPrintable(reloaded.failureDetails.join(QLatin1Char('\n'))));
+        std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,87 @@
+// Reads a fuzzed spreadsheet file, reads every cell through each accessor, writes the table
+// out and reads the written file back.
+//
+// Input: a flags byte (bit 0 repairs delimiters, bits 1-2 the header row count, bit 3 warns,
+// bit 4 makes ";" the locale delimiter, bit 5 supplies delimiter_repair.txt), then with bit 5 a
+// length byte and that many bytes of delimiter_repair.txt, then the spreadsheet file itself.
+
+#include "FuzzSupport.h"
+
+#include "spreadsheet/Spreadsheet.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+QString sheetPath;
+QString writtenPath;
+QString repairPath;
+
+void readCells(const Spreadsheet &sheet)
+{
+    for (int r = 0; r < sheet.headerRows.size(); ++r) {
+        for (int c = 0; c <= sheet.headerRows.at(r).size(); ++c)
+            sheet.headerCell(r, c);
+    }
+    for (int r = 0; r < sheet.dataRows.size(); ++r) {
+        for (int c = 0; c <= sheet.dataRows.at(r).size(); ++c) {
+            sheet.cell(r, c);
+            sheet.cellNumber(r, c);
+            sheet.cellDateKey(r, c);
+            sheet.cellMatchKey(r, c);
+            sheet.cellVariant(r, c);
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    initFuzzing();
+    readBuffer = 16; // the real 300,000 rows would make every run reserve megabytes
+    sheetPath = scratchFolder() + QStringLiteral("sheet.csv");
+    writtenPath = scratchFolder() + QStringLiteral("written.csv");
+    repairPath = scratchFolder() + QStringLiteral("delimiter_repair.txt");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzInput input(data, size);
+    const uint8_t flags = input.byte();
+    const bool repair = flags & 1;
+    const int headerRowCount = (flags >> 1) & 3;
+    const bool warn = flags & 8;
+    localeDelimiter = (flags & 16) ? QLatin1Char(';') : QLatin1Char(',');
+    if (flags & 32) {
+        const QByteArray pairs = input.take(input.byte());
+        writeScratchFile(repairPath, pairs.constData(), size_t(pairs.size()));
+    } else {
+        removeScratchFile(repairPath);
+    }
+    const QByteArray file = input.rest();
+    writeScratchFile(sheetPath, file.constData(), size_t(file.size()));
+
+    Spreadsheet sheet(repair);
+    sheet.setQuiet(true);
+    if (!sheet.readFile(sheetPath, headerRowCount, warn)) {
+        std::fprintf(stderr, "an existing readable file was refused\n");
+        std::abort();
+    }
+    readCells(sheet);
+
+    if (!sheet.writeFile(writtenPath)) {
+        std::fprintf(stderr, "writing the table failed: %s\n", qPrintable(sheet.lastError()));
+        std::abort();
+    }
+    Spreadsheet again;
+    again.setQuiet(true);
+    if (!again.readFile(writtenPath, headerRowCount, false)) {
+        std::fprintf(stderr, "the written file was refused\n");
+        std::abort();
+    }
+    readCells(again);
+    return 0;
+}

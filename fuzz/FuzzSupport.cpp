@@ -1,0 +1,88 @@
+#include "FuzzSupport.h"
+
+#include "app/Prompter.h"
+#include "database/Text.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+// Answers every dialog "cancelled" and swallows every box: hundreds of thousands of runs a
+// minute must not print a "File Error" each.
+class SilentPrompter final : public Prompter
+{
+public:
+    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
+    void message(const Message &) override {}
+};
+
+bool readNothing(QIODevice &, QSettings::SettingsMap &) { return true; }
+bool writeNothing(QIODevice &, const QSettings::SettingsMap &) { return true; }
+
+QString scratch;
+
+} // namespace
+
+QByteArray FuzzInput::take(size_t n)
+{
+    const size_t count = pos + n <= size ? n : size - pos;
+    QByteArray bytes(reinterpret_cast<const char *>(data + pos), int(count));
+    pos += count;
+    return bytes;
+}
+
+void initFuzzing()
+{
+    static int argc = 1;
+    static char name[] = "corvane-fuzz";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("CorvaneFuzz"));
+    QCoreApplication::setApplicationName(QStringLiteral("CorvaneFuzz"));
+
+    static SilentPrompter silent;
+    setPrompter(&silent);
+
+    // The spreadsheet remembers its folder through QSettings on every destruction.
+    const QSettings::Format none = QSettings::registerFormat(QStringLiteral("none"), readNothing, writeNothing);
+    QSettings::setDefaultFormat(none);
+    QSettings::setPath(none, QSettings::UserScope, QStringLiteral("/dev/shm"));
+    QSettings::setPath(none, QSettings::SystemScope, QStringLiteral("/dev/shm"));
+
+    initTextTables();
+
+    const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    scratch = QStringLiteral("%1/corvane-fuzz-%2/").arg(base).arg(::getpid());
+    if (!QDir().mkpath(scratch) || !QDir::setCurrent(scratch)) {
+        std::fprintf(stderr, "cannot use the scratch folder %s\n", qPrintable(scratch));
+        std::abort();
+    }
+    std::atexit([] { QDir(scratch).removeRecursively(); });
+}
+
+const QString &scratchFolder()
+{
+    return scratch;
+}
+
+void writeScratchFile(const QString &path, const char *data, size_t size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data, qint64(size)) != qint64(size)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::abort();
+    }
+}
+
+void removeScratchFile(const QString &path)
+{
+    QFile::remove(path);
+}

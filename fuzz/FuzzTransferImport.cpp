@@ -1,0 +1,91 @@
+// Matches a fuzzed transfer spreadsheet against a small database, with fuzzed lookup files,
+// imports the matched rows, and saves and reloads the changed database.
+//
+// Input: a settings byte (bit 0 ignores accents, bit 1 club name lookup, bit 2 short and long
+// club names, bit 3 protected players, bits 4-7 the year adjustment), then three files each
+// given by a 16-bit little-endian length and its bytes (vlookup_clubs.csv, vlookup_nations.csv,
+// vlookup_protected_players.csv; 0xFFFF leaves the file out), then the spreadsheet itself.
+
+#include "FuzzSupport.h"
+
+#include "database/Database.h"
+#include "import/LookupTable.h"
+#include "import/TransferMatcher.h"
+#include "import/TransferFixture.h"
+
+#include <QDir>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+QString sheetPath;
+QString saveFolder;
+
+void fuzzedFile(FuzzInput &input, const QString &name)
+{
+    const quint16 length = input.word();
+    const QString path = scratchFolder() + name;
+    if (length == 0xFFFF) {
+        removeScratchFile(path);
+        return;
+    }
+    const QByteArray bytes = input.take(length);
+    writeScratchFile(path, bytes.constData(), size_t(bytes.size()));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    initFuzzing();
+    readBuffer = 16;
+    sheetPath = scratchFolder() + QStringLiteral("transfers.csv");
+    saveFolder = scratchFolder() + QStringLiteral("save/");
+    QDir().mkpath(saveFolder);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzInput input(data, size);
+    const uint8_t flags = input.byte();
+    ImportSettings settings;
+    settings.ignoreAccents = flags & 1;
+    settings.clubNameLookup = flags & 2;
+    settings.shortAndLongClubNames = flags & 4;
+    settings.protectedPlayers = flags & 8;
+    settings.yearAdjustment = flags >> 4;
+    fuzzedFile(input, LookupTable::fileNameFor(LookupTable::ClubAliases));
+    fuzzedFile(input, LookupTable::fileNameFor(LookupTable::NationAliases));
+    fuzzedFile(input, protectedPlayersFileName);
+    const QByteArray sheetBytes = input.rest();
+    writeScratchFile(sheetPath, sheetBytes.constData(), size_t(sheetBytes.size()));
+
+    fixture::fillTables();
+    Tables &t = tables();
+    t.directory.resize(requiredDirectoryEntries);
+    updateDirectory();
+
+    Spreadsheet sheet(true);
+    sheet.setQuiet(true);
+    if (!sheet.readFile(sheetPath, 1, true))
+        std::abort();
+    TransferMatcher matcher(sheet, settings);
+    matcher.detectNameColumns();
+    matcher.matchRows();
+    matcher.importRows();
+
+    // Whatever the import did, the database must still save and read back.
+    Database database;
+    if (!database.save(saveFolder + QStringLiteral("index.dat"))) {
+        std::fprintf(stderr, "the imported database could not be saved:\n%s\n", qPrintable(database.failureDetails.join(QLatin1Char('\n'))));
+        std::abort();
+    }
+    if (!database.load(saveFolder + QStringLiteral("index.dat"))) {
+        std::fprintf(stderr, "the imported database could not be loaded again:\n%s\n", qPrintable(database.failureDetails.join(QLatin1Char('\n'))));
+        std::abort();
+    }
+    return 0;
+}
