@@ -3,6 +3,7 @@
 #include "database/SampleDatabase.h"
 #include "database/Tables.h"
 #include "database/Text.h"
+#include "support/FaultInjection.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QDir>
@@ -10,9 +11,6 @@
 #include <QMap>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -73,29 +71,6 @@ private:
     QStringList *log;
 };
 
-// Ignores SIGXFSZ and limits the size of files this process writes, like a disk that fills
-// up; root is not stopped by file permissions, but is by this.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous);
-        rlimit limit = previous;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-
-private:
-    rlimit previous{};
-    void (*previousHandler)(int) = nullptr;
-};
 
 } // namespace
 

@@ -2,7 +2,7 @@
 // or its temporary must go, and a full disk (a file-size limit). Each must leave the files that
 // were there byte for byte, leave no temporary behind and say which file failed.
 
-#include "FaultInjection.h"
+#include "support/FaultInjection.h"
 
 #include "app/SettingsFile.h"
 #include "database/Database.h"

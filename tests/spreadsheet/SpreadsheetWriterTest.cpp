@@ -1,13 +1,11 @@
 #include "spreadsheet/Spreadsheet.h"
 #include "spreadsheet/SpreadsheetTestFiles.h"
+#include "support/FaultInjection.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <csignal>
-#include <sys/resource.h>
 
 using Rows = QList<QStringList>;
 
@@ -21,29 +19,6 @@ void fill(Spreadsheet &sheet, const Rows &headers, const Rows &data)
         sheet.appendDataRow(row);
 }
 
-// Lowers the largest file this process may write, as a full disk would; SIGXFSZ is ignored so
-// that a write past the limit fails with an error instead of ending the process.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous);
-        rlimit lowered = previous;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-
-private:
-    rlimit previous{};
-    void (*previousHandler)(int) = nullptr;
-};
 
 } // namespace
 

@@ -1,4 +1,4 @@
-#include "FaultInjection.h"
+#include "support/FaultInjection.h"
 
 #include <QDir>
 #include <QFile>
