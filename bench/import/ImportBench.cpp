@@ -1,7 +1,8 @@
 // import_bench prepare DB WORKDIR: writes WORKDIR/transfers_300k.csv for the database (300,000
 //     rows, 100,000 of them new players) and the key tables the pandas peer merges against:
 //     staff.csv (players' names, birth date and year, staff ID), clubs.csv, nations.csv.
-// import_bench measure DB SHEET: loads DB, then times reading and matching SHEET, and importing it.
+// import_bench measure DB SHEET: loads DB, then times reading and matching SHEET, and importing it
+//     (CORVANE_BENCH_REPETITIONS runs after a warm-up, default 1; medians).
 
 #include "database/Database.h"
 #include "database/GameDate.h"
@@ -15,6 +16,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTextStream>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -93,28 +97,54 @@ int main(int argc, char *argv[])
     }
 
     // Lookup files are read from, and created in, the working directory: keep them out of the tree.
-    QElapsedTimer timer;
-    timer.start();
-    Spreadsheet sheet(true);
-    if (!sheet.readFile(args[2], 1, false)) {
-        err << "cannot read " << args[2] << "\n";
-        return 1;
+    // One warm-up run, then the medians of the repetitions; each run starts from the database as
+    // loaded, since an import adds its new players to the tables.
+    const int repetitions = qMax(1, qEnvironmentVariableIntValue("CORVANE_BENCH_REPETITIONS"));
+    std::vector<qint64> readTimes, matchTimes, importTimes;
+    MatchCounts counts;
+    int rows = 0;
+    for (int run = 0; run <= repetitions; ++run) {
+        if (run > 0 && !database.load(indexPath(args[1]))) {
+            err << "cannot load " << args[1] << "\n";
+            return 1;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        Spreadsheet sheet(true);
+        if (!sheet.readFile(args[2], 1, false)) {
+            err << "cannot read " << args[2] << "\n";
+            return 1;
+        }
+        const qint64 readMs = timer.elapsed();
+        TransferMatcher matcher(sheet, ImportSettings());
+        matcher.detectNameColumns();
+        counts = matcher.matchRows();
+        const qint64 matchMs = timer.elapsed() - readMs;
+        timer.restart();
+        matcher.importRows();
+        const qint64 importMs = timer.elapsed();
+        rows = sheet.dataRows.size();
+        if (run > 0) {
+            readTimes.push_back(readMs);
+            matchTimes.push_back(matchMs);
+            importTimes.push_back(importMs);
+        }
     }
-    const qint64 readMs = timer.elapsed();
-    TransferMatcher matcher(sheet, ImportSettings());
-    matcher.detectNameColumns();
-    const MatchCounts counts = matcher.matchRows();
-    const qint64 matchMs = timer.elapsed() - readMs;
-    timer.restart();
-    matcher.importRows();
-    const qint64 importMs = timer.elapsed();
+    const auto median = [](std::vector<qint64> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::vector<qint64> readMatchTimes;
+    for (size_t i = 0; i < readTimes.size(); ++i)
+        readMatchTimes.push_back(readTimes[i] + matchTimes[i]);
 
-    out << "rows " << sheet.dataRows.size() << "\n"
+    out << "rows " << rows << "\n"
         << "matched " << counts.matched << ", new " << counts.toBeCreated << ", protected " << counts.protectedPlayers
         << ", errored " << counts.errored << "\n"
-        << "read ms " << readMs << "\n"
-        << "match ms " << matchMs << "\n"
-        << "read+match ms " << (readMs + matchMs) << "\n"
-        << "import ms " << importMs << "\n";
+        << "median of " << repetitions << " runs after one warm-up\n"
+        << "read ms " << median(readTimes) << "\n"
+        << "match ms " << median(matchTimes) << "\n"
+        << "read+match ms " << median(readMatchTimes) << "\n"
+        << "import ms " << median(importTimes) << "\n";
     return 0;
 }

@@ -3,8 +3,9 @@
 with pandas and resolve every row against key tables exported from the same database, on the same
 keys (name + birth date, falling back to name + birth year; club short names; nation names).
 
-usage: peer_match.py TRANSFERS STAFF_CSV CLUBS_CSV NATIONS_CSV
-Prints the elapsed seconds of reading plus matching, and the counts."""
+usage: peer_match.py TRANSFERS STAFF_CSV CLUBS_CSV NATIONS_CSV [REPETITIONS]
+Prints the milliseconds of reading plus matching (the median of REPETITIONS runs after one
+warm-up run when REPETITIONS is given), and the counts."""
 
 import sys
 import time
@@ -27,8 +28,7 @@ def date_key(s):
     return s
 
 
-def main():
-    transfers_path, staff_path, clubs_path, nations_path = sys.argv[1:5]
+def match(transfers_path, staff_path, clubs_path, nations_path):
     start = time.perf_counter()
     sheet = read(transfers_path)
     staff = read(staff_path)
@@ -73,9 +73,21 @@ def main():
     errored = ((club.isna() & (sheet.iloc[:, 9] != "")) | (loan.isna() & (sheet.iloc[:, 10] != ""))
                | nation1.isna() | nation2.isna())
     elapsed = time.perf_counter() - start
+    return elapsed, len(sheet), int(staff_id.notna().sum()), int(staff_id.isna().sum()), int(errored.sum())
 
-    print(f"rows {len(sheet)}")
-    print(f"matched {int(staff_id.notna().sum())}, new {int(staff_id.isna().sum())}, errored {int(errored.sum())}")
+
+def main():
+    paths = sys.argv[1:5]
+    repetitions = int(sys.argv[5]) if len(sys.argv) > 5 else 0
+    if repetitions > 0:
+        match(*paths)  # warm-up: page cache, imports
+    runs = [match(*paths) for _ in range(max(1, repetitions))]
+    elapsed = sorted(run[0] for run in runs)[len(runs) // 2]
+    _, rows, matched, new, errored = runs[0]
+    print(f"rows {rows}")
+    print(f"matched {matched}, new {new}, errored {errored}")
+    if repetitions > 0:
+        print(f"median of {repetitions} runs after one warm-up")
     print(f"read+match ms {elapsed * 1000:.0f}")
 
 
