@@ -56,9 +56,12 @@ value() { echo "$1" | awk -v k="$2" '$0 ~ "^" k " ms " {print $NF}'; }
 read_match=$(value "$ours" "read\\+match")
 import=$(value "$ours" "import")
 peer_ms=$(value "$peer" "read\\+match")
-awk -v a="$read_match" -v p="$peer_ms" -v i="$import" 'BEGIN {
-    printf "reading + matching: %d ms vs pandas %d ms: ratio %.2f (target < 1)\n", a, p, a / p
-    printf "importing: %d ms, %.2f of reading + matching (target <= 0.33)\n", i, i / a
+read_match_cpu=$(value "$ours" "read\\+match cpu")
+import_cpu=$(value "$ours" "import cpu")
+peer_cpu=$(value "$peer" "read\\+match cpu")
+awk -v a="$read_match" -v p="$peer_ms" -v i="$import" -v ac="$read_match_cpu" -v pc="$peer_cpu" -v ic="$import_cpu" 'BEGIN {
+    printf "reading + matching: %d ms vs pandas %d ms wall clock, ratio %.2f; %d ms vs %d ms processor time, ratio %.2f (target < 1)\n", a, p, a / p, ac, pc, ac / pc
+    printf "importing: %d ms wall clock, %.2f of reading + matching; %d ms processor time, %.2f (target <= 0.33)\n", i, i / a, ic, ic / ac
 }'
 
 section "Peak memory of corvane-cli import"

@@ -18,9 +18,18 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <ctime>
 #include <vector>
 
 namespace {
+
+// Processor time of the process: the steadier figure on a machine shared with other work.
+qint64 cpuNowMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 QString indexPath(const QString &argument)
 {
@@ -100,7 +109,7 @@ int main(int argc, char *argv[])
     // One warm-up run, then the medians of the repetitions; each run starts from the database as
     // loaded, since an import adds its new players to the tables.
     const int repetitions = qMax(1, qEnvironmentVariableIntValue("CORVANE_BENCH_REPETITIONS"));
-    std::vector<qint64> readTimes, matchTimes, importTimes;
+    std::vector<qint64> readTimes, matchTimes, importTimes, readMatchCpu, importCpu;
     MatchCounts counts;
     int rows = 0;
     for (int run = 0; run <= repetitions; ++run) {
@@ -110,6 +119,7 @@ int main(int argc, char *argv[])
         }
         QElapsedTimer timer;
         timer.start();
+        const qint64 cpuStart = cpuNowMs();
         Spreadsheet sheet(true);
         if (!sheet.readFile(args[2], 1, false)) {
             err << "cannot read " << args[2] << "\n";
@@ -120,14 +130,18 @@ int main(int argc, char *argv[])
         matcher.detectNameColumns();
         counts = matcher.matchRows();
         const qint64 matchMs = timer.elapsed() - readMs;
+        const qint64 cpuMatched = cpuNowMs();
         timer.restart();
         matcher.importRows();
         const qint64 importMs = timer.elapsed();
+        const qint64 cpuImported = cpuNowMs();
         rows = sheet.dataRows.size();
         if (run > 0) {
             readTimes.push_back(readMs);
             matchTimes.push_back(matchMs);
             importTimes.push_back(importMs);
+            readMatchCpu.push_back(cpuMatched - cpuStart);
+            importCpu.push_back(cpuImported - cpuMatched);
         }
     }
     const auto median = [](std::vector<qint64> v) {
@@ -145,6 +159,8 @@ int main(int argc, char *argv[])
         << "read ms " << median(readTimes) << "\n"
         << "match ms " << median(matchTimes) << "\n"
         << "read+match ms " << median(readMatchTimes) << "\n"
-        << "import ms " << median(importTimes) << "\n";
+        << "import ms " << median(importTimes) << "\n"
+        << "read+match cpu ms " << median(readMatchCpu) << "\n"
+        << "import cpu ms " << median(importCpu) << "\n";
     return 0;
 }

@@ -30,6 +30,7 @@ def date_key(s):
 
 def match(transfers_path, staff_path, clubs_path, nations_path):
     start = time.perf_counter()
+    cpu_start = time.process_time()
     sheet = read(transfers_path)
     staff = read(staff_path)
     clubs = read(clubs_path)
@@ -73,7 +74,8 @@ def match(transfers_path, staff_path, clubs_path, nations_path):
     errored = ((club.isna() & (sheet.iloc[:, 9] != "")) | (loan.isna() & (sheet.iloc[:, 10] != ""))
                | nation1.isna() | nation2.isna())
     elapsed = time.perf_counter() - start
-    return elapsed, len(sheet), int(staff_id.notna().sum()), int(staff_id.isna().sum()), int(errored.sum())
+    cpu = time.process_time() - cpu_start
+    return elapsed, cpu, len(sheet), int(staff_id.notna().sum()), int(staff_id.isna().sum()), int(errored.sum())
 
 
 def main():
@@ -83,12 +85,14 @@ def main():
         match(*paths)  # warm-up: page cache, imports
     runs = [match(*paths) for _ in range(max(1, repetitions))]
     elapsed = sorted(run[0] for run in runs)[len(runs) // 2]
-    _, rows, matched, new, errored = runs[0]
+    cpu = sorted(run[1] for run in runs)[len(runs) // 2]
+    _, _, rows, matched, new, errored = runs[0]
     print(f"rows {rows}")
     print(f"matched {matched}, new {new}, errored {errored}")
     if repetitions > 0:
         print(f"median of {repetitions} runs after one warm-up")
     print(f"read+match ms {elapsed * 1000:.0f}")
+    print(f"read+match cpu ms {cpu * 1000:.0f}")
 
 
 if __name__ == "__main__":
