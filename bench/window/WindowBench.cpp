@@ -55,10 +55,25 @@ qint64 threadCpuNs()
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
+// The time the latest event was delivered: the end of the work an event-processing call did,
+// so that the time the window spent painting is told apart from the time it got no events.
+class LastEvent final : public QObject
+{
+public:
+    qint64 cpuNs = 0;
+    bool eventFilter(QObject *, QEvent *) override
+    {
+        cpuNs = threadCpuNs();
+        return false;
+    }
+};
+LastEvent *lastEvent = nullptr;
+
 struct Stamp
 {
     qint64 wallNs = 0;
     qint64 cpuNs = 0;
+    qint64 lastEventCpuNs = 0; // the latest event delivered before this call
     void *callers[12] = {};
     int depth = 0;
 };
@@ -68,13 +83,16 @@ Stamp stampNow(const QElapsedTimer &clock, bool trace)
     Stamp s;
     s.wallNs = clock.nsecsElapsed();
     s.cpuNs = threadCpuNs();
+    s.lastEventCpuNs = lastEvent ? lastEvent->cpuNs : 0;
     if (trace)
         s.depth = backtrace(s.callers, 12);
     return s;
 }
 
+
 struct Gaps
 {
+    qint64 largestIdleCpuNs = 0; // from the last event delivered to the next event-processing call
     qint64 largestCpuNs = 0;
     int over100Ms = 0; // gaps of more than 100 ms processor time
     int over60Ms = 0;
@@ -98,6 +116,8 @@ Gaps measure(TransferImporter &tab, const char *slot, std::vector<Stamp> &stamps
     for (size_t i = 1; i < stamps.size(); ++i) {
         gaps.largestNs = qMax(gaps.largestNs, stamps[i].wallNs - stamps[i - 1].wallNs);
         const qint64 cpuGap = stamps[i].cpuNs - stamps[i - 1].cpuNs;
+        gaps.largestIdleCpuNs = qMax(gaps.largestIdleCpuNs,
+                                     stamps[i].cpuNs - qMax(stamps[i - 1].cpuNs, stamps[i].lastEventCpuNs));
         gaps.over100Ms += cpuGap > 100000000;
         gaps.over60Ms += cpuGap > 60000000;
         if (qEnvironmentVariableIsSet("CORVANE_BENCH_TRACE_GAPS") && cpuGap > 60000000)
@@ -159,19 +179,24 @@ int main(int argc, char *argv[])
     // Where the calls come from is recorded only when asked for: it shows which stretch of
     // work lies between the two calls around the largest gap.
     const bool trace = qEnvironmentVariableIsSet("CORVANE_BENCH_TRACE_GAPS");
+    LastEvent eventClock;
+    lastEvent = &eventClock;
+    app.installEventFilter(&eventClock);
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
                      [&] { stamps.push_back(stampNow(clock, trace)); });
 
     QTextStream out(stdout);
     const auto report = [&out, trace](const char *what, const Gaps &g) {
-        out << QStringLiteral("%1 %2 ms, %3 event-processing calls, largest gap %4 ms processor time (%5 ms wall clock), %6 over 60 ms, %7 over 100 ms\n")
+        out << QStringLiteral("%1 %2 ms, %3 event-processing calls, largest gap %4 ms processor time (%5 ms wall clock), %6 over 60 ms, %7 over 100 ms; "
+                                  "largest without any event delivered %8 ms\n")
                    .arg(QLatin1String(what), -26)
                    .arg(g.totalNs / 1e6, 6, 'f', 0)
                    .arg(g.calls, 5)
                    .arg(g.largestCpuNs / 1e6, 0, 'f', 1)
                    .arg(g.largestNs / 1e6, 0, 'f', 1)
                    .arg(g.over60Ms)
-                   .arg(g.over100Ms);
+                   .arg(g.over100Ms)
+                   .arg(g.largestIdleCpuNs / 1e6, 0, 'f', 1);
         if (trace) {
             printCallers(out, "before the largest gap", g.before);
             printCallers(out, "after it", g.after);
@@ -187,6 +212,11 @@ int main(int argc, char *argv[])
     const qint64 largest = qMax(open.largestCpuNs, import.largestCpuNs);
     out << "largest event gap ms " << QString::number(largest / 1e6, 'f', 1)
         << (largest < 100000000 ? " (under 100 ms)\n" : " (OVER 100 ms)\n");
+    const qint64 idle = qMax(open.largestIdleCpuNs, import.largestIdleCpuNs);
+    out << "largest stretch without any event delivered ms " << QString::number(idle / 1e6, 'f', 1)
+        << (idle < 100000000 ? " (under 100 ms)\n" : " (OVER 100 ms)\n");
+    app.removeEventFilter(&eventClock);
+    lastEvent = nullptr;
     setPrompter(nullptr);
     ProgressWindow::setDisplayFactory(nullptr);
     return 0;
