@@ -3,6 +3,7 @@
 #include "app/Prompter.h"
 #include "app/UserGuide.h"
 #include "database/IndexModel.h"
+#include "export/Exporter.h"
 #include "import/TransferImporter.h"
 #include "spreadsheet/Spreadsheet.h"
 
@@ -180,7 +181,9 @@ void MainWindow::buildWorkTabs()
     indexView->setModel(new IndexModel(indexView));
     tabs->addTab(indexView, tr("Index"));
 
-    // "Data Export":
-    //   exportTab = new Exporter(this), with the seven exports of the catalogue registered;
-    //   tabs->addTab(exportTab, tr("Data Export"));
+    // "Data Export": the seven exports of the catalogue, numbered from 0 in this tab.
+    auto *exporter = new Exporter(this);
+    exporter->addCatalogue();
+    exportTab = exporter;
+    tabs->addTab(exportTab, tr("Data Export"));
 }

@@ -18,8 +18,8 @@ section() { printf '\n== %s\n' "$*"; }
 
 section "Release build in $build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -g -DNDEBUG" >/dev/null
-cmake --build "$build" -j"$jobs" --target corvane-cli import_bench corvane-bench-core corvane-bench-export \
-    corvane-bench-window >/dev/null
+cmake --build "$build" -j"$jobs" --target corvane-cli import_bench database_bench spreadsheet_bench \
+    corvane-bench-export corvane-bench-window >/dev/null
 cli=$build/cli/corvane-cli
 
 section "Machine"
@@ -37,29 +37,30 @@ if [ ! -f "$work/transfers_300k.csv" ]; then
     "$build/bench/import/import_bench" prepare "$work/db" "$work"
 fi
 
-section "Database and spreadsheet"
-"$build/bench/core/corvane-bench-core" "$work/db" "$work/transfers_300k.csv" --repetitions "$repetitions"
+section "Database: load, save, validation, findOrAddName"
+"$build/bench/database/database_bench" "$work/db" --repetitions "$repetitions"
+
+section "Spreadsheet: reading and writing 300,000 rows"
+"$build/bench/spreadsheet/spreadsheet_bench" --rows 300000 --repetitions "$repetitions"
 
 section "Exports"
 "$build/bench/export/corvane-bench-export" --sample "$work/db" --repetitions "$repetitions"
 
-# The matcher reads and creates its lookup files in the working directory.
+# The matcher reads and creates its lookup files in the working directory. One run each: a
+# run takes seconds, and the import changes the tables, so each run is a fresh process.
 section "Reading + matching and importing 300,000 rows, beside the pandas peer"
 rm -rf "$work/run" && mkdir -p "$work/run"
-import_reps=$(( repetitions < 3 ? repetitions : 3 ))
-ours=$(cd "$work/run" && CORVANE_BENCH_REPETITIONS=$import_reps "$build/bench/import/import_bench" measure "$work/db" "$work/transfers_300k.csv")
+[ -f "$work/protected_players_300k.csv" ] && cp "$work/protected_players_300k.csv" "$work/run/vlookup_protected_players.csv"
+ours=$(cd "$work/run" && "$build/bench/import/import_bench" measure "$work/db" "$work/transfers_300k.csv")
 echo "corvane:"; echo "$ours" | sed 's/^/  /'
 peer=$(/usr/bin/python3 "$root/bench/import/peer_match.py" "$work/transfers_300k.csv" "$work/staff.csv" \
-    "$work/clubs.csv" "$work/nations.csv" "$import_reps")
+    "$work/clubs.csv" "$work/nations.csv")
 echo "pandas peer:"; echo "$peer" | sed 's/^/  /'
-value() { echo "$1" | awk -v k="$2" '$0 ~ "^" k " ms " {print $NF}'; }
-read_match=$(value "$ours" "read\\+match")
-import=$(value "$ours" "import")
-peer_ms=$(value "$peer" "read\\+match")
-read_match_cpu=$(value "$ours" "read\\+match cpu")
-import_cpu=$(value "$ours" "import cpu")
-peer_cpu=$(value "$peer" "read\\+match cpu")
-awk -v a="$read_match" -v p="$peer_ms" -v i="$import" -v ac="$read_match_cpu" -v pc="$peer_cpu" -v ic="$import_cpu" 'BEGIN {
+# "read+match ms WALL (cpu CPU)": field 3 is the wall clock, the last the processor time.
+wall() { echo "$1" | awk -v k="$2" '$1 == k && $2 == "ms" {print $3}'; }
+cpu() { echo "$1" | awk -v k="$2" '$1 == k && $2 == "ms" {gsub(/\)/, "", $NF); print $NF}'; }
+awk -v a="$(wall "$ours" read+match)" -v p="$(wall "$peer" read+match)" -v i="$(wall "$ours" import)" \
+    -v ac="$(cpu "$ours" read+match)" -v pc="$(cpu "$peer" read+match)" -v ic="$(cpu "$ours" import)" 'BEGIN {
     printf "reading + matching: %d ms vs pandas %d ms wall clock, ratio %.2f; %d ms vs %d ms processor time, ratio %.2f (target < 1)\n", a, p, a / p, ac, pc, ac / pc
     printf "importing: %d ms wall clock, %.2f of reading + matching; %d ms processor time, %.2f (target <= 0.33)\n", i, i / a, ic, ic / ac
 }'

@@ -9,8 +9,6 @@
 #include "spreadsheet/Spreadsheet.h"
 
 #include <QFileInfo>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 namespace {
@@ -34,17 +32,6 @@ int runExportCommand(const CliContext &context)
             known += QStringLiteral("\n  %1  %2").arg(entry.id).arg(entry.title);
         return cliUsageError(QStringLiteral("unknown export \"%1\"; the exports are:%2").arg(args[1], known));
     }
-
-    // A spreadsheet remembers its last path in the per-user settings store; the command line
-    // must leave the window's store alone, so it is pointed at a throwaway folder.
-    QTemporaryDir settingsFolder;
-    if (settingsFolder.isValid()) {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
-    }
-
-    // The same delimiter the window writes with on this system.
-    initLocaleDelimiter();
 
     Database database;
     if (!database.load(indexPathOf(args[0])))

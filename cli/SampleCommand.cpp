@@ -1,6 +1,7 @@
 #include "cli/CliCommand.h"
 
 #include "database/SampleDatabase.h"
+#include "import/SampleTransfers.h"
 
 #include <QTextStream>
 
@@ -19,11 +20,16 @@ int runSample(const CliContext &context)
             QTextStream(stderr) << "corvane-cli: " << error << '\n';
         return 1;
     }
+    // The transfer spreadsheet is made from the tables the sample has just filled.
+    if (!SampleTransfers::write(args.first(), SampleTransfers::samplePlan(small))) {
+        QTextStream(stderr) << "corvane-cli: " << args.first() << ": transfers.csv could not be written\n";
+        return 1;
+    }
     return 0;
 }
 
 } // namespace
 
 CORVANE_REGISTER_CLI_COMMAND(sampleCommand, {QStringLiteral("sample"), QStringLiteral("sample OUT [--small]"),
-                                             QStringLiteral("Write the sample database into the folder OUT (a few hundred staff with --small)."),
+                                             QStringLiteral("Write the sample database and its transfers.csv into the folder OUT (a few hundred staff with --small)."),
                                              runSample});

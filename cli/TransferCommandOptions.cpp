@@ -6,17 +6,9 @@
 #include "spreadsheet/Spreadsheet.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QTextStream>
 
 #include <cmath>
-
-QString indexPathOfArgument(const QString &argument)
-{
-    if (QFileInfo(argument).isDir())
-        return argument + (argument.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + QStringLiteral("index.dat");
-    return argument;
-}
 
 bool TransferCommandOptions::parse(const QStringList &arguments, QString &error)
 {
@@ -73,7 +65,7 @@ bool TransferCommandOptions::parse(const QStringList &arguments, QString &error)
         error = positional.size() < 2 ? QStringLiteral("DB and SHEET are required") : QStringLiteral("too many arguments");
         return false;
     }
-    database = indexPathOfArgument(positional[0]);
+    database = Database::indexPathOf(positional[0]);
     spreadsheet = positional[1];
     return true;
 }

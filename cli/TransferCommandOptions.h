@@ -25,9 +25,6 @@ struct TransferCommandOptions
     bool parse(const QStringList &arguments, QString &error);
 };
 
-// The path of the index.dat meant by a command-line DB argument (a folder means FOLDER/index.dat).
-QString indexPathOfArgument(const QString &argument);
-
 // The "Transfer Import" tab's summary label and progress bar as corvane-cli's progress line,
 // shown only when standard error is a terminal and not --quiet.
 class TerminalTransferObserver final : public TransferObserver

@@ -1,5 +1,7 @@
 #include "cli/CliCommand.h"
 #include "cli/TerminalProgress.h"
+#include "database/Text.h"
+#include "spreadsheet/Spreadsheet.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -52,6 +54,12 @@ int main(int argc, char *argv[])
     if (args.removeAll(QStringLiteral("--quiet")) > 0)
         context.quiet = true;
     // Progress only where a person watches it: never into a pipe or a log file.
+    // The same text tables and delimiter the window starts with, so both write the same
+    // bytes; and the window's per-user settings store is left alone.
+    initTextTables();
+    initLocaleDelimiter();
+    setRememberSpreadsheetPath(false);
+
     if (!context.quiet && TerminalProgress::stderrIsTerminal())
         ProgressWindow::setDisplayFactory(&TerminalProgress::create);
     if (args.isEmpty())

@@ -4,6 +4,7 @@
 #include "app/Prompter.h"
 #include "database/DirectoryNotifier.h"
 #include "database/Tables.h"
+#include "database/Text.h"
 #include "database/Validation.h"
 
 #include <QCoreApplication>
@@ -14,7 +15,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -168,25 +171,32 @@ bool Database::readTable(const QString &fileName, QVector<T> &table, int recordS
         return false;
     }
 
-    QVector<T> loaded;
-    loaded.resize(int(count));
+    // The table is refilled in its own storage: a reload then reuses the memory of the
+    // previous one instead of faulting in fresh pages for every table.
+    table.clear();
+    table.resize(int(count));
+    if constexpr (std::is_same<T, NameRecord>::value)
+        invalidateNameIndex(table);
     const qint64 bytes = count * recordSize;
     qint64 got = -1;
     if (file.seek(offset)) {
         if (int(sizeof(T)) == recordSize) {
-            got = file.read(reinterpret_cast<char *>(loaded.data()), bytes);
+            got = file.read(reinterpret_cast<char *>(table.data()), bytes);
         } else {
-            QByteArray buffer(int(bytes), Qt::Uninitialized);
+            static QByteArray buffer; // kept between loads for the same reason
+            if (buffer.size() < bytes)
+                buffer.resize(int(bytes));
             got = file.read(buffer.data(), bytes);
             if (got == bytes)
-                copyIn(loaded, buffer.constData(), count, recordSize);
+                copyIn(table, buffer.constData(), count, recordSize);
         }
     }
     if (got != bytes) {
+        // A file that cannot be read to its end leaves its table empty rather than half filled.
+        table.clear();
         fail(fileName, got < 0 ? file.errorString() : QStringLiteral("could not be read to its end"));
         return false;
     }
-    table = std::move(loaded);
     return true;
 }
 

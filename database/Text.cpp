@@ -344,8 +344,17 @@ void countNameUse(QVector<NameRecord> &table, qint64 ref)
 
 void refreshCachedText(QVector<NameRecord> &table)
 {
-    for (NameRecord &name : table)
-        name.cachedText = decodeRecordText(name.text, int(sizeof(name.text)));
+    const TextTables &t = textTables();
+    for (NameRecord &name : table) {
+        // A text that already reads the same is kept, which spares the allocation on every
+        // pass after the first.
+        const int length = int(qstrnlen(name.text, sizeof(name.text)));
+        bool same = name.cachedText.size() == length;
+        for (int i = 0; same && i < length; ++i)
+            same = name.cachedText.at(i).unicode() == t.decode[uchar(name.text[i])];
+        if (!same)
+            name.cachedText = decodeRecordText(name.text, int(sizeof(name.text)));
+    }
     invalidateNameIndex(table);
 }
 

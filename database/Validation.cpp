@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -101,6 +102,83 @@ bool addToRoster(qint32 combinedClubId, qint32 staffPosition, qint8 jobCode)
     }
 }
 
+namespace {
+
+// The roster lists of one club, in the order of RosterFill's counters.
+enum RosterList { Slot1, Slots2to4, Slot5, Slot6, Squad, Slots8, Slots9, Slots10, ListCount };
+
+constexpr size_t listOffset[ListCount] = {
+    offsetof(ClubRecord, jobSlot1), offsetof(ClubRecord, jobSlots2to4), offsetof(ClubRecord, jobSlot5),
+    offsetof(ClubRecord, jobSlot6), offsetof(ClubRecord, squad),        offsetof(ClubRecord, jobSlots8),
+    offsetof(ClubRecord, jobSlots9), offsetof(ClubRecord, jobSlots10)};
+constexpr int listSize[ListCount] = {1, 3, 1, 1, 50, 5, 7, 3};
+
+// The pass clears every roster and then only ever fills the first free slot, so the first
+// free slot of a list is the number of people placed in it so far. Counting them keeps each
+// placement to one write instead of a scan of the list; the result is that of addToRoster.
+class RosterFill
+{
+public:
+    RosterFill() : used(size_t(tables().clubs.size() + tables().natClubs.size()) * ListCount, 0) {}
+
+    void place(qint32 combinedClubId, qint32 staffPosition, qint8 jobCode)
+    {
+        ClubRecord *club = resolveClub(combinedClubId);
+        if (!club)
+            return;
+        quint8 *counts = &used[size_t(combinedClubId) * ListCount];
+        const auto add = [&](RosterList list) {
+            if (counts[list] >= listSize[list])
+                return false;
+            std::memcpy(reinterpret_cast<char *>(club) + listOffset[list] + 4 * counts[list], &staffPosition, 4);
+            ++counts[list];
+            return true;
+        };
+        switch (jobCode) {
+        case 1: add(Slot1); break;
+        case 2: case 3: case 4: add(Slots2to4); break;
+        case 5: case 7: add(Slot5); break;
+        case 6: add(Slot6); break;
+        case 8: add(Slots8); break;
+        case 9: add(Slots9); break;
+        case 10: add(Slots10); break;
+        case 11: add(Squad); break;
+        case 12: case 14: if (add(Slot5)) add(Squad); break;
+        case 13: if (add(Slot6)) add(Squad); break;
+        case 15: add(Slots8); add(Squad); break;
+        default: break;
+        }
+    }
+
+private:
+    std::vector<quint8> used;
+};
+
+// Use counts gathered in one byte per name, so that the staff walk touches a small array
+// instead of the name records; written back once at the end, capped at 127 like countNameUse.
+class UseCounts
+{
+public:
+    explicit UseCounts(QVector<NameRecord> &names) : names(names), counts(size_t(names.size()), 0) {}
+    void count(qint64 ref)
+    {
+        if (ref >= 0 && ref < qint64(counts.size()) && counts[size_t(ref)] < 127)
+            ++counts[size_t(ref)];
+    }
+    void store()
+    {
+        NameRecord *records = names.data();
+        for (size_t i = 0; i < counts.size(); ++i)
+            records[i].useCount = qint8(counts[i]);
+    }
+
+private:
+    QVector<NameRecord> &names;
+    std::vector<quint8> counts;
+};
+
+} // namespace
+
 void validate(ProgressWindow &progress)
 {
     Tables &t = tables();
@@ -110,11 +188,9 @@ void validate(ProgressWindow &progress)
     resetRosters(t.clubs);
     resetRosters(t.natClubs);
 
+    // The counters start from zero here and are stored into the names after the staff walk.
     progress.step(QStringLiteral("Resetting name counters"));
-    for (QVector<NameRecord> *names : {&t.commonNames, &t.firstNames, &t.secondNames}) {
-        for (NameRecord &name : *names)
-            name.useCount = 0;
-    }
+    UseCounts commonUse(t.commonNames), firstUse(t.firstNames), secondUse(t.secondNames);
 
     progress.step(QStringLiteral("Setting name string data"));
     refreshCachedText(t.commonNames);
@@ -138,24 +214,29 @@ void validate(ProgressWindow &progress)
         qint16 year = official.yearOfBirth;
         setYearIfAfter1900(year, official.dateOfBirth.year);
         official.yearOfBirth = year;
-        countNameUse(t.firstNames, official.firstName);
-        countNameUse(t.secondNames, official.secondName);
+        firstUse.count(official.firstName);
+        secondUse.count(official.secondName);
     }
 
     progress.step(QStringLiteral("Validating staff data"));
-    for (int p = 0; p < t.staff.size(); ++p) {
-        StaffRecord &staff = t.staff[p];
-        qint16 year = staff.yearOfBirth;
-        setYearIfAfter1900(year, staff.dateOfBirth.year);
-        staff.yearOfBirth = year;
-        countNameUse(t.commonNames, staff.commonName);
-        countNameUse(t.firstNames, staff.firstName);
-        countNameUse(t.secondNames, staff.secondName);
-        if (isValidReference(t.nations, staff.nation))
-            ++t.nations[staff.nation].staffCount;
-        addToRoster(staff.club, p, staff.clubJob);
-        addToRoster(staff.nationalClub, p, staff.nationalClubJob);
+    RosterFill rosters;
+    StaffRecord *staff = t.staff.data();
+    for (int p = 0, n = t.staff.size(); p < n; ++p) {
+        StaffRecord &s = staff[p];
+        qint16 year = s.yearOfBirth;
+        setYearIfAfter1900(year, s.dateOfBirth.year);
+        s.yearOfBirth = year;
+        commonUse.count(s.commonName);
+        firstUse.count(s.firstName);
+        secondUse.count(s.secondName);
+        if (isValidReference(t.nations, s.nation))
+            ++t.nations[s.nation].staffCount;
+        rosters.place(s.club, p, s.clubJob);
+        rosters.place(s.nationalClub, p, s.nationalClubJob);
     }
+    commonUse.store();
+    firstUse.store();
+    secondUse.store();
 
     progress.step(QStringLiteral("Updating index.dat"));
     updateDirectory();

@@ -22,7 +22,7 @@ void appendClubRow(Spreadsheet &sheet, const ClubRecord &club, const QString &ty
     const QString shortName = decodeRecordText(club.shortName, int(sizeof club.shortName));
     row << type << longName << shortName << nationNameForExport(club.nation) << competitionName(club.division)
         << competitionName(club.reserveDivision) << matchKey(longName) << matchKey(shortName);
-    sheet.dataRows.append(row);
+    sheet.dataRows.append(std::move(row));
 }
 
 void appendRosterRow(Spreadsheet &sheet, const ClubRecord &club)
@@ -32,7 +32,7 @@ void appendRosterRow(Spreadsheet &sheet, const ClubRecord &club)
     row << decodeRecordText(club.shortName, int(sizeof club.shortName));
     for (int slot = 0; slot < 50; ++slot)
         row << staffDisplayName(club.squad[slot]);
-    sheet.dataRows.append(row);
+    sheet.dataRows.append(std::move(row));
 }
 
 } // namespace
@@ -45,8 +45,9 @@ bool exportCities(Spreadsheet &sheet)
     sheet.dataRows.reserve(sheet.dataRows.size() + t.cities.size());
     for (const CityRecord &city : t.cities) {
         // Longitude before latitude, although the record stores them the other way round.
-        sheet.dataRows.append(QStringList{decodeRecordText(city.name, int(sizeof city.name)), nationNameForExport(city.nation),
-                                          coordinateText(city.longitude), coordinateText(city.latitude)});
+        sheet.dataRows.append(QStringList{decodeRecordText(city.name, int(sizeof city.name)),
+                                          nationNameForExport(city.nation), coordinateText(city.longitude),
+                                          coordinateText(city.latitude)});
     }
     return true;
 }

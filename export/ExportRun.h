@@ -23,6 +23,3 @@ bool runExport(const ExportEntry &entry, const QString &outFile, QString *error)
 
 // The text of the "Export Error" box for an export that reports failure.
 QString exportFailedText();
-
-// Why a file could not be written, judged from what is at its place now.
-QString writeFailureReason(const QString &path);

@@ -8,6 +8,8 @@
 #include "database/Text.h"
 #include "spreadsheet/Spreadsheet.h"
 
+#include <QHash>
+
 #include <functional>
 #include <vector>
 
@@ -19,10 +21,13 @@ enum class Rows { Everyone, PlayersOnly };
 
 constexpr int staffColumns = 32;
 
-// The text of each referenced name, club and nation, looked up the first time a row needs it
-// and shared by every later row: on a full database each club and nation is named on thousands
-// of rows and most first names on hundreds. References outside the table are not kept, so
-// every text is exactly the lookup's.
+// The texts below are made the first time a row needs them and then shared by every later
+// row, handed out by reference so that a cell costs one shared copy: on a full database each
+// club and nation is named on thousands of rows, most first names on hundreds, and the same few
+// hundred numbers and dates fill most of the other cells.
+
+// Names, clubs and nations by reference. The lookups give one fixed text for every negative
+// reference and one for every reference beyond the table, so those two are asked once.
 class ReferenceTexts
 {
 public:
@@ -30,13 +35,17 @@ public:
         : lookup(std::move(lookup))
         , texts(int(count))
         , known(size_t(count), false)
+        , negative(this->lookup(-1))
+        , beyond(this->lookup(count))
     {
     }
 
-    QString text(qint64 ref)
+    const QString &text(qint64 ref)
     {
-        if (ref < 0 || ref >= texts.size())
-            return lookup(ref);
+        if (ref < 0)
+            return negative;
+        if (ref >= texts.size())
+            return beyond;
         const size_t at = size_t(ref);
         if (!known[at]) {
             texts[int(ref)] = lookup(ref);
@@ -49,6 +58,8 @@ private:
     std::function<QString(qint64)> lookup;
     QVector<QString> texts;
     std::vector<bool> known;
+    QString negative;
+    QString beyond;
 };
 
 QStringList staffHeader(Layout layout)
@@ -77,9 +88,8 @@ QStringList staffHeader(Layout layout)
             QStringLiteral("Home Reputation"), QStringLiteral("Current Reputation"), QStringLiteral("Squad no.")};
 }
 
-// Dates in full form with no year adjustment, each distinct date formatted once: most staff
-// share their contract dates and many their birth dates. The texts of the years the game uses
-// sit in a table indexed by year and day; any other date is formatted on the spot.
+// Dates in full form with no year adjustment. The years the game uses sit in a table indexed
+// by year and day; any other date is kept by its value.
 class DateTexts
 {
 public:
@@ -92,68 +102,50 @@ public:
     {
     }
 
-    QString text(const GameDate &date)
+    const QString &text(const GameDate &date)
     {
-        const int day = date.dayOfYear;
-        if (date.year == 0 && day == 0) { // the empty date of everyone without a contract
-            if (empty.isNull())
-                empty = formatDate(date, 0, true);
-            return empty;
-        }
         const int year = date.year - firstYear;
-        if (year < 0 || year >= years || day < 0 || day >= daysPerYear)
-            return formatDate(date, 0, true);
-        QString &cached = texts[year * daysPerYear + day];
-        if (cached.isNull())
-            cached = formatDate(date, 0, true);
-        return cached;
+        const int day = date.dayOfYear;
+        QString *cached = nullptr;
+        if (year >= 0 && year < years && day >= 0 && day < daysPerYear)
+            cached = &texts[year * daysPerYear + day];
+        else // the empty date of everyone without a contract, and dates out of the game's range
+            cached = &others[(quint32(quint16(date.year)) << 16) | quint16(date.dayOfYear)];
+        if (cached->isNull())
+            *cached = formatDate(date, 0, true);
+        return *cached;
     }
 
 private:
     QVector<QString> texts;
-    QString empty;
+    QHash<quint32, QString> others;
 };
 
-// Decimal texts of the small numbers that fill most cells (ratings, caps, abilities,
-// reputations), made once so that a row shares them instead of formatting each again.
+// Decimal texts of the one- and two-byte numbers: ratings, squad numbers, caps and goals,
+// abilities and reputations.
 class NumberTexts
 {
 public:
-    static constexpr int lowest = -128;
-    static constexpr int highest = 1023;
-
-    static QString text(int value)
+    NumberTexts()
+        : texts(65536)
     {
-        static const NumberTexts cache;
-        return value >= lowest && value <= highest ? cache.texts[value - lowest] : QString::number(value);
     }
+
+    const QString &text(qint16 value)
+    {
+        QString &cached = texts[value + 32768];
+        if (cached.isNull())
+            cached = QString::number(value);
+        return cached;
+    }
+
+    // Ratings and squad numbers are signed bytes (255 reads as -1); caps and goals are unsigned.
+    const QString &signedByte(qint8 value) { return text(value); }
+    const QString &unsignedByte(quint8 value) { return text(value); }
 
 private:
-    NumberTexts()
-    {
-        texts.reserve(highest - lowest + 1);
-        for (int value = lowest; value <= highest; ++value)
-            texts.append(QString::number(value));
-    }
-
     QVector<QString> texts;
 };
-
-// Ratings and squad numbers are signed bytes (255 reads as -1); caps and goals are unsigned.
-inline QString signedByte(qint8 value)
-{
-    return NumberTexts::text(value);
-}
-
-inline QString unsignedByte(quint8 value)
-{
-    return NumberTexts::text(value);
-}
-
-inline QString shortNumber(qint16 value)
-{
-    return NumberTexts::text(value);
-}
 
 bool exportStaff(Spreadsheet &sheet, Layout layout, Names names, Rows rows)
 {
@@ -174,6 +166,7 @@ bool exportStaff(Spreadsheet &sheet, Layout layout, Names names, Rows rows)
         return folded ? clubNameFolded(ref) : clubNameForExport(ref);
     });
     DateTexts dates;
+    NumberTexts numbers;
 
     sheet.appendHeaderRow(staffHeader(layout));
     sheet.dataRows.reserve(sheet.dataRows.size() + t.staff.size());
@@ -195,27 +188,28 @@ bool exportStaff(Spreadsheet &sheet, Layout layout, Names names, Rows rows)
         const PlayerRecord *player =
             isValidReference(t.players, staff.playerData) ? &t.players[int(staff.playerData)] : nullptr;
         if (player) {
-            row << signedByte(player->goalkeeper) << signedByte(player->sweeper) << signedByte(player->defender)
-                << signedByte(player->defensiveMidfielder) << signedByte(player->midfielder)
-                << signedByte(player->attackingMidfielder) << signedByte(player->striker)
-                << signedByte(player->wingBack) << signedByte(player->freeRole) << signedByte(player->rightSide)
-                << signedByte(player->leftSide) << signedByte(player->centralSide)
-                << signedByte(player->rightFoot) << signedByte(player->leftFoot);
+            row << numbers.signedByte(player->goalkeeper) << numbers.signedByte(player->sweeper)
+                << numbers.signedByte(player->defender) << numbers.signedByte(player->defensiveMidfielder)
+                << numbers.signedByte(player->midfielder) << numbers.signedByte(player->attackingMidfielder)
+                << numbers.signedByte(player->striker) << numbers.signedByte(player->wingBack)
+                << numbers.signedByte(player->freeRole) << numbers.signedByte(player->rightSide)
+                << numbers.signedByte(player->leftSide) << numbers.signedByte(player->centralSide)
+                << numbers.signedByte(player->rightFoot) << numbers.signedByte(player->leftFoot);
         } else {
             for (int i = 0; i < 14; ++i)
                 row << QString();
         }
-        row << unsignedByte(staff.internationalCaps) << unsignedByte(staff.internationalGoals);
+        row << numbers.unsignedByte(staff.internationalCaps) << numbers.unsignedByte(staff.internationalGoals);
 
         // Without player data the row ends after the caps and goals.
         if (player) {
-            row << shortNumber(player->currentAbility) << shortNumber(player->potentialAbility);
+            row << numbers.text(player->currentAbility) << numbers.text(player->potentialAbility);
             if (extended)
-                row << shortNumber(player->worldReputation);
-            row << shortNumber(player->homeReputation) << shortNumber(player->currentReputation)
-                << signedByte(player->squadNumber);
+                row << numbers.text(player->worldReputation);
+            row << numbers.text(player->homeReputation) << numbers.text(player->currentReputation)
+                << numbers.signedByte(player->squadNumber);
         }
-        sheet.dataRows.append(row);
+        sheet.dataRows.append(std::move(row));
     }
     return true;
 }

@@ -142,6 +142,11 @@ void SampleTransfers::fill(Spreadsheet &transfers, Spreadsheet &protectedPlayers
         if (!clubText(i, false).isEmpty() && fitsLatin1(clubText(i, false)) && fitsLatin1(clubText(i, true)))
             clubs.append(i);
 
+    QVector<int> firstNames;
+    for (int i = 0; i < t.firstNames.size(); ++i)
+        if (fitsLatin1(t.firstNames[i].cachedText) && !t.firstNames[i].cachedText.isEmpty())
+            firstNames.append(i);
+
     transfers.appendHeaderRow(headers());
     protectedPlayers.appendHeaderRow(protectedPlayersHeader());
 
@@ -163,8 +168,9 @@ void SampleTransfers::fill(Spreadsheet &transfers, Spreadsheet &protectedPlayers
         QString nation;
         if (isNew) {
             ++newMade;
-            const QString first = t.firstNames.isEmpty() ? inventedName(random, 2)
-                                                         : t.firstNames[int(random.next() % quint32(t.firstNames.size()))].cachedText;
+            const QString first = firstNames.isEmpty()
+                                      ? inventedName(random, 2)
+                                      : t.firstNames[firstNames[int(random.next() % quint32(firstNames.size()))]].cachedText;
             row << first << inventedName(random, 3) << QString();
             row << QStringLiteral("%1.%2.%3")
                        .arg(random.between(1, 28), 2, 10, QLatin1Char('0'))

@@ -196,8 +196,11 @@ void TransferImporter::onOpen()
     matcher->detectNameColumns();
     const MatchCounts counts = matcher->matchRows(observer.get());
     showCounts(counts);
-    showTimings(spreadsheet->loadTimer().elapsed(), spreadsheet->dataRows.size(),
-                timingBoxes.at(LoadingTotal), timingBoxes.at(LoadingPerRecord));
+    // The matcher reads the load timer as soon as its last row is resolved.
+    const qint64 loading = matcher->loadMilliseconds >= 0 ? matcher->loadMilliseconds
+                                                          : spreadsheet->loadTimer().elapsed();
+    showTimings(loading, spreadsheet->dataRows.size(), timingBoxes.at(LoadingTotal),
+                timingBoxes.at(LoadingPerRecord));
     finishRun();
 
     setButtonsEnabled(false, true, true, true);
@@ -227,6 +230,7 @@ void TransferImporter::onSave()
     message.icon = Prompter::Icon::Critical;
     message.title = QStringLiteral("Error");
     message.text = QStringLiteral("An error was encountered when attempting to save to %1").arg(spreadsheet->path);
+    message.informativeText = spreadsheet->lastError();
     prompter().message(message);
 }
 
@@ -241,7 +245,8 @@ void TransferImporter::onImport()
     QElapsedTimer timer;
     timer.start();
     matcher->importRows(observer.get());
-    showTimings(timer.elapsed(), spreadsheet->dataRows.size(), timingBoxes.at(ImportTotal),
+    const qint64 importing = matcher->importMilliseconds >= 0 ? matcher->importMilliseconds : timer.elapsed();
+    showTimings(importing, spreadsheet->dataRows.size(), timingBoxes.at(ImportTotal),
                 timingBoxes.at(ImportPerRecord));
     finishRun();
 

@@ -23,10 +23,29 @@ TransferObserver &observerOrSilent(TransferObserver *observer)
     return observer ? *observer : silent;
 }
 
-// The integer value of a cell: its text as a decimal integer, 0 when it is not one.
+// The integer value of a cell: its text as a decimal integer, 0 when it is not one. Nearly every
+// cell of a transfer file is a short run of digits, read here without the general conversion.
 int integerValue(const QString &text)
 {
+    const int size = text.size();
+    if (size > 0 && size <= 9) {
+        int value = 0;
+        const QChar *c = text.constData();
+        for (int i = 0; i < size; ++i) {
+            const ushort digit = ushort(c[i].unicode() - '0');
+            if (digit > 9)
+                return text.toInt();
+            value = value * 10 + digit;
+        }
+        return value;
+    }
     return text.toInt();
+}
+
+// QVariant's truth value of a text: false for empty, "0" and "false".
+bool truthValue(const QString &text)
+{
+    return !(text.isEmpty() || text == QLatin1String("0") || text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
 }
 
 // The rules that take only non-negative numbers refuse a cell with a "-" anywhere.
@@ -95,12 +114,28 @@ bool namesNoDay(const GameDate &date)
     return date.dayOfYear == -1 && date.year == 0 && date.isLeapYear == 0;
 }
 
+// Two digits of a "dd.mm.yyyy" text, or -1.
+int twoDigits(const QChar *c)
+{
+    const ushort a = ushort(c[0].unicode() - '0');
+    const ushort b = ushort(c[1].unicode() - '0');
+    return a <= 9 && b <= 9 ? a * 10 + b : -1;
+}
+
 // A date that names no real day (31.02.2003) leaves the field as it was: storing the invalid
 // marker would put a date the game cannot read into its database.
-void applyDateCell(GameDate &field, const QVariant &cell, int yearAdjustment)
+void applyDateCell(GameDate &field, const QString &cell, int yearAdjustment)
 {
     GameDate parsed = field;
-    parseDateCell(parsed, cell, yearAdjustment);
+    // The common "dd.mm.yyyy" directly; everything else through the general cell rule.
+    const QChar *c = cell.constData();
+    if (cell.size() == 10 && c[2] == QLatin1Char('.') && c[5] == QLatin1Char('.') && twoDigits(c) >= 0
+        && twoDigits(c + 3) >= 0 && twoDigits(c + 6) >= 0 && twoDigits(c + 8) >= 0) {
+        const int year = twoDigits(c + 6) * 100 + twoDigits(c + 8);
+        parsed = fromCalendarDate(QDate(year - yearAdjustment, twoDigits(c + 3), twoDigits(c)));
+    } else {
+        parseDateCell(parsed, QVariant(cell), yearAdjustment);
+    }
     if (!namesNoDay(parsed))
         field = parsed;
 }
@@ -184,6 +219,37 @@ void TransferMatcher::buildNationIds(KeyMap &nationIds)
     nationIds.insert(QStringLiteral("_none"), noneMarker);
 }
 
+namespace {
+
+// The match key of each name a staff member uses, computed once however many people share it.
+class NameKeys
+{
+public:
+    explicit NameKeys(const QVector<NameRecord> &table)
+        : table(table)
+        , keys(table.size())
+        , known(table.size(), false)
+    {
+    }
+    QString key(qint32 ref)
+    {
+        if (!isValidReference(table, ref))
+            return nameKey(table, ref);
+        if (!known[ref]) {
+            keys[ref] = nameKey(table, ref);
+            known[ref] = true;
+        }
+        return keys[ref];
+    }
+
+private:
+    const QVector<NameRecord> &table;
+    QVector<QString> keys;
+    QVector<bool> known;
+};
+
+} // namespace
+
 void TransferMatcher::buildStaffKeys(KeyMap &byBirthDate, KeyMap &byBirthYear, int yearAdjustment,
                                      EventPacer *pacer)
 {
@@ -191,6 +257,11 @@ void TransferMatcher::buildStaffKeys(KeyMap &byBirthDate, KeyMap &byBirthYear, i
     byBirthDate.reserve(t.staff.size() * 2);
     byBirthYear.reserve(t.staff.size() * 2);
     int sinceCheck = 0;
+    NameKeys firstKeys(t.firstNames);
+    NameKeys secondKeys(t.secondNames);
+    NameKeys commonKeys(t.commonNames);
+    // Many players share a birth date: each date is written out once.
+    QHash<quint64, QString> dateTexts;
     for (const StaffRecord &staff : t.staff) {
         if (pacer && ++sinceCheck == 256) {
             sinceCheck = 0;
@@ -198,17 +269,23 @@ void TransferMatcher::buildStaffKeys(KeyMap &byBirthDate, KeyMap &byBirthYear, i
         }
         if (!staff.isPlayer())
             continue;
-        const QString date = formatDate(staff.dateOfBirth, yearAdjustment, true);
+        const GameDate born = staff.dateOfBirth;
+        const quint64 dateId = quint64(quint16(born.dayOfYear)) | quint64(quint16(born.year)) << 16
+                               | quint64(quint32(born.isLeapYear)) << 32;
+        auto dateText = dateTexts.find(dateId);
+        if (dateText == dateTexts.end())
+            dateText = dateTexts.insert(dateId, formatDate(born, yearAdjustment, true));
+        const QString &date = dateText.value();
         const qint16 storedYear = staff.yearOfBirth;
         const QString year = storedYear > 1900 ? QString::number(storedYear + yearAdjustment) : QStringLiteral("1900");
         const qint32 id = staff.id;
         if (staff.commonName >= 0) {
-            const QString common = nameKey(t.commonNames, staff.commonName);
+            const QString common = commonKeys.key(staff.commonName);
             byBirthDate.insert(common + blank + date, id);
             byBirthYear.insert(common + blank + year, id);
         }
         if (staff.firstName >= 0 && staff.secondName >= 0) {
-            const QString names = nameKey(t.firstNames, staff.firstName) + blank + nameKey(t.secondNames, staff.secondName);
+            const QString names = firstKeys.key(staff.firstName) + blank + secondKeys.key(staff.secondName);
             byBirthDate.insert(names + blank + date, id);
             byBirthYear.insert(names + blank + year, id);
         }
@@ -329,15 +406,46 @@ MatchCounts TransferMatcher::matchRows(TransferObserver *observerPointer)
         sheet.appendHeaderCell(header, 0);
     observer.setSummary(QStringLiteral("Processing spreadsheet"));
 
+    // A file names the same clubs and nations over and over: each distinct cell text is
+    // resolved once per run.
+    QHash<QString, qint32> clubOfText;
+    QHash<QString, qint32> nationOfText;
     const auto clubId = [&](int row, int column) {
-        const QString key = sheet.cellMatchKey(row, column);
-        if (key.isEmpty())
-            return notGiven;
-        const auto hit = clubIds.constFind(key);
-        return hit != clubIds.constEnd() ? hit.value() : resolveClubVariant(key, clubAffixes, clubIds);
+        const QString text = sheet.cell(row, column);
+        const auto known = clubOfText.constFind(text);
+        if (known != clubOfText.constEnd())
+            return known.value();
+        const QString key = matchKey(text);
+        qint32 id = notGiven;
+        if (!key.isEmpty()) {
+            const auto hit = clubIds.constFind(key);
+            id = hit != clubIds.constEnd() ? hit.value() : resolveClubVariant(key, clubAffixes, clubIds);
+        }
+        clubOfText.insert(text, id);
+        return id;
     };
     const auto nationId = [&](int row, int column) {
-        return nationIds.value(sheet.cellMatchKey(row, column), notFound);
+        const QString text = sheet.cell(row, column);
+        const auto known = nationOfText.constFind(text);
+        if (known != nationOfText.constEnd())
+            return known.value();
+        const qint32 id = nationIds.value(matchKey(text), notFound);
+        nationOfText.insert(text, id);
+        return id;
+    };
+    // The result cells share their texts: a few hundred thousand rows hold only as many
+    // distinct numbers as there are staff and clubs.
+    QVector<QString> numberTexts;
+    const auto numberText = [&numberTexts](qint32 value) {
+        const qint64 index = qint64(value) - notFound;
+        if (index < 0 || index > 1 << 24)
+            return QString::number(value);
+        if (index >= numberTexts.size())
+            numberTexts.resize(int(qMax<qint64>(index + 1, numberTexts.size() * 2)));
+        QString &text = numberTexts[int(index)];
+        if (text.isNull())
+            text = QString::number(value);
+        return text;
     };
 
     MatchCounts counts;
@@ -377,7 +485,7 @@ MatchCounts TransferMatcher::matchRows(TransferObserver *observerPointer)
         SpreadsheetRow &cells = sheet.dataRows[row];
         cells.reserve(cells.size() + 8);
         for (qint32 value : {staffId, nation1, nation2, club, loanClub, qint32(isProtected), qint32(errored), qint32(isNew)})
-            cells.append(QString::number(value));
+            cells.append(numberText(value));
 
         if (isNew)
             ++counts.toBeCreated;
@@ -453,10 +561,15 @@ void TransferMatcher::importRows(TransferObserver *observerPointer)
         observer.setProgressValue(row + 1);
         pacer.maybeProcess();
 
-        const QString birthDate = sheet.cell(row, dataColumn(1));
-        if (birthDate.isEmpty())
+        // The row's cells are read in place: an import reads some thirty of them per row.
+        const SpreadsheetRow &cells = sheet.dataRows.at(row);
+        const int n = cells.size();
+        const auto cell = [&cells, n](int column) -> const QString & {
+            static const QString missing;
+            return uint(column) < uint(n) ? cells.at(column) : missing;
+        };
+        if (cell(dataColumn(1)).isEmpty())
             continue;
-        const int n = sheet.dataRows[row].size();
         qint32 staffId = sheet.cellNumber(row, n - 8);
         if (staffId == noNumber)
             continue;
@@ -464,8 +577,8 @@ void TransferMatcher::importRows(TransferObserver *observerPointer)
         // database) would write into a record that does not exist.
         if (staffId >= t.staff.size())
             continue;
-        const QString clubCell = integerValue(sheet.cell(row, n - 4)) >= 0 ? sheet.cell(row, n - 4) : sheet.cell(row, n - 5);
-        const bool isProtected = sheet.cellVariant(row, n - 3).toBool();
+        const QString clubCell = integerValue(cell(n - 4)) >= 0 ? cell(n - 4) : cell(n - 5);
+        const bool isProtected = truthValue(cell(n - 3));
 
         const bool isNew = staffId < 0;
         if (isNew) {
@@ -485,14 +598,14 @@ void TransferMatcher::importRows(TransferObserver *observerPointer)
         }
 
         StaffRecord &staff = t.staff[staffId];
-        staff.nation = idRule(staff.nation, sheet.cell(row, n - 7));
-        staff.secondNation = idRule(staff.secondNation, sheet.cell(row, n - 6));
+        staff.nation = idRule(staff.nation, cell(n - 7));
+        staff.secondNation = idRule(staff.secondNation, cell(n - 6));
         staff.club = idRule(staff.club, clubCell);
-        applyDateCell(staff.clubDateJoined, sheet.cellVariant(row, dataColumn(4)), adjustment);
-        applyDateCell(staff.clubContractEnd, sheet.cellVariant(row, dataColumn(5)), adjustment);
-        staff.internationalCaps = byteRule(staff.internationalCaps, sheet.cell(row, dataColumn(23)));
-        staff.internationalGoals = byteRule(staff.internationalGoals, sheet.cell(row, dataColumn(24)));
-        const QString value = sheet.cell(row, dataColumn(6));
+        applyDateCell(staff.clubDateJoined, cell(dataColumn(4)), adjustment);
+        applyDateCell(staff.clubContractEnd, cell(dataColumn(5)), adjustment);
+        staff.internationalCaps = byteRule(staff.internationalCaps, cell(dataColumn(23)));
+        staff.internationalGoals = byteRule(staff.internationalGoals, cell(dataColumn(24)));
+        const QString value = cell(dataColumn(6));
         staff.estimatedValue = valueRule(staff.estimatedValue, value, settings.exchangeRate);
 
         if (isValidReference(t.players, staff.playerData)) {
@@ -504,14 +617,14 @@ void TransferMatcher::importRows(TransferObserver *observerPointer)
                                             &player.freeRole, &player.rightSide, &player.leftSide,
                                             &player.centralSide, &player.rightFoot, &player.leftFoot};
                 for (int i = 0; i < 14; ++i)
-                    *positions[i] = ratingRule(*positions[i], sheet.cell(row, dataColumn(9 + i)));
-                player.currentAbility = currentAbilityRule(player.currentAbility, sheet.cell(row, dataColumn(25)));
-                player.potentialAbility = potentialAbilityRule(player.potentialAbility, sheet.cell(row, dataColumn(26)));
-                player.homeReputation = reputationRule(player.homeReputation, sheet.cell(row, dataColumn(27)));
-                player.currentReputation = reputationRule(player.currentReputation, sheet.cell(row, dataColumn(28)));
+                    *positions[i] = ratingRule(*positions[i], cell(dataColumn(9 + i)));
+                player.currentAbility = currentAbilityRule(player.currentAbility, cell(dataColumn(25)));
+                player.potentialAbility = potentialAbilityRule(player.potentialAbility, cell(dataColumn(26)));
+                player.homeReputation = reputationRule(player.homeReputation, cell(dataColumn(27)));
+                player.currentReputation = reputationRule(player.currentReputation, cell(dataColumn(28)));
             }
             applyWorldReputation(player, staff, value);
-            const QString squad = sheet.cell(row, dataColumn(29));
+            const QString squad = cell(dataColumn(29));
             if (isPlainNumberCell(squad))
                 player.setSquadNumber(integerValue(squad));
         }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up (when needed), builds, writes a sample game database and starts Corvane in run/
 # with it ready to open. Without a display it says so and runs the same workflow headless
-# with corvane-cli: show the directory, match and import the sample transfer spreadsheet,
-# save the result and export from it.
+# with corvane-cli: show the directory, match and import the sample transfer spreadsheet
+# (saving the result), and export from it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh >/dev/null
@@ -48,9 +48,15 @@ fi
 echo "run: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): running the same workflow headless with corvane-cli in $work"
 [[ -f $sample/index.dat ]] || exit 0
 step info "$sample"
-step match "$sample" "$sample/transfers.csv" --out "$work/matched-transfers.csv"
-step import "$sample" "$sample/transfers.csv" --out "$work/imported-db"
-exported_from=$sample
-[[ -f $work/imported-db/index.dat ]] && exported_from=$work/imported-db
-step export "$exported_from" Clubs "$work/clubs.csv"
+if [[ -f $sample/transfers.csv ]]; then
+    step match "$sample" "$sample/transfers.csv" --out "$work/matched-transfers.csv"
+    step import "$sample" "$sample/transfers.csv" --out "$work/imported-db"
+    result=$work/imported-db
+else
+    echo "run: the sample has no transfers.csv; matching and importing skipped"
+    step save "$sample" "$work/saved-db"
+    result=$work/saved-db
+fi
+[[ -f $result/index.dat ]] || result=$sample
+step export "$result" Clubs "$work/clubs.csv"
 echo "run: done; the results are in $work"

@@ -10,6 +10,7 @@ namespace {
 
 const QString pathKey = QStringLiteral("spreadsheet_path");
 const QString defaultPath = QStringLiteral("C:\\");
+bool rememberPath = true;
 
 bool inRange(const QVector<SpreadsheetRow> &rows, int row, int column)
 {
@@ -17,6 +18,11 @@ bool inRange(const QVector<SpreadsheetRow> &rows, int row, int column)
 }
 
 } // namespace
+
+void setRememberSpreadsheetPath(bool remember)
+{
+    rememberPath = remember;
+}
 
 void initLocaleDelimiter()
 {
@@ -27,12 +33,13 @@ void initLocaleDelimiter()
 Spreadsheet::Spreadsheet(bool repairDelimiters)
     : repairDelimiters(repairDelimiters)
 {
-    path = QSettings().value(pathKey, defaultPath).toString();
+    path = rememberPath ? QSettings().value(pathKey, defaultPath).toString() : defaultPath;
 }
 
 Spreadsheet::~Spreadsheet()
 {
-    QSettings().setValue(pathKey, path);
+    if (rememberPath)
+        QSettings().setValue(pathKey, path);
 }
 
 void Spreadsheet::appendHeaderRow(const QStringList &cells)

@@ -24,6 +24,11 @@ constexpr qint32 noNumber = -999999999;
 // Fixes localeDelimiter from the system locale; called once at start-up.
 void initLocaleDelimiter();
 
+// Whether spreadsheets read their starting path from the per-user settings store and write
+// their last path back to it (on by default). corvane-cli turns it off: it must leave the
+// window's store alone.
+void setRememberSpreadsheetPath(bool remember);
+
 // The text of a whole spreadsheet-like file (a lookup file, delimiter_repair.txt): UTF-8 without
 // its byte-order mark when the bytes start with one or are valid UTF-8 holding a multi-byte
 // sequence, otherwise Latin-1. readFile applies the same rule to the files it streams.

@@ -8,10 +8,10 @@
 #include "app/Prompter.h"
 
 #include <QFile>
-#include <QPair>
 
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -22,7 +22,13 @@ const QString repairFileName = QStringLiteral("delimiter_repair.txt");
 constexpr qint64 blockBytes = 1 << 20;
 const char byteOrderMark[] = "\xEF\xBB\xBF";
 
-using RepairPairs = QVector<QPair<QString, QString>>;
+struct RepairPair
+{
+    QString find;
+    QString replacement;
+    QString foldedFind;
+};
+using RepairPairs = QVector<RepairPair>;
 
 // Checks bytes for well-formed UTF-8 as they stream past: no overlong forms, no surrogates,
 // nothing above U+10FFFF, and at the end no sequence cut short.
@@ -159,7 +165,7 @@ private:
     bool hasQuote = false;
     bool hasAngle = false;
     qint32 lineIndex = 0;
-    QVector<int> cuts; // positions of the delimiters in the current line
+    std::vector<int> cuts; // positions of the delimiters in the current line
     QString unquoted;
 };
 
@@ -196,16 +202,25 @@ QString ReadPass::decode(const char *bytes, qint64 size) const
 void ReadPass::repair(QString &text) const
 {
     // A find text holds no line break, so repairing many lines at once matches exactly what
-    // repairing each line would.
-    for (const auto &pair : pairs)
-        text.replace(pair.first, pair.second, Qt::CaseInsensitive);
+    // repairing each line would. Searching without regard to case folds every character it
+    // looks at; most pairs occur in few blocks, so the block is folded once and searched
+    // exactly, and only a pair found there is applied.
+    if (pairs.isEmpty())
+        return;
+    QString folded = text.toCaseFolded();
+    for (const auto &pair : pairs) {
+        if (!folded.contains(pair.foldedFind))
+            continue;
+        text.replace(pair.find, pair.replacement, Qt::CaseInsensitive);
+        folded = text.toCaseFolded();
+    }
 }
 
 // Scans from `from` to the next line feed or `end`, noting the delimiters, double quotes and
 // angle brackets met; returns where it stopped.
 int ReadPass::scanLine(const QChar *text, int from, int end)
 {
-    cuts.resize(0);
+    cuts.clear();
     hasQuote = false;
     hasAngle = false;
     int i = from;
@@ -217,7 +232,7 @@ int ReadPass::scanLine(const QChar *text, int from, int end)
         case LineFeed:
             return i;
         case Delimiter:
-            cuts.append(i);
+            cuts.push_back(i);
             break;
         case Quote:
             hasQuote = true;
@@ -255,13 +270,17 @@ void ReadPass::addRow(const QChar *text, int from, int end, bool hasBreak)
 
     SpreadsheetRow row;
     // Room for the result columns that matching appends later.
-    row.reserve(cuts.size() + 1 + 10);
+    row.reserve(int(cuts.size()) + 1 + 10);
+    // QList has no appending move: append an empty cell (shared, no reference counting) and
+    // move the text into it, which spares two atomic operations per cell.
     int start = from;
-    for (const int cut : qAsConst(cuts)) {
-        row.append(QString(text + start, cut - start));
+    for (const int cut : cuts) {
+        row.append(QString());
+        row.last() = QString(text + start, cut - start);
         start = cut + 1;
     }
-    row.append(QString(text + start, end - start));
+    row.append(QString());
+    row.last() = QString(text + start, end - start);
 
     if (lineNumber <= headerRowCount)
         sheet.headerRows.append(std::move(row));
@@ -318,7 +337,7 @@ RepairPairs readRepairPairs()
             continue; // an empty find text would match between every two letters
         QString replacement = find;
         replacement.remove(localeDelimiter);
-        pairs.append(qMakePair(find, replacement));
+        pairs.append({find, replacement, find.toCaseFolded()});
     }
     return pairs;
 }

@@ -10,43 +10,43 @@
 
 #include <QSaveFile>
 
-#include <string>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
 const QString saveCaption = QStringLiteral("Save Comma/Tab Separated File");
 const QString fileFilter = QStringLiteral("Spreadsheet (*.csv *.txt)");
 
-// Appends text as Latin-1, one "?" for each character that Latin-1 cannot hold (a letter
-// outside the Basic Multilingual Plane is one character, so one "?").
-void appendLatin1(std::string &out, const QString &text)
+// Puts text as Latin-1 at out and returns the end: one "?" for each character that Latin-1
+// cannot hold (a letter outside the Basic Multilingual Plane is one character, so one "?").
+char *putLatin1(char *out, const QString &text)
 {
-    const int length = text.size();
-    const size_t at = out.size();
-    out.resize(at + size_t(length));
-    char *d = &out[at];
-    const ushort *s = text.utf16();
-    for (int i = 0; i < length; ++i) {
-        const ushort c = s[i];
+    const ushort *s = reinterpret_cast<const ushort *>(text.constData());
+    const ushort *const end = s + text.size();
+    while (s < end) {
+        const ushort c = *s++;
         if (c < 0x100) {
-            *d++ = char(c);
+            *out++ = char(c);
             continue;
         }
-        *d++ = '?';
-        if (QChar::isHighSurrogate(c) && i + 1 < length && QChar::isLowSurrogate(s[i + 1]))
-            ++i;
+        *out++ = '?';
+        if (QChar::isHighSurrogate(c) && s < end && QChar::isLowSurrogate(*s))
+            ++s;
     }
-    out.resize(size_t(d - out.data()));
+    return out;
 }
 
+// Encodes rows into one buffer that goes to the file at every flush point, so that the file
+// sees a few thousand large writes rather than one per cell.
 class RowWriter
 {
 public:
     RowWriter(QSaveFile &file, ProgressWindow &progress)
         : file(file)
         , progress(progress)
+        , buffer(1 << 16)
     {
-        out.reserve(1 << 16);
     }
 
     // False as soon as a write fails; nothing more is attempted then.
@@ -54,10 +54,21 @@ public:
     bool writeOut();
 
 private:
+    char *room(size_t bytes);
+
     QSaveFile &file;
     ProgressWindow &progress;
-    std::string out;
+    std::vector<char> buffer;
+    size_t used = 0;
 };
+
+// Where the next `bytes` bytes go, the buffer grown when they would not fit.
+char *RowWriter::room(size_t bytes)
+{
+    if (buffer.size() - used < bytes)
+        buffer.resize(std::max(buffer.size() * 2, used + bytes));
+    return buffer.data() + used;
+}
 
 bool RowWriter::writeBlock(const QVector<SpreadsheetRow> &rows)
 {
@@ -65,11 +76,17 @@ bool RowWriter::writeBlock(const QVector<SpreadsheetRow> &rows)
     for (int j = 0; j < rows.size(); ++j) {
         const SpreadsheetRow &row = rows.at(j);
         for (int c = 0; c < row.size(); ++c) {
+            const QString &cell = row.at(c);
+            // One byte at most per character, one for the delimiter, two for the line break.
+            char *out = room(size_t(cell.size()) + 3);
             if (c > 0)
-                out += delimiter;
-            appendLatin1(out, row.at(c));
+                *out++ = delimiter;
+            used = size_t(putLatin1(out, cell) - buffer.data());
         }
-        out += "\r\n";
+        char *out = room(2);
+        out[0] = '\r';
+        out[1] = '\n';
+        used += 2;
         if (j % Spreadsheet::flushInterval == 0 && !writeOut())
             return false;
         progress.advance();
@@ -79,9 +96,9 @@ bool RowWriter::writeBlock(const QVector<SpreadsheetRow> &rows)
 
 bool RowWriter::writeOut()
 {
-    if (!out.empty() && file.write(out.data(), qint64(out.size())) != qint64(out.size()))
+    if (used > 0 && file.write(buffer.data(), qint64(used)) != qint64(used))
         return false;
-    out.clear();
+    used = 0;
     return file.flush();
 }
 

@@ -82,6 +82,34 @@ void writeLines(const QString &path, const QByteArray &bytes)
     file.close();
 }
 
+// The second baseline: the same text, one string per line, through one buffered text stream
+// with the Latin-1 codec, as the simplest program writing these lines would do.
+void writeText(const QString &path, const QStringList &lines)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(path));
+    QTextStream stream(&file);
+    stream.setCodec("Latin-1");
+    for (const QString &line : lines)
+        stream << line;
+    stream.flush();
+    file.close();
+}
+
+QStringList linesOf(const QByteArray &bytes)
+{
+    QStringList lines;
+    int start = 0;
+    while (start < bytes.size()) {
+        int end = bytes.indexOf('\n', start);
+        end = end < 0 ? bytes.size() : end + 1;
+        lines.append(QString::fromLatin1(bytes.constData() + start, end - start));
+        start = end;
+    }
+    return lines;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -126,15 +154,18 @@ int main(int argc, char *argv[])
         << repetitions << " runs\n\n";
     out << "Times in ms, wall clock / processor. Fill: the export into a spreadsheet alone. Export: fill\n"
            "and write the file as the tab and corvane-cli do. Bytes: the same bytes written line by line\n"
-           "through one buffered file. Ratio: Export / Bytes.\n\n";
-    out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")
+           "through one buffered file. Text: the same lines through one buffered Latin-1 text stream.\n"
+           "Ratios: Export / Bytes and Export / Text.\n\n";
+    out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9\n")
                .arg(QStringLiteral("Export"), -52)
                .arg(QStringLiteral("Rows"), 7)
                .arg(QStringLiteral("MB"), 5)
                .arg(QStringLiteral("Fill"), 13)
                .arg(QStringLiteral("Export"), 13)
                .arg(QStringLiteral("Bytes"), 11)
-               .arg(QStringLiteral("Ratio"), 11);
+               .arg(QStringLiteral("Text"), 11)
+               .arg(QStringLiteral("Ratio"), 11)
+               .arg(QStringLiteral("Ratio text"), 11);
     out.flush();
 
     const QVector<ExportEntry> catalogue = exportCatalogue();
@@ -157,6 +188,8 @@ int main(int argc, char *argv[])
         });
         const QByteArray bytes = readAll(exported);
         const Timing bytesTime = median(repetitions, [&] { writeLines(baseline, bytes); });
+        const QStringList lines = linesOf(bytes);
+        const Timing textTime = median(repetitions, [&] { writeText(baseline, lines); });
 
         const auto pair = [](double a, double b, int width, int precision) {
             return QStringLiteral("%1/%2")
@@ -164,15 +197,18 @@ int main(int argc, char *argv[])
                 .arg(b, 0, 'f', precision)
                 .rightJustified(width);
         };
-        out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")
+        out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9\n")
                    .arg(entry.title, -52)
                    .arg(rows, 7)
                    .arg(bytes.size() / 1e6, 5, 'f', 1)
                    .arg(pair(fill.wallMs, fill.cpuMs, 13, 0))
                    .arg(pair(exportTime.wallMs, exportTime.cpuMs, 13, 0))
                    .arg(pair(bytesTime.wallMs, bytesTime.cpuMs, 11, 0))
+                   .arg(pair(textTime.wallMs, textTime.cpuMs, 11, 0))
                    .arg(pair(exportTime.wallMs / qMax(bytesTime.wallMs, 0.001),
-                             exportTime.cpuMs / qMax(bytesTime.cpuMs, 0.001), 11, 1));
+                             exportTime.cpuMs / qMax(bytesTime.cpuMs, 0.001), 11, 1))
+                   .arg(pair(exportTime.wallMs / qMax(textTime.wallMs, 0.001),
+                             exportTime.cpuMs / qMax(textTime.cpuMs, 0.001), 11, 1));
         out.flush();
     }
     return 0;

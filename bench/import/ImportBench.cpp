@@ -1,8 +1,7 @@
 // import_bench prepare DB WORKDIR: writes WORKDIR/transfers_300k.csv for the database (300,000
-//     rows, 100,000 of them new players) and the key tables the pandas peer merges against:
+//     rows, 100,000 of them new players), protected_players_300k.csv (50 of its players) and the key tables the pandas peer merges against:
 //     staff.csv (players' names, birth date and year, staff ID), clubs.csv, nations.csv.
-// import_bench measure DB SHEET: loads DB, then times reading and matching SHEET, and importing it
-//     (CORVANE_BENCH_REPETITIONS runs after a warm-up, default 1; medians).
+// import_bench measure DB SHEET: loads DB, then times reading and matching SHEET, and importing it.
 
 #include "database/Database.h"
 #include "database/GameDate.h"
@@ -17,19 +16,9 @@
 #include <QElapsedTimer>
 #include <QTextStream>
 
-#include <algorithm>
 #include <ctime>
-#include <vector>
 
 namespace {
-
-// Processor time of the process: the steadier figure on a machine shared with other work.
-qint64 cpuNowMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
 
 QString indexPath(const QString &argument)
 {
@@ -100,67 +89,43 @@ int main(int argc, char *argv[])
         Spreadsheet protectedPlayers(false);
         transfers.setQuiet(true);
         SampleTransfers::fill(transfers, protectedPlayers, SampleTransfers::benchmarkPlan());
+        protectedPlayers.setQuiet(true);
         const bool ok = transfers.writeFile(QDir(args[2]).filePath(QStringLiteral("transfers_300k.csv")))
+                        && protectedPlayers.writeFile(QDir(args[2]).filePath(QStringLiteral("protected_players_300k.csv")))
                         && writeKeyTables(args[2]);
         return ok ? 0 : 1;
     }
 
     // Lookup files are read from, and created in, the working directory: keep them out of the tree.
-    // One warm-up run, then the medians of the repetitions; each run starts from the database as
-    // loaded, since an import adds its new players to the tables.
-    const int repetitions = qMax(1, qEnvironmentVariableIntValue("CORVANE_BENCH_REPETITIONS"));
-    std::vector<qint64> readTimes, matchTimes, importTimes, readMatchCpu, importCpu;
-    MatchCounts counts;
-    int rows = 0;
-    for (int run = 0; run <= repetitions; ++run) {
-        if (run > 0 && !database.load(indexPath(args[1]))) {
-            err << "cannot load " << args[1] << "\n";
-            return 1;
-        }
-        QElapsedTimer timer;
-        timer.start();
-        const qint64 cpuStart = cpuNowMs();
-        Spreadsheet sheet(true);
-        if (!sheet.readFile(args[2], 1, false)) {
-            err << "cannot read " << args[2] << "\n";
-            return 1;
-        }
-        const qint64 readMs = timer.elapsed();
-        TransferMatcher matcher(sheet, ImportSettings());
-        matcher.detectNameColumns();
-        counts = matcher.matchRows();
-        const qint64 matchMs = timer.elapsed() - readMs;
-        const qint64 cpuMatched = cpuNowMs();
-        timer.restart();
-        matcher.importRows();
-        const qint64 importMs = timer.elapsed();
-        const qint64 cpuImported = cpuNowMs();
-        rows = sheet.dataRows.size();
-        if (run > 0) {
-            readTimes.push_back(readMs);
-            matchTimes.push_back(matchMs);
-            importTimes.push_back(importMs);
-            readMatchCpu.push_back(cpuMatched - cpuStart);
-            importCpu.push_back(cpuImported - cpuMatched);
-        }
+    // Wall-clock and processor time: on a shared machine the second is the steadier figure.
+    const auto cpuMs = [] { return qint64(std::clock()) * 1000 / CLOCKS_PER_SEC; };
+    const qint64 cpuStart = cpuMs();
+    QElapsedTimer timer;
+    timer.start();
+    Spreadsheet sheet(true);
+    if (!sheet.readFile(args[2], 1, false)) {
+        err << "cannot read " << args[2] << "\n";
+        return 1;
     }
-    const auto median = [](std::vector<qint64> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    std::vector<qint64> readMatchTimes;
-    for (size_t i = 0; i < readTimes.size(); ++i)
-        readMatchTimes.push_back(readTimes[i] + matchTimes[i]);
+    const qint64 readMs = timer.elapsed();
+    const qint64 readCpu = cpuMs() - cpuStart;
+    TransferMatcher matcher(sheet, ImportSettings());
+    matcher.detectNameColumns();
+    const MatchCounts counts = matcher.matchRows();
+    const qint64 matchMs = timer.elapsed() - readMs;
+    const qint64 matchCpu = cpuMs() - cpuStart - readCpu;
+    timer.restart();
+    const qint64 importCpuStart = cpuMs();
+    matcher.importRows();
+    const qint64 importMs = timer.elapsed();
+    const qint64 importCpu = cpuMs() - importCpuStart;
 
-    out << "rows " << rows << "\n"
+    out << "rows " << sheet.dataRows.size() << "\n"
         << "matched " << counts.matched << ", new " << counts.toBeCreated << ", protected " << counts.protectedPlayers
         << ", errored " << counts.errored << "\n"
-        << "median of " << repetitions << " runs after one warm-up\n"
-        << "read ms " << median(readTimes) << "\n"
-        << "match ms " << median(matchTimes) << "\n"
-        << "read+match ms " << median(readMatchTimes) << "\n"
-        << "import ms " << median(importTimes) << "\n"
-        << "read+match cpu ms " << median(readMatchCpu) << "\n"
-        << "import cpu ms " << median(importCpu) << "\n";
+        << "read ms " << readMs << " (cpu " << readCpu << ")\n"
+        << "match ms " << matchMs << " (cpu " << matchCpu << ")\n"
+        << "read+match ms " << (readMs + matchMs) << " (cpu " << (readCpu + matchCpu) << ")\n"
+        << "import ms " << importMs << " (cpu " << importCpu << ")\n";
     return 0;
 }

@@ -3,9 +3,8 @@
 with pandas and resolve every row against key tables exported from the same database, on the same
 keys (name + birth date, falling back to name + birth year; club short names; nation names).
 
-usage: peer_match.py TRANSFERS STAFF_CSV CLUBS_CSV NATIONS_CSV [REPETITIONS]
-Prints the milliseconds of reading plus matching (the median of REPETITIONS runs after one
-warm-up run when REPETITIONS is given), and the counts."""
+usage: peer_match.py TRANSFERS STAFF_CSV CLUBS_CSV NATIONS_CSV
+Prints the elapsed seconds of reading plus matching, and the counts."""
 
 import sys
 import time
@@ -28,7 +27,8 @@ def date_key(s):
     return s
 
 
-def match(transfers_path, staff_path, clubs_path, nations_path):
+def main():
+    transfers_path, staff_path, clubs_path, nations_path = sys.argv[1:5]
     start = time.perf_counter()
     cpu_start = time.process_time()
     sheet = read(transfers_path)
@@ -75,24 +75,10 @@ def match(transfers_path, staff_path, clubs_path, nations_path):
                | nation1.isna() | nation2.isna())
     elapsed = time.perf_counter() - start
     cpu = time.process_time() - cpu_start
-    return elapsed, cpu, len(sheet), int(staff_id.notna().sum()), int(staff_id.isna().sum()), int(errored.sum())
 
-
-def main():
-    paths = sys.argv[1:5]
-    repetitions = int(sys.argv[5]) if len(sys.argv) > 5 else 0
-    if repetitions > 0:
-        match(*paths)  # warm-up: page cache, imports
-    runs = [match(*paths) for _ in range(max(1, repetitions))]
-    elapsed = sorted(run[0] for run in runs)[len(runs) // 2]
-    cpu = sorted(run[1] for run in runs)[len(runs) // 2]
-    _, _, rows, matched, new, errored = runs[0]
-    print(f"rows {rows}")
-    print(f"matched {matched}, new {new}, errored {errored}")
-    if repetitions > 0:
-        print(f"median of {repetitions} runs after one warm-up")
-    print(f"read+match ms {elapsed * 1000:.0f}")
-    print(f"read+match cpu ms {cpu * 1000:.0f}")
+    print(f"rows {len(sheet)}")
+    print(f"matched {int(staff_id.notna().sum())}, new {int(staff_id.isna().sum())}, errored {int(errored.sum())}")
+    print(f"read+match ms {elapsed * 1000:.0f} (cpu {cpu * 1000:.0f})")
 
 
 if __name__ == "__main__":

@@ -11,6 +11,7 @@ work=$(cd "$2" && pwd)
 [ -f "$work/transfers_300k.csv" ] || "$build/bench/import/import_bench" prepare "$work/db" "$work"
 # The lookup files are created in, and read from, the working directory.
 mkdir -p "$work/run" && cd "$work/run"
+cp "$work/protected_players_300k.csv" vlookup_protected_players.csv
 echo "== corvane (reading + matching, import)"
 "$build/bench/import/import_bench" measure "$work/db" "$work/transfers_300k.csv"
 echo "== pandas peer (reading + matching)"

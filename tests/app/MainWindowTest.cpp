@@ -1,7 +1,10 @@
 #include "app/MainWindow.h"
+#include "database/SampleDatabase.h"
+#include "database/Text.h"
 #include "spreadsheet/Spreadsheet.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -49,6 +52,8 @@ private slots:
         QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
         QCoreApplication::setApplicationVersion(QStringLiteral("1.0.5"));
         QCoreApplication::setOrganizationName(QStringLiteral("Halvering"));
+        initTextTables();
+        initLocaleDelimiter();
     }
 
     void init()
@@ -227,6 +232,79 @@ private slots:
         QCOMPARE(w.settingsFile().stringValue(0), index);
         QCOMPARE(snapshot(dir->filePath(QStringLiteral("game"))), before);
         QVERIFY(!QFile::exists(dir->filePath(QStringLiteral("elsewhere"))));
+    }
+
+    void openedDatabaseIsSavedAndReopenReplacesTabs()
+    {
+        const QString sample = dir->filePath(QStringLiteral("sample"));
+        QString error;
+        QVERIFY2(writeSampleDatabase(sample, true, &error), qPrintable(error));
+        const QString index = sample + QStringLiteral("/index.dat");
+
+        ScriptedPrompter script;
+        MainWindow w;
+        QTabWidget *tabs = w.tabWidget();
+        script.answers << index;
+        w.openToolButton()->click();
+        QVERIFY(w.databaseObject().isLoaded());
+        QVERIFY(tabs->count() >= 3);
+        QCOMPARE(tabs->tabText(0), QStringLiteral("User Guide"));
+        QCOMPARE(tabs->tabText(1), QStringLiteral("Transfer Import"));
+        QCOMPARE(tabs->currentIndex(), 1);
+        QCOMPARE(tabs->tabText(2), QStringLiteral("Index"));
+        const int count = tabs->count();
+        auto *indexView = qobject_cast<QAbstractItemView *>(tabs->widget(2));
+        QVERIFY(indexView && indexView->model());
+        QVERIFY(indexView->model()->rowCount() >= 22);
+
+        script.answers << index; // a second Open replaces the working tabs
+        w.openToolButton()->click();
+        QCOMPARE(tabs->count(), count);
+        QCOMPARE(tabs->tabText(1), QStringLiteral("Transfer Import"));
+        QCOMPARE(tabs->currentIndex(), 1);
+        QVERIFY(tabs->widget(2) != indexView);
+
+        script.messages.clear();
+        w.saveToolButton()->click(); // back to the folder that was opened, no dialog
+        QCOMPARE(script.dialogs.size(), 2);
+        QCOMPARE(script.messages.size(), 1);
+        QCOMPARE(script.messages[0].icon, Prompter::Icon::Information);
+        QCOMPARE(script.messages[0].title, QStringLiteral("Database Saved"));
+        QCOMPARE(script.messages[0].text, QStringLiteral("The database was successfully saved to %1").arg(index));
+
+        QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("copy")));
+        const QString copy = dir->filePath(QStringLiteral("copy/index.dat"));
+        script.answers << copy;
+        w.saveAsToolButton()->click();
+        QCOMPARE(script.dialogs.size(), 3);
+        QVERIFY(script.dialogs[2].save);
+        QCOMPARE(script.dialogs[2].caption, QStringLiteral("Save Database"));
+        QCOMPARE(script.dialogs[2].startPath, index);
+        QCOMPARE(script.dialogs[2].filter, databaseFilter);
+        QCOMPARE(w.settingsFile().stringValue(0), copy);
+        QCOMPARE(script.messages.last().text, QStringLiteral("The database was successfully saved to %1").arg(copy));
+        QCOMPARE(fileBytes(copy), fileBytes(index));
+    }
+
+    void failedSaveReportsError()
+    {
+        const QString sample = dir->filePath(QStringLiteral("sample"));
+        QString error;
+        QVERIFY2(writeSampleDatabase(sample, true, &error), qPrintable(error));
+        ScriptedPrompter script;
+        MainWindow w;
+        script.answers << sample + QStringLiteral("/index.dat");
+        w.openToolButton()->click();
+        QVERIFY(w.databaseObject().isLoaded());
+        const QString unwritable = dir->filePath(QStringLiteral("no-such-folder/index.dat"));
+        script.answers << unwritable;
+        script.messages.clear();
+        w.saveAsToolButton()->click();
+        QVERIFY(!script.messages.isEmpty());
+        QCOMPARE(script.messages.last().icon, Prompter::Icon::Critical);
+        QCOMPARE(script.messages.last().title, QStringLiteral("Error"));
+        QCOMPARE(script.messages.last().text,
+                 QStringLiteral("An error was encountered when attempting to save to %1").arg(unwritable));
     }
 
 private:

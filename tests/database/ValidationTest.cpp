@@ -1,8 +1,10 @@
 #include "app/ProgressWindow.h"
+#include "database/SampleDatabase.h"
 #include "database/Tables.h"
 #include "database/Text.h"
 #include "database/Validation.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <cstddef>
@@ -238,6 +240,39 @@ private slots:
         validate(again);
         QCOMPARE(memcmp(clubs.constData(), t.clubs.constData(), sizeof(ClubRecord) * 2), 0);
         QCOMPARE(memcmp(nations.constData(), t.nations.constData(), sizeof(NationRecord) * 3), 0);
+    }
+
+    // The pass places people exactly as addToRoster does, staff member by staff member, for
+    // every job code and crowded clubs alike.
+    void validatePlacesAsAddToRoster()
+    {
+        buildSampleTables(true);
+        Tables &t = tables();
+        const int clubs = t.clubs.size() + t.natClubs.size();
+        QRandomGenerator random(7);
+        for (int i = 0; i < 2000; ++i) {
+            StaffRecord s;
+            s.club = random.bounded(-1, 4); // crowd the first clubs
+            s.clubJob = qint8(random.bounded(-1, 19));
+            s.nationalClub = random.bounded(-2, clubs + 2);
+            s.nationalClubJob = qint8(random.bounded(-1, 19));
+            t.staff.append(s);
+        }
+        ProgressWindow progress("Progress Dialog Window", 100);
+        validate(progress);
+        const QVector<ClubRecord> validated = t.clubs + t.natClubs;
+
+        for (QVector<ClubRecord> *table : {&t.clubs, &t.natClubs}) {
+            for (ClubRecord &club : *table)
+                memset(reinterpret_cast<char *>(&club) + offsetof(ClubRecord, jobSlot1), 0xFF, 71 * 4);
+        }
+        for (int p = 0; p < t.staff.size(); ++p) {
+            ::addToRoster(t.staff[p].club, p, t.staff[p].clubJob);
+            ::addToRoster(t.staff[p].nationalClub, p, t.staff[p].nationalClubJob);
+        }
+        const QVector<ClubRecord> expected = t.clubs + t.natClubs;
+        for (int c = 0; c < clubs; ++c)
+            QVERIFY2(memcmp(&validated[c], &expected[c], sizeof(ClubRecord)) == 0, qPrintable(QString::number(c)));
     }
 };
 

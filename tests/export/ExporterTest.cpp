@@ -3,6 +3,7 @@
 
 #include "ExportFixture.h"
 
+#include "app/ProgressWindow.h"
 #include "export/ExportCatalogue.h"
 #include "export/ExportRun.h"
 #include "export/Exporter.h"
@@ -53,6 +54,17 @@ void buildClubs()
     s.club = 1;
 }
 
+// Records what every progress window showed: its title, then its labels, then "max N".
+QStringList progressLog;
+
+class RecordingDisplay : public ProgressDisplay
+{
+public:
+    void setTitle(const QString &title) override { progressLog << title; }
+    void setLabel(const QString &label) override { progressLog << label; }
+    void setMaximum(quint32 maximum) override { progressLog << QStringLiteral("max %1").arg(maximum); }
+};
+
 } // namespace
 
 class ExporterTest : public QObject
@@ -82,6 +94,8 @@ void ExporterTest::initTestCase()
     initTextTables();
     localeDelimiter = QLatin1Char(',');
     QVERIFY(folder.isValid());
+    ProgressWindow::setDisplayFactory(
+        [](const QString &, bool) { return std::unique_ptr<ProgressDisplay>(new RecordingDisplay); });
 }
 
 void ExporterTest::init()
@@ -89,6 +103,7 @@ void ExporterTest::init()
     ignoreAccents = true;
     buildClubs();
     QSettings().setValue(QStringLiteral("spreadsheet_path"), rememberedPath);
+    progressLog.clear();
 }
 
 void ExporterTest::layoutAndModel()
@@ -199,6 +214,13 @@ void ExporterTest::selectionDecidesExport()
     QVERIFY2(scripted.messages.isEmpty(), qPrintable(scripted.messages.value(0).text));
     QCOMPARE(fileBytes(target), bytes);
     QCOMPARE(storedSpreadsheetPath(), target);
+
+    // "Preparing data" (two steps, so a maximum of 6) around the export, then the writer's own window.
+    const int preparing = progressLog.indexOf(QStringLiteral("Preparing data"));
+    QVERIFY2(preparing >= 0, qPrintable(progressLog.join(" | ")));
+    QCOMPARE(progressLog.mid(preparing + 2, 3),
+             (QStringList{"max 6", "Processing. Please Wait...", "Process Complete"}));
+    QVERIFY(progressLog.indexOf(QStringLiteral("Saving spreadsheet")) > preparing);
 }
 
 void ExporterTest::cancelledDialog()
@@ -210,6 +232,7 @@ void ExporterTest::cancelledDialog()
 
     QCOMPARE(scripted.dialogs.size(), 1);
     QVERIFY(scripted.messages.isEmpty());
+    QVERIFY2(progressLog.isEmpty(), qPrintable(progressLog.join(" | ")));
     QCOMPARE(QDir(folder.path()).entryList(QStringList{QStringLiteral("*cancel*")}), QStringList());
     QCOMPARE(storedSpreadsheetPath(), rememberedPath);
 }
@@ -235,6 +258,7 @@ void ExporterTest::failedExport()
     QCOMPARE(scripted.messages[0].title, QStringLiteral("Export Error"));
     QCOMPARE(scripted.messages[0].text, QStringLiteral("An error was encountered when attempting to export the data."));
     QVERIFY(!QFile::exists(target));
+    QVERIFY(!progressLog.contains(QStringLiteral("Saving spreadsheet")));
     QCOMPARE(storedSpreadsheetPath(), target);
 
     // An entry without a function fails the same way.
@@ -260,8 +284,11 @@ void ExporterTest::failedWrite()
     QCOMPARE(scripted.messages.size(), 1);
     QCOMPARE(scripted.messages[0].icon, Prompter::Icon::Critical);
     QCOMPARE(scripted.messages[0].title, QStringLiteral("Export Error"));
-    QVERIFY2(scripted.messages[0].text.contains(QDir::toNativeSeparators(target)), qPrintable(scripted.messages[0].text));
-    QVERIFY2(scripted.messages[0].text.contains(QStringLiteral("does not exist")), qPrintable(scripted.messages[0].text));
+    // The file, then the reason.
+    const QString text = scripted.messages[0].text;
+    const QString prefix =
+        QStringLiteral("The export could not be written to %1: ").arg(QDir::toNativeSeparators(target));
+    QVERIFY2(text.startsWith(prefix) && text.size() > prefix.size(), qPrintable(text));
     QVERIFY(!QFile::exists(target));
 }
 

@@ -218,16 +218,19 @@ void ExportsTest::cities()
     addCity(QStringLiteral("Yamoussoukro"), 1, 1000000, -5.2767);
     addCity(QStringLiteral("Nowhere"), t.nations.size(), -0.000012345, 123456789);
     addCity(QStringLiteral("Plzeň"), 0, 49.7384, 13.3736);
+    addCity(QStringLiteral("Beyond"), t.nations.size() + 1000, -90, 180);
 
     Spreadsheet sheet(false);
     QVERIFY(exportCities(sheet));
     QCOMPARE(sheet.headerRows.size(), 1);
     QCOMPARE(sheet.headerRows[0], (QStringList{"Name", "Nation", "Longitude", "Latitude"}));
-    QCOMPARE(sheet.dataRows.size(), 4);
+    QCOMPARE(sheet.dataRows.size(), 5);
     QCOMPARE(sheet.dataRows[0], (QStringList{"London", "", "0", "51.5074"}));
     QCOMPARE(sheet.dataRows[1], (QStringList{"Yamoussoukro", "Côte d'Ivoire Rep", "-5.2767", "1e+06"}));
     QCOMPARE(sheet.dataRows[2], (QStringList{"Nowhere", outOfRange, "1.23457e+08", "-1.2345e-05"}));
-    QCOMPARE(sheet.dataRows[3], (QStringList{QStringLiteral("Plzeň"), QStringLiteral("España"), "13.3736", "49.7384"}));
+    QCOMPARE(sheet.dataRows[3],
+             (QStringList{QStringLiteral("Plzeň"), QStringLiteral("España"), "13.3736", "49.7384"}));
+    QCOMPARE(sheet.dataRows[4], (QStringList{"Beyond", outOfRange, "180", "-90"}));
 }
 
 void ExportsTest::clubs_data()

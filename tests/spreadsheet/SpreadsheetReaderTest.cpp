@@ -284,6 +284,15 @@ private slots:
             << QByteArray("S\xE3o Tom\xE9, Pr\xEDncipe\n") << true << QChar(',')
             << QByteArray("a,b\n1,S\xC3\xA3o Tom\xC3\xA9, Pr\xC3\xADncipe\n")
             << Rows{{"a", "b"}, {"1", utf8("S\xC3\xA3o Tom\xC3\xA9 Pr\xC3\xADncipe")}};
+        QTest::newRow("letter case of accented letters")
+            << QByteArray("\xC5STR\xD6M, S\xD8REN\n") << true << QChar(',') << QByteArray("a,b\n1,\xE5str\xF6m, s\xF8ren\n")
+            << Rows{{"a", "b"}, {"1", QString::fromLatin1("\xC5STR\xD6M S\xD8REN")}};
+        QTest::newRow("pairs in order: a later pair finds what an earlier one made")
+            << QByteArray("A, B\nA B, C\n") << true << QChar(',') << QByteArray("a,b\nx,a, b, c\n")
+            << Rows{{"a", "b"}, {"x", "A B C"}};
+        QTest::newRow("pairs in order: an earlier pair hides a later one")
+            << QByteArray("B, C\nB, C, D\n") << true << QChar(',') << QByteArray("a,b\nx,b, c, d\n")
+            << Rows{{"a", "b"}, {"x", "B C", " d"}};
         QTest::newRow("no repair file") << QByteArray() << true << QChar(',') << QByteArray("a,b\n1,Bosnia, Herzegovina\n")
                                         << Rows{{"a", "b"}, {"1", "Bosnia", " Herzegovina"}};
         QTest::newRow("repair not asked for") << bosnia << false << QChar(',') << QByteArray("a,b\n1,Bosnia, Herzegovina\n")

@@ -1,6 +1,8 @@
 #include "spreadsheet/Spreadsheet.h"
 #include "spreadsheet/SpreadsheetTestFiles.h"
 
+#include "database/Text.h"
+
 #include <QSettings>
 #include <QtTest>
 
@@ -129,6 +131,32 @@ private slots:
         QCOMPARE(sheet.dataRows.at(7), QStringList{"one"});
         QCOMPARE(sheet.dataRows.at(8), QStringList({"one", "two"}));
         QCOMPARE(sheet.headerRows.at(1), QStringList({"h1", "h2"}));
+    }
+
+    // The key readers hand the cell to the normalisers and share the empty result for missing cells.
+    void keyCells_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::newRow("date") << 0 << 0;
+        QTest::newRow("name") << 0 << 1;
+        QTest::newRow("column beyond the row") << 0 << 2;
+        QTest::newRow("row beyond the table") << 1 << 0;
+        QTest::newRow("negative") << -1 << -1;
+    }
+
+    void keyCells()
+    {
+        QFETCH(int, row);
+        QFETCH(int, column);
+        initTextTables();
+        Spreadsheet sheet;
+        sheet.appendDataRow(QStringLiteral("3/7/1985"), QString::fromUtf8("Jos\xC3\xA9 M\xC3\xBCller, Jr"));
+        const QString text = sheet.cell(row, column);
+        QCOMPARE(sheet.cellDateKey(row, column), text.isEmpty() ? QString() : dateKey(text));
+        QCOMPARE(sheet.cellMatchKey(row, column), text.isEmpty() ? QString() : matchKey(text));
+        if (row == 0 && column == 0)
+            QCOMPARE(sheet.cellDateKey(row, column), QStringLiteral("03.07.1985"));
     }
 
     void folderOfPath_data()

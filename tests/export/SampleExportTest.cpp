@@ -1,6 +1,8 @@
-// corvane-cli export against the tab: the same sample database, every export of the catalogue,
-// byte for byte; and the command's exit status for bad arguments and unwritable files.
+// The exports on the small sample database: the window's "Data Export" tab after each Open, and
+// corvane-cli export against the tab, every export of the catalogue byte for byte, with the
+// command's exit status for bad arguments and unwritable files.
 
+#include "app/MainWindow.h"
 #include "database/Database.h"
 #include "database/SampleDatabase.h"
 #include "database/Text.h"
@@ -10,8 +12,12 @@
 #include "support/ScriptedPrompter.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QProcess>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -41,12 +47,13 @@ CliResult runCli(const QStringList &arguments)
 
 } // namespace
 
-class ExportCommandTest : public QObject
+class SampleExportTest : public QObject
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
+    void tabAfterEachOpen();
     void sameBytesAsTheTab();
     void exitStatus_data();
     void exitStatus();
@@ -56,12 +63,13 @@ private:
     QString sample;
 };
 
-void ExportCommandTest::initTestCase()
+void SampleExportTest::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     initTextTables();
     initLocaleDelimiter();
     QVERIFY(folder.isValid());
+    QVERIFY(QDir::setCurrent(folder.path())); // the window keeps settings.dat in the working folder
     sample = folder.filePath(QStringLiteral("sample"));
     QString error;
     QVERIFY2(writeSampleDatabase(sample, true, &error), qPrintable(error));
@@ -69,7 +77,37 @@ void ExportCommandTest::initTestCase()
     QVERIFY(database.load(sample + QStringLiteral("/index.dat")));
 }
 
-void ExportCommandTest::sameBytesAsTheTab()
+// Every successful Open builds a fresh "Data Export" tab numbered from 0.
+void SampleExportTest::tabAfterEachOpen()
+{
+    ScriptedPrompter scripted;
+    MainWindow window;
+    QPointer<Exporter> first;
+    for (int open = 0; open < 2; ++open) {
+        scripted.answers << sample + QStringLiteral("/index.dat");
+        window.openToolButton()->click();
+        QTabWidget *tabs = window.tabWidget();
+        Exporter *exporter = nullptr;
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->tabText(i) == QLatin1String("Data Export"))
+                exporter = qobject_cast<Exporter *>(tabs->widget(i));
+        }
+        QVERIFY(exporter);
+        QCOMPARE(exporter->exportEntries().size(), 7);
+        for (int id = 0; id < 7; ++id) {
+            QCOMPARE(int(exporter->exportEntries()[id].id), id);
+            QCOMPARE(exporter->exportEntries()[id].title, exportCatalogue()[id].title);
+        }
+        QCOMPARE(exporter->numberField()->text(), QStringLiteral("0"));
+        if (open == 0)
+            first = exporter;
+        else
+            QVERIFY(first.isNull() || first != exporter);
+    }
+    QVERIFY(scripted.messages.isEmpty());
+}
+
+void SampleExportTest::sameBytesAsTheTab()
 {
     ScriptedPrompter scripted;
     Exporter exporter;
@@ -95,7 +133,7 @@ void ExportCommandTest::sameBytesAsTheTab()
     QVERIFY(scripted.messages.isEmpty());
 }
 
-void ExportCommandTest::exitStatus_data()
+void SampleExportTest::exitStatus_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
@@ -111,7 +149,7 @@ void ExportCommandTest::exitStatus_data()
                                      << "/nonexistent/folder/clubs.csv";
 }
 
-void ExportCommandTest::exitStatus()
+void SampleExportTest::exitStatus()
 {
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
@@ -124,5 +162,5 @@ void ExportCommandTest::exitStatus()
     QVERIFY(!QFile::exists(QStringLiteral("/nonexistent/folder/clubs.csv")));
 }
 
-QTEST_MAIN(ExportCommandTest)
-#include "ExportCommandTest.moc"
+QTEST_MAIN(SampleExportTest)
+#include "SampleExportTest.moc"
