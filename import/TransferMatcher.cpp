@@ -250,17 +250,23 @@ private:
 
 } // namespace
 
-void TransferMatcher::buildStaffKeys(KeyMap &byBirthDate, KeyMap &byBirthYear, int yearAdjustment)
+void TransferMatcher::buildStaffKeys(KeyMap &byBirthDate, KeyMap &byBirthYear, int yearAdjustment,
+                                     EventPacer *pacer)
 {
     const Tables &t = tables();
     byBirthDate.reserve(t.staff.size() * 2);
     byBirthYear.reserve(t.staff.size() * 2);
+    int sinceCheck = 0;
     NameKeys firstKeys(t.firstNames);
     NameKeys secondKeys(t.secondNames);
     NameKeys commonKeys(t.commonNames);
     // Many players share a birth date: each date is written out once.
     QHash<quint64, QString> dateTexts;
     for (const StaffRecord &staff : t.staff) {
+        if (pacer && ++sinceCheck == 256) {
+            sinceCheck = 0;
+            pacer->maybeProcess();
+        }
         if (!staff.isPlayer())
             continue;
         const GameDate born = staff.dateOfBirth;
@@ -335,6 +341,23 @@ qint32 TransferMatcher::resolveClubVariant(const QString &key, const QStringList
     return notFound;
 }
 
+// Empties a key map a piece at a time: freeing the staff keys of a full database in one go
+// would keep the window from processing its events for longer than it may.
+namespace {
+void releasePaced(KeyMap &map, EventPacer &pacer)
+{
+    int sinceCheck = 0;
+    for (auto it = map.begin(); it != map.end();) {
+        it = map.erase(it);
+        if (++sinceCheck == 1024) {
+            sinceCheck = 0;
+            pacer.maybeProcess();
+        }
+    }
+    map = KeyMap();
+}
+} // namespace
+
 MatchCounts TransferMatcher::matchRows(TransferObserver *observerPointer)
 {
     TransferObserver &observer = observerOrSilent(observerPointer);
@@ -373,7 +396,7 @@ MatchCounts TransferMatcher::matchRows(TransferObserver *observerPointer)
     KeyMap byBirthDate;
     KeyMap byBirthYear;
     prepare(QStringLiteral("Creating staff list"));
-    buildStaffKeys(byBirthDate, byBirthYear, settings.yearAdjustment);
+    buildStaffKeys(byBirthDate, byBirthYear, settings.yearAdjustment, &pacer);
 
     prepare(QStringLiteral("Creating protected staff list"));
     loadProtectedStaff(byBirthDate);
@@ -473,6 +496,8 @@ MatchCounts TransferMatcher::matchRows(TransferObserver *observerPointer)
         if (errored)
             ++counts.errored;
     }
+    releasePaced(byBirthDate, pacer);
+    releasePaced(byBirthYear, pacer);
     pacer.processNow();
 
     const QElapsedTimer loadTimer = sheet.loadTimer();

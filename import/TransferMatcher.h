@@ -15,6 +15,7 @@
 
 #include <array>
 
+class EventPacer;
 class Spreadsheet;
 struct StaffRecord;
 
@@ -62,7 +63,10 @@ public:
     // The preparation steps of a matching run, usable on their own.
     static void buildClubIds(KeyMap &clubIds, bool longNames);
     static void buildNationIds(KeyMap &nationIds);
-    static void buildStaffKeys(KeyMap &byBirthDate, KeyMap &byBirthYear, int yearAdjustment);
+    // A full database takes longer than a window may go without processing its events: with a
+    // pacer, events are processed along the way.
+    static void buildStaffKeys(KeyMap &byBirthDate, KeyMap &byBirthYear, int yearAdjustment,
+                               EventPacer *pacer = nullptr);
     // Reads vlookup_protected_players.csv (creating it when missing), fills protectedStaffIds
     // from the date map and writes the file back with the staff ID found for every row.
     void loadProtectedStaff(const KeyMap &byBirthDate);

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The whole benchmark in one command: a Release build in build-bench/, the full-scale sample
+# database and its 300,000-row transfer spreadsheet (100,000 new players), then every figure
+# beside its baseline from the same run, the pandas peer, the peak memory of corvane-cli import
+# and the longest event-processing gap of the window during a full-scale open and import.
+#
+# usage: bash bench/run.sh [REPETITIONS]   (default 5; environment: BUILD_DIR, WORK_DIR, JOBS)
+# The sample and the spreadsheet are made once and kept in WORK_DIR (default build-bench/data).
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build-bench}
+work=${WORK_DIR:-$build/data}
+repetitions=${1:-5}
+jobs=${JOBS:-2}
+
+section() { printf '\n== %s\n' "$*"; }
+
+section "Release build in $build"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -g -DNDEBUG" >/dev/null
+cmake --build "$build" -j"$jobs" --target corvane-cli import_bench database_bench spreadsheet_bench \
+    corvane-bench-export corvane-bench-window >/dev/null
+cli=$build/cli/corvane-cli
+
+section "Machine"
+echo "$(nproc) cores, $(awk '/MemTotal/ {printf "%.1f GB", $2 / 1048576}' /proc/meminfo), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) (other work on the machine makes wall-clock times noisy)"
+
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
+if [ ! -f "$work/db/index.dat" ]; then
+    section "Full-scale sample database"
+    "$cli" --quiet sample "$work/db"
+fi
+if [ ! -f "$work/transfers_300k.csv" ]; then
+    section "Transfer spreadsheet: 300,000 rows, 100,000 new players"
+    "$build/bench/import/import_bench" prepare "$work/db" "$work"
+fi
+
+section "Database: load, save, validation, findOrAddName"
+"$build/bench/database/database_bench" "$work/db" --repetitions "$repetitions"
+
+section "Spreadsheet: reading and writing 300,000 rows"
+"$build/bench/spreadsheet/spreadsheet_bench" --rows 300000 --repetitions "$repetitions"
+
+section "Exports"
+"$build/bench/export/corvane-bench-export" --sample "$work/db" --repetitions "$repetitions"
+
+# The matcher reads and creates its lookup files in the working directory. One run each: a
+# run takes seconds, and the import changes the tables, so each run is a fresh process.
+section "Reading + matching and importing 300,000 rows, beside the pandas peer"
+rm -rf "$work/run" && mkdir -p "$work/run"
+[ -f "$work/protected_players_300k.csv" ] && cp "$work/protected_players_300k.csv" "$work/run/vlookup_protected_players.csv"
+ours=$(cd "$work/run" && "$build/bench/import/import_bench" measure "$work/db" "$work/transfers_300k.csv")
+echo "corvane:"; echo "$ours" | sed 's/^/  /'
+peer=$(/usr/bin/python3 "$root/bench/import/peer_match.py" "$work/transfers_300k.csv" "$work/staff.csv" \
+    "$work/clubs.csv" "$work/nations.csv")
+echo "pandas peer:"; echo "$peer" | sed 's/^/  /'
+# "read+match ms WALL (cpu CPU)": field 3 is the wall clock, the last the processor time.
+wall() { echo "$1" | awk -v k="$2" '$1 == k && $2 == "ms" {print $3}'; }
+cpu() { echo "$1" | awk -v k="$2" '$1 == k && $2 == "ms" {gsub(/\)/, "", $NF); print $NF}'; }
+awk -v a="$(wall "$ours" read+match)" -v p="$(wall "$peer" read+match)" -v i="$(wall "$ours" import)" \
+    -v ac="$(cpu "$ours" read+match)" -v pc="$(cpu "$peer" read+match)" -v ic="$(cpu "$ours" import)" 'BEGIN {
+    printf "reading + matching: %d ms vs pandas %d ms wall clock, ratio %.2f; %d ms vs %d ms processor time, ratio %.2f (target < 1)\n", a, p, a / p, ac, pc, ac / pc
+    printf "importing: %d ms wall clock, %.2f of reading + matching; %d ms processor time, %.2f (target <= 0.33)\n", i, i / a, ic, ic / ac
+}'
+
+section "Peak memory of corvane-cli import"
+if [ ! -x /usr/bin/time ]; then
+    echo "/usr/bin/time is missing: apt-get install time"
+else
+    rm -rf "$work/out" "$work/cli-run" && mkdir -p "$work/cli-run"
+    (cd "$work/cli-run" && /usr/bin/time -v "$cli" --quiet import "$work/db" "$work/transfers_300k.csv" \
+        --out "$work/out" 2>&1) | grep -E 'Players|Rows with|Elapsed|Maximum resident' \
+        | awk '/Maximum resident/ {printf "  %s (%.0f MB; target <= 1536 MB)\n", $0, $NF / 1024; next} {print "  " $0}'
+fi
+
+section "Window: longest stretch without event processing (target < 100 ms)"
+rm -rf "$work/window-run" && mkdir -p "$work/window-run"
+(cd "$work/window-run" && "$build/bench/window/corvane-bench-window" "$work/db" "$work/transfers_300k.csv")
