@@ -55,7 +55,7 @@ void writeBytes(const QString &name, const QByteArray &bytes)
     f.write(bytes);
 }
 
-const QString dbPath = QStringLiteral("C:/CM 01-02/Data/index.dat");
+const QString dbPath = QStringLiteral("C:/Game/Data/index.dat");
 
 // A file as the importer leaves it: fifteen values of the right types.
 QByteArray importerFileBytes()
