@@ -50,7 +50,7 @@ cleanup() {
 trap cleanup EXIT
 
 # Xvfb picks a free display number itself and writes it to descriptor 3 once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1280x800x24 -dpi 96 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do
     [[ -s $tmp/display ]] && break
@@ -94,6 +94,8 @@ cp "$sample/vlookup_protected_players.csv" "$work/"
 cat >"$tmp/script.txt" <<EOF
 expect-tabs User Guide
 expect-guide Opening a database
+expect-guide The spreadsheet layout
+expect-guide What Corvane guarantees
 answer $sample/index.dat
 click Open
 expect-tabs User Guide|Transfer Import|Index|Data Export
