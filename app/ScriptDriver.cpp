@@ -274,7 +274,8 @@ void ScriptDriver::run(const Step &step)
         fail(QStringLiteral("no visible summary box \"%1\"").arg(first));
     } else if (command == QLatin1String("grab")) {
         QApplication::processEvents(); // let the last click repaint
-        if (!window.grab().save(first, "PNG"))
+        // The strongest compression: the pictures go into the repository.
+        if (!window.grab().save(first, "PNG", 0))
             fail(QStringLiteral("cannot write %1").arg(first));
     } else if (command == QLatin1String("quit")) {
         finished = true;
