@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QIcon>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -179,6 +180,8 @@ void MainWindow::buildWorkTabs()
 
     indexView = new QTableView(tabs);
     indexView->setModel(new IndexModel(indexView));
+    // File names such as "nation_comp_history.dat" would be cut off at the default width.
+    indexView->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tabs->addTab(indexView, tr("Index"));
 
     // "Data Export": the seven exports of the catalogue, numbered from 0 in this tab.

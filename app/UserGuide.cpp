@@ -28,7 +28,7 @@ const char creditsHtml[] =
     "kind: keep a copy of your game folder before you save over it.";
 
 const char buildSentence[] =
-    "<p>This copy of Corvane was built with Qt %1 and compiler version %2.</p><br><br><br>";
+    "<p>&nbsp;This copy of Corvane was built with Qt %1 and compiler version %2.</p><br><br><br>";
 
 const char missingReadmeHtml[] = "<p><b>Click on Open to load a database<b></p></html>";
 

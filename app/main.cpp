@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 #include "app/ProgressDialogDisplay.h"
 #include "app/ProgressWindow.h"
+#include "app/ScriptDriver.h"
 #include "app/StyleSheet.h"
 #include "database/Text.h"
 #include "spreadsheet/Spreadsheet.h"
@@ -31,6 +32,8 @@ int main(int argc, char *argv[])
     {
         MainWindow window;
         window.show();
+        // Nothing unless the end-to-end test names a script in CORVANE_E2E_SCRIPT.
+        const std::unique_ptr<ScriptDriver> driver = ScriptDriver::fromEnvironment(window, dialogs);
         exitCode = app.exec();
     } // the window's settings file writes settings.dat here
     setPrompter(nullptr);

@@ -58,7 +58,13 @@ Exporter::Exporter(QWidget *parent)
     layout->addWidget(numberEdit, 0, 1, 1, 1);
     layout->addWidget(titleEdit, 0, 2, 1, 1);
     layout->addWidget(descriptionEdit, 1, 1, 1, 2);
-    layout->addWidget(button, 2, 1, 1, 2);
+    layout->addWidget(button, 2, 1, 1, 2, Qt::AlignTop);
+    // The list takes the tab's height; the fields and the button stay together at its top
+    // instead of spreading over it, and the number field is only as wide as a number needs.
+    layout->setRowStretch(2, 1);
+    layout->setColumnStretch(0, 1);
+    layout->setColumnStretch(2, 1);
+    numberEdit->setMaximumWidth(numberEdit->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
 
     // The list's current item decides what "Export Data" runs, whether it was moved by a
     // click or by the keyboard.

@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 const QString TransferImporter::noTiming = QStringLiteral("--:--.---");
@@ -60,11 +62,23 @@ TransferImporter::TransferImporter(SettingsFile &settingsFile, int firstOptionSl
     buildSummaryPanel();
     settingsWidget = new ImportSettingsPanel(settings, firstSettingsSlot, this);
 
+    // The seven setting groups are taller than the tab of a window at its minimum size: they
+    // scroll rather than squeeze the summary boxes and clip their own descriptions.
+    auto *settingsScroll = new QScrollArea(this);
+    settingsScroll->setFrameShape(QFrame::NoFrame);
+    settingsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    settingsScroll->setWidgetResizable(true);
+    settingsScroll->setWidget(settingsWidget);
+    settingsScroll->setFixedWidth(settingsWidget->width() + settingsScroll->verticalScrollBar()->sizeHint().width());
+
     auto *grid = new QGridLayout(this);
     grid->addWidget(buttonPanel, 0, 0);
     grid->addWidget(progressPanel, 1, 0);
     grid->addWidget(summaryPanel, 2, 0);
-    grid->addWidget(settingsWidget, 0, 1, 3, 1);
+    grid->addWidget(settingsScroll, 0, 1, 3, 1);
+    // Spare height goes above the progress bar, keeping the buttons at the top and the
+    // summary boxes together at the bottom.
+    grid->setRowStretch(1, 1);
 
     observer = std::make_unique<Observer>(summaryLabel, progressBar);
 }

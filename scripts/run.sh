@@ -33,15 +33,22 @@ step() {
 if [[ ! -f $sample/index.dat ]]; then
     step sample "$sample"
 fi
+# The user guide beside the program, refreshed on every run, and the sample's example list of
+# protected players for a first run (kept once it exists: it is the user's to edit).
+cp "$root/build/app/readme.html" "$work/readme.html"
+if [[ -f $sample/vlookup_protected_players.csv && ! -f $work/vlookup_protected_players.csv ]]; then
+    cp "$sample/vlookup_protected_players.csv" "$work/"
+fi
 if [[ -f $sample/index.dat ]]; then
     echo "run: sample database: $sample/index.dat"
+    echo "run: sample transfer spreadsheet: $sample/transfers.csv"
 else
     echo "run: no sample database could be written; open your own game folder's index.dat"
 fi
 
 if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
     echo "run: starting Corvane in $work (its settings.dat and stylesheet.css are kept there)."
-    echo "run: click Open and choose $sample/index.dat"
+    echo "run: click Open and choose $sample/index.dat; then, on Transfer Import, Open File and choose $sample/transfers.csv"
     exec "$window"
 fi
 

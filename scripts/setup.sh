@@ -7,6 +7,7 @@ packages=(
     qtbase5-dev qtbase5-dev-tools # Qt 5: Core, Gui, Widgets, Test, moc and rcc
     cmake g++ make                # the build
     xvfb xauth                    # a virtual display for running the window without one
+    fonts-noto-core               # Noto Sans: the sans-serif the style sheet's fonts fall back to, close to their metrics
     libbenchmark-dev              # bench/
     python3-pandas                # the reference reader the spreadsheet benchmark compares with
     clang libclang-rt-14-dev      # fuzzing builds
