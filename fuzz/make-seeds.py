@@ -157,7 +157,7 @@ put('fuzz_settings_file', 'foreign', struct.pack('>iI', 1001, 0))
 
 put('fuzz_text_and_dates', 'date-dots', b'\x00\x33\x00' + b'01.02.1980')
 put('fuzz_text_and_dates', 'date-slashes', b'\x00\x10\x05' + b'1/2/1980')
-put('fuzz_text_and_dates', 'special-letters', b'\x00\x33\x00' + 'Čech Ďurica Ňůž ʥ, Müller; ß'.encode('utf-8'))
+put('fuzz_text_and_dates', 'letters-under-latin1-codes', b'\x00\x33\x00' + 'Čech Ďurica Ňůž ʥ, Müller; ß'.encode('utf-8'))
 put('fuzz_text_and_dates', 'no-accents', b'\x02\x08\x00' + 'Ÿves Éric'.encode('utf-8'))
 put('fuzz_text_and_dates', 'utf16', b'\x01\x33\x00' + '29.02.2001 Ž'.encode('utf-16-le'))
 
