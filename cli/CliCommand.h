@@ -28,4 +28,9 @@ const QList<CliCommand> &cliCommands();
 // Writes "corvane-cli: " + message and the usage to standard error; returns 2.
 int cliUsageError(const QString &message);
 
+class Database;
+// Saves the loaded database to OUT, the path of an index.dat or a folder (created when missing),
+// as Save As does; returns the exit status.
+int saveDatabaseTo(Database &database, const QString &out);
+
 #define CORVANE_REGISTER_CLI_COMMAND(var, ...) static const bool var = registerCliCommand(CliCommand __VA_ARGS__)

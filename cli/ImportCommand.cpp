@@ -3,10 +3,6 @@
 #include "database/Database.h"
 #include "spreadsheet/Spreadsheet.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QTextStream>
-
 namespace {
 
 int runImport(const CliContext &context)
@@ -18,11 +14,6 @@ int runImport(const CliContext &context)
     if (options.out.isEmpty())
         return cliUsageError(QStringLiteral("import needs --out OUT"));
 
-    // OUT is the path of an index.dat or a folder, created when missing.
-    const bool outIsIndexPath = QFileInfo(options.out).fileName() == QLatin1String("index.dat");
-    const QString outFolder = outIsIndexPath ? QFileInfo(options.out).path() : options.out;
-    const QString target = outIsIndexPath ? options.out : QDir(options.out).filePath(QStringLiteral("index.dat"));
-
     Database database;
     Spreadsheet sheet(true);
     TransferMatcher matcher(sheet, options.settings);
@@ -31,12 +22,7 @@ int runImport(const CliContext &context)
         return status;
     matcher.importRows(&observer);
     observer.endLine();
-
-    if (!QDir().mkpath(outFolder)) {
-        QTextStream(stderr) << "corvane-cli: " << outFolder << ": the folder could not be created\n";
-        return 1;
-    }
-    return database.save(target) ? 0 : 1; // a failed save names its files on standard error
+    return saveDatabaseTo(database, options.out);
 }
 
 } // namespace
