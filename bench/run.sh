@@ -18,9 +18,9 @@ section() { printf '\n== %s\n' "$*"; }
 
 section "Release build in $build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -g -DNDEBUG" >/dev/null
-cmake --build "$build" -j"$jobs" --target corvane-cli import_bench database_bench spreadsheet_bench \
-    corvane-bench-export corvane-bench-window >/dev/null
-cli=$build/cli/corvane-cli
+cmake --build "$build" -j"$jobs" --target corvane-cli bench_import bench_database bench_spreadsheet \
+    bench_export bench_window >/dev/null
+cli=$build/bin/corvane-cli
 
 section "Machine"
 echo "$(nproc) cores, $(awk '/MemTotal/ {printf "%.1f GB", $2 / 1048576}' /proc/meminfo), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
@@ -34,24 +34,24 @@ if [ ! -f "$work/db/index.dat" ]; then
 fi
 if [ ! -f "$work/transfers_300k.csv" ]; then
     section "Transfer spreadsheet: 300,000 rows, 100,000 new players"
-    "$build/bench/import/import_bench" prepare "$work/db" "$work"
+    "$build/bench/bench_import" prepare "$work/db" "$work"
 fi
 
 section "Database: load, save, validation, findOrAddName"
-"$build/bench/database/database_bench" "$work/db" --repetitions "$repetitions"
+"$build/bench/bench_database" "$work/db" --repetitions "$repetitions"
 
 section "Spreadsheet: reading and writing 300,000 rows"
-"$build/bench/spreadsheet/spreadsheet_bench" --rows 300000 --repetitions "$repetitions"
+"$build/bench/bench_spreadsheet" --rows 300000 --repetitions "$repetitions"
 
 section "Exports"
-"$build/bench/export/corvane-bench-export" --sample "$work/db" --repetitions "$repetitions"
+"$build/bench/bench_export" --sample "$work/db" --repetitions "$repetitions"
 
 # The matcher reads and creates its lookup files in the working directory. One run each: a
 # run takes seconds, and the import changes the tables, so each run is a fresh process.
 section "Reading + matching and importing 300,000 rows, beside the pandas peer"
 rm -rf "$work/run" && mkdir -p "$work/run"
 [ -f "$work/protected_players_300k.csv" ] && cp "$work/protected_players_300k.csv" "$work/run/vlookup_protected_players.csv"
-ours=$(cd "$work/run" && "$build/bench/import/import_bench" measure "$work/db" "$work/transfers_300k.csv")
+ours=$(cd "$work/run" && "$build/bench/bench_import" measure "$work/db" "$work/transfers_300k.csv")
 echo "corvane:"; echo "$ours" | sed 's/^/  /'
 peer=$(/usr/bin/python3 "$root/bench/import/peer_match.py" "$work/transfers_300k.csv" "$work/staff.csv" \
     "$work/clubs.csv" "$work/nations.csv")
@@ -77,4 +77,4 @@ fi
 
 section "Window: longest stretch without event processing (target < 100 ms)"
 rm -rf "$work/window-run" && mkdir -p "$work/window-run"
-(cd "$work/window-run" && "$build/bench/window/corvane-bench-window" "$work/db" "$work/transfers_300k.csv")
+(cd "$work/window-run" && "$build/bench/bench_window" "$work/db" "$work/transfers_300k.csv")

@@ -2,7 +2,7 @@
 
 #include "FuzzSupport.h"
 
-#include "app/SettingsFile.h"
+#include "shell/SettingsFile.h"
 
 #include <cstdio>
 #include <cstdlib>

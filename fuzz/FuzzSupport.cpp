@@ -1,6 +1,6 @@
 #include "FuzzSupport.h"
 
-#include "app/Prompter.h"
+#include "shell/Prompter.h"
 #include "database/Text.h"
 
 #include <QCoreApplication>

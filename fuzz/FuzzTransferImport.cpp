@@ -11,7 +11,7 @@
 #include "database/Database.h"
 #include "import/LookupTable.h"
 #include "import/TransferMatcher.h"
-#include "import/TransferFixture.h"
+#include "support/TransferFixture.h"
 
 #include <QDir>
 

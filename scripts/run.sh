@@ -8,8 +8,8 @@ cd "$(dirname "$0")/.."
 bash scripts/build.sh >/dev/null
 
 root=$(pwd)
-cli="$root/build/cli/corvane-cli"
-window="$root/build/app/corvane"
+cli="$root/build/bin/corvane-cli"
+window="$root/build/bin/corvane"
 work="$root/run"
 sample="$work/sample-db"
 mkdir -p "$work"
@@ -35,7 +35,7 @@ if [[ ! -f $sample/index.dat ]]; then
 fi
 # The user guide beside the program, refreshed on every run, and the sample's example list of
 # protected players for a first run (kept once it exists: it is the user's to edit).
-cp "$root/build/app/readme.html" "$work/readme.html"
+cp "$root/build/bin/readme.html" "$work/readme.html"
 if [[ -f $sample/vlookup_protected_players.csv && ! -f $work/vlookup_protected_players.csv ]]; then
     cp "$sample/vlookup_protected_players.csv" "$work/"
 fi

@@ -3,12 +3,12 @@
 // the same files' bytes, saving against writing the same bytes, the validation pass alone,
 // and findOrAddName creating 100,000 new names.
 //
-// Usage: database_bench [SAMPLE_FOLDER] [--repetitions N]
+// Usage: bench_database [SAMPLE_FOLDER] [--repetitions N]
 // Without a folder the sample is written to a temporary folder first.
 
-#include "app/ProgressWindow.h"
+#include "shell/ProgressWindow.h"
 #include "database/Database.h"
-#include "database/SampleDatabase.h"
+#include "sample/SampleDatabase.h"
 #include "database/Tables.h"
 #include "database/Text.h"
 #include "database/Validation.h"

@@ -4,7 +4,7 @@
 // of several repetitions after one warm-up run.
 
 #include "database/Database.h"
-#include "database/SampleDatabase.h"
+#include "sample/SampleDatabase.h"
 #include "database/Tables.h"
 #include "database/Text.h"
 #include "export/ExportCatalogue.h"

@@ -1,13 +1,13 @@
-// import_bench prepare DB WORKDIR: writes WORKDIR/transfers_300k.csv for the database (300,000
+// bench_import prepare DB WORKDIR: writes WORKDIR/transfers_300k.csv for the database (300,000
 //     rows, 100,000 of them new players), protected_players_300k.csv (50 of its players) and the key tables the pandas peer merges against:
 //     staff.csv (players' names, birth date and year, staff ID), clubs.csv, nations.csv.
-// import_bench measure DB SHEET: loads DB, then times reading and matching SHEET, and importing it.
+// bench_import measure DB SHEET: loads DB, then times reading and matching SHEET, and importing it.
 
 #include "database/Database.h"
 #include "database/GameDate.h"
 #include "database/Tables.h"
 #include "database/Text.h"
-#include "import/SampleTransfers.h"
+#include "sample/SampleTransfers.h"
 #include "import/TransferMatcher.h"
 #include "spreadsheet/Spreadsheet.h"
 
@@ -73,7 +73,7 @@ int main(int argc, char *argv[])
     initLocaleDelimiter();
     const QStringList args = app.arguments().mid(1);
     if (args.size() != 3 || (args[0] != QLatin1String("prepare") && args[0] != QLatin1String("measure"))) {
-        err << "usage: import_bench prepare DB WORKDIR | import_bench measure DB SHEET\n";
+        err << "usage: bench_import prepare DB WORKDIR | bench_import measure DB SHEET\n";
         return 2;
     }
 

@@ -4,8 +4,8 @@
 //   write: Spreadsheet::writeFile vs writing the same bytes, line by line, through one buffered
 //          stream (with and without the final sync to disk that the writer's safe replace does);
 //   memory: peak resident memory of a process that reads the file, above what it held before.
-// Usage: spreadsheet_bench [--rows N] [--repetitions N] [--folder DIR]
-//        spreadsheet_bench --generate FILE [ROWS]   (only writes the Latin-1 test file)
+// Usage: bench_spreadsheet [--rows N] [--repetitions N] [--folder DIR]
+//        bench_spreadsheet --generate FILE [ROWS]   (only writes the Latin-1 test file)
 // Run from an optimised build; every figure is the median of the repetitions after a warm-up.
 
 #include "spreadsheet/Spreadsheet.h"
@@ -241,7 +241,7 @@ int main(int argc, char **argv)
         else if (args.at(i) == QLatin1String("--folder"))
             folder = args.at(i + 1);
     }
-    QTemporaryDir temporary(folder.isEmpty() ? QDir::tempPath() + QStringLiteral("/spreadsheet_bench") : folder + QStringLiteral("/spreadsheet_bench"));
+    QTemporaryDir temporary(folder.isEmpty() ? QDir::tempPath() + QStringLiteral("/bench_spreadsheet") : folder + QStringLiteral("/bench_spreadsheet"));
     const QDir dir(temporary.path());
     const QString latin1File = dir.filePath(QStringLiteral("transfers_latin1.csv"));
     const QString utf8File = dir.filePath(QStringLiteral("transfers_utf8.csv"));

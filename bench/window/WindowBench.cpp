@@ -3,16 +3,16 @@
 // The longest stretch between two event-processing calls is how long the window would look
 // frozen; it must stay under 100 ms.
 //
-// usage: corvane-bench-window DB_FOLDER SPREADSHEET   (run in a scratch working directory:
+// usage: bench_window DB_FOLDER SPREADSHEET   (run in a scratch working directory:
 // the lookup files and settings.dat are created there)
 
-#include "app/ProgressDialogDisplay.h"
-#include "app/ProgressWindow.h"
-#include "app/Prompter.h"
-#include "app/SettingsFile.h"
+#include "ProgressDialogDisplay.h"
+#include "shell/ProgressWindow.h"
+#include "shell/Prompter.h"
+#include "shell/SettingsFile.h"
 #include "database/Database.h"
 #include "database/Text.h"
-#include "import/TransferImporter.h"
+#include "importtab/TransferImporter.h"
 #include "spreadsheet/Spreadsheet.h"
 
 #include <QAbstractEventDispatcher>
@@ -150,7 +150,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
     const QStringList args = app.arguments().mid(1);
     if (args.size() != 2) {
-        QTextStream(stderr) << "usage: corvane-bench-window DB_FOLDER SPREADSHEET\n";
+        QTextStream(stderr) << "usage: bench_window DB_FOLDER SPREADSHEET\n";
         return 2;
     }
     QTemporaryDir settingsStore;

@@ -3,7 +3,7 @@
 // A prompter for tests: file dialogs take their answers from a queue (an empty queue answers
 // "cancelled"), and every message box is recorded instead of shown.
 
-#include "app/Prompter.h"
+#include "shell/Prompter.h"
 
 #include <QList>
 #include <QStringList>

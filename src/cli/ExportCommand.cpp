@@ -1,0 +1,53 @@
+// corvane-cli export DB EXPORT OUT_FILE: one export of the "Data Export" catalogue, written with
+// the same code the tab runs, so both produce the same bytes.
+
+#include "CliCommand.h"
+
+#include "database/Database.h"
+#include "export/ExportCatalogue.h"
+#include "export/ExportRun.h"
+#include "spreadsheet/Spreadsheet.h"
+
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+
+QString indexPathOf(const QString &db)
+{
+    return QFileInfo(db).isDir() ? db + QStringLiteral("/index.dat") : db;
+}
+
+int runExportCommand(const CliContext &context)
+{
+    const QStringList &args = context.arguments;
+    if (args.size() != 3)
+        return cliUsageError(QStringLiteral("export needs DB, EXPORT and OUT_FILE"));
+
+    const QVector<ExportEntry> catalogue = exportCatalogue();
+    const int found = findExport(catalogue, args[1]);
+    if (found < 0) {
+        QString known;
+        for (const ExportEntry &entry : catalogue)
+            known += QStringLiteral("\n  %1  %2").arg(entry.id).arg(entry.title);
+        return cliUsageError(QStringLiteral("unknown export \"%1\"; the exports are:%2").arg(args[1], known));
+    }
+
+    Database database;
+    if (!database.load(indexPathOf(args[0])))
+        return 1;
+
+    QString error;
+    if (!runExport(catalogue[found], args[2], &error)) {
+        QTextStream(stderr) << "corvane-cli: " << error << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+CORVANE_REGISTER_CLI_COMMAND(exportCommand,
+                             {QStringLiteral("export"), QStringLiteral("export DB EXPORT OUT_FILE"),
+                              QStringLiteral("Loads DB and writes one export (ID 0 to 6 or exact title) to OUT_FILE."),
+                              runExportCommand});

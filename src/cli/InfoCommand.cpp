@@ -1,0 +1,34 @@
+#include "CliCommand.h"
+
+#include "database/Database.h"
+#include "database/Tables.h"
+#include "database/Text.h"
+
+#include <QTextStream>
+
+namespace {
+
+int runInfo(const CliContext &context)
+{
+    if (context.arguments.size() != 1 || context.arguments.first().startsWith(QLatin1String("--")))
+        return cliUsageError(QStringLiteral("info needs exactly one argument, the database (DB)"));
+    Database database;
+    // A failed load has named its files and reasons on standard error ("File Error").
+    if (!database.load(Database::indexPathOf(context.arguments.first())))
+        return 1;
+
+    QTextStream out(stdout);
+    out << "#\tFilename\tID\tRecords\tOffest\tVersion\n";
+    const QVector<IndexRecord> &directory = tables().directory;
+    for (int i = 0; i < directory.size(); ++i) {
+        const IndexRecord &e = directory.at(i);
+        out << (i + 1) << '\t' << decodeRecordText(e.fileName, int(sizeof(e.fileName))) << '\t' << e.id << '\t'
+            << e.recordCount << '\t' << e.offset << '\t' << e.version << '\n';
+    }
+    return 0;
+}
+
+} // namespace
+
+CORVANE_REGISTER_CLI_COMMAND(infoCommand, {QStringLiteral("info"), QStringLiteral("info DB"),
+                                           QStringLiteral("Load DB (an index.dat or its folder) and print its directory."), runInfo});

@@ -1,0 +1,38 @@
+#include "CliCommand.h"
+#include "TransferCommandOptions.h"
+#include "database/Database.h"
+#include "spreadsheet/Spreadsheet.h"
+
+#include <QTextStream>
+
+namespace {
+
+int runMatch(const CliContext &context)
+{
+    TransferCommandOptions options;
+    QString error;
+    if (!options.parse(context.arguments, error))
+        return cliUsageError(error);
+
+    Database database;
+    Spreadsheet sheet(true);
+    TransferMatcher matcher(sheet, options.settings);
+    TerminalTransferObserver observer(context.quiet);
+    if (const int status = runMatching(options, database, sheet, matcher, observer))
+        return status;
+    if (!options.out.isEmpty() && !sheet.writeFile(options.out)) {
+        QTextStream(stderr) << "corvane-cli: " << options.out << ": the matched spreadsheet could not be written\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+CORVANE_REGISTER_CLI_COMMAND(matchCommand,
+    {QStringLiteral("match"),
+     QStringLiteral("match DB SHEET [--out FILE] [--use-accents] [--short-names-only] [--no-protected] "
+                    "[--exchange-rate X] [--year-adjustment N]"),
+     QStringLiteral("Matches a transfer spreadsheet against DB, prints the four counts, and with --out "
+                    "writes the spreadsheet with its result columns."),
+     runMatch});

@@ -1,0 +1,35 @@
+#include "CliCommand.h"
+
+#include "sample/SampleDatabase.h"
+#include "sample/SampleTransfers.h"
+
+#include <QTextStream>
+
+namespace {
+
+int runSample(const CliContext &context)
+{
+    QStringList args = context.arguments;
+    const bool small = args.removeAll(QStringLiteral("--small")) > 0;
+    if (args.size() != 1 || args.first().startsWith(QLatin1String("--")))
+        return cliUsageError(QStringLiteral("sample needs one folder (OUT) and takes only --small"));
+
+    QString error;
+    if (!writeSampleDatabase(args.first(), small, &error)) {
+        if (!error.isEmpty())
+            QTextStream(stderr) << "corvane-cli: " << error << '\n';
+        return 1;
+    }
+    // The transfer spreadsheet is made from the tables the sample has just filled.
+    if (!SampleTransfers::write(args.first(), SampleTransfers::samplePlan(small))) {
+        QTextStream(stderr) << "corvane-cli: " << args.first() << ": transfers.csv could not be written\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+CORVANE_REGISTER_CLI_COMMAND(sampleCommand, {QStringLiteral("sample"), QStringLiteral("sample OUT [--small]"),
+                                             QStringLiteral("Write the sample database and its transfers.csv into the folder OUT (a few hundred staff with --small)."),
+                                             runSample});

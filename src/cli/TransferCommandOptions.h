@@ -1,0 +1,47 @@
+#pragma once
+
+// What `match` and `import` share: their arguments and import options, reading the database
+// and the transfer spreadsheet, the matching run with its counts, and a terminal progress line.
+
+#include "CliCommand.h"
+#include "import/ImportSettings.h"
+#include "import/TransferMatcher.h"
+#include "shell/ProgressWindow.h"
+
+#include <memory>
+
+#include <QString>
+
+class Database;
+
+struct TransferCommandOptions
+{
+    QString database;    // the index.dat path
+    QString spreadsheet;
+    QString out;         // --out, empty when absent
+    ImportSettings settings;
+
+    // Parses the command's arguments; on a usage error returns false with the message in error.
+    bool parse(const QStringList &arguments, QString &error);
+};
+
+// The "Transfer Import" tab's summary label and progress bar as corvane-cli's progress line,
+// shown only when standard error is a terminal and not --quiet.
+class TerminalTransferObserver final : public TransferObserver
+{
+public:
+    explicit TerminalTransferObserver(bool quiet);
+    ~TerminalTransferObserver() override;
+    void setSummary(const QString &text) override;
+    void setProgressRange(int maximum) override;
+    void setProgressValue(int value) override;
+    void endLine(); // clears the line, so the next output starts on a fresh one
+
+private:
+    std::unique_ptr<ProgressDisplay> display;
+};
+
+// Loads the database, reads and matches the spreadsheet and prints the four counts; returns the
+// exit status (0 success, 1 a file could not be read). The matcher is left ready for importRows.
+int runMatching(const TransferCommandOptions &options, Database &database, Spreadsheet &sheet,
+                TransferMatcher &matcher, TerminalTransferObserver &observer);

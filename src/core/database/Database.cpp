@@ -1,0 +1,547 @@
+#include "database/Database.h"
+
+#include "shell/ProgressWindow.h"
+#include "shell/Prompter.h"
+#include "database/DirectoryNotifier.h"
+#include "database/Tables.h"
+#include "database/Text.h"
+#include "database/Validation.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+const QString indexFileName = QStringLiteral("index.dat");
+const QString staffFileName = QStringLiteral("staff.dat");
+constexpr int indexHeaderSize = 8;
+constexpr int indexRecordSize = 67;
+
+// Directory entries of the four stretches of staff.dat.
+constexpr int staffEntry = 7;
+constexpr int staffAttributeEntry = 8;
+constexpr int playerEntry = 9;
+constexpr int staffLinkEntry = 21;
+
+// Tells the directory's views before and after a load or save rewrites it.
+class DirectoryChange
+{
+public:
+    DirectoryChange() { emit directoryNotifier().aboutToChange(); }
+    ~DirectoryChange() { emit directoryNotifier().changed(); }
+};
+
+// Moves the file record of every element (the first recordSize bytes) between memory and a
+// byte buffer; a single copy when the element is exactly the file record.
+template <typename T>
+void copyIn(QVector<T> &table, const char *bytes, qint64 count, int recordSize)
+{
+    if (int(sizeof(T)) == recordSize) {
+        std::memcpy(static_cast<void *>(table.data()), bytes, size_t(count) * size_t(recordSize));
+        return;
+    }
+    T *records = table.data();
+    for (qint64 i = 0; i < count; ++i)
+        std::memcpy(static_cast<void *>(&records[i]), bytes + i * recordSize, size_t(recordSize));
+}
+
+template <typename T>
+QByteArray fileBytes(const QVector<T> &table, int recordSize)
+{
+    if (int(sizeof(T)) == recordSize) {
+        return QByteArray::fromRawData(reinterpret_cast<const char *>(table.constData()),
+                                       int(qint64(table.size()) * recordSize));
+    }
+    QByteArray bytes(int(qint64(table.size()) * recordSize), Qt::Uninitialized);
+    char *out = bytes.data();
+    for (const T &record : table) {
+        std::memcpy(out, static_cast<const void *>(&record), size_t(recordSize));
+        out += recordSize;
+    }
+    return bytes;
+}
+
+// The file's own error text, or the system's when the file only knows that the write fell
+// short (a full disk or a file size limit reached part way through a write).
+QString writeErrorText(const QFile &file, int error)
+{
+    const QString text = file.errorString();
+    if (error != 0 && (text.isEmpty() || text == QLatin1String("Unknown error")))
+        return QString::fromLocal8Bit(std::strerror(error));
+    return text.isEmpty() ? QStringLiteral("could not be written") : text;
+}
+
+} // namespace
+
+// One file of a running save: written under a temporary name beside its target and moved
+// over the target only when every file of the save is complete.
+struct Database::SaveState
+{
+    struct File
+    {
+        QString fileName;
+        QString target;
+        QString temporary;
+        std::unique_ptr<QFile> file;
+        bool failed = false;
+    };
+    std::vector<File> files;
+
+    File *find(const QString &fileName)
+    {
+        for (File &f : files) {
+            if (f.fileName == fileName)
+                return &f;
+        }
+        return nullptr;
+    }
+
+    void removeTemporaries()
+    {
+        for (File &f : files) {
+            if (f.file) {
+                f.file->close();
+                f.file.reset();
+            }
+            if (!f.temporary.isEmpty())
+                QFile::remove(f.temporary);
+        }
+    }
+};
+
+QString Database::folderOfPath(const QString &path)
+{
+    // Only a final component that is exactly "index.dat" is cut off; the same text elsewhere
+    // in the path names other folders and stays.
+    if (path.endsWith(indexFileName)) {
+        const int cut = path.size() - indexFileName.size();
+        if (cut == 0 || path.at(cut - 1) == QLatin1Char('/') || path.at(cut - 1) == QLatin1Char('\\'))
+            return path.left(cut);
+    }
+    return path;
+}
+
+QString Database::indexPathOf(const QString &argument)
+{
+    const QFileInfo info(argument);
+    if (info.isDir())
+        return QDir(argument).filePath(indexFileName);
+    return argument;
+}
+
+void Database::fail(const QString &fileName, const QString &reason)
+{
+    failedFiles.append(fileName);
+    failureDetails.append(QStringLiteral("%1: %2").arg(fileName, reason));
+}
+
+template <typename T>
+bool Database::readTable(const QString &fileName, QVector<T> &table, int recordSize, qint64 offset, qint64 count)
+{
+    if (progress)
+        progress->step(fileName);
+    QFile file(folder + fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        fail(fileName, file.errorString());
+        return false;
+    }
+    const qint64 size = file.size();
+    if (count < 0) {
+        offset = 0;
+        count = size / recordSize; // a partial record at the end is ignored
+    } else if (offset < 0 || offset > size || count > (size - offset) / recordSize) {
+        // A stretch placed by the directory must lie within the file; anything else would
+        // invent records, or memory, that the file does not hold.
+        fail(fileName, QStringLiteral("%1 records of %2 bytes at offset %3 run past the end of the file (%4 bytes)")
+                           .arg(count).arg(recordSize).arg(offset).arg(size));
+        return false;
+    }
+    if (count > qint64(std::numeric_limits<int>::max() / recordSize)) {
+        fail(fileName, QStringLiteral("too large to load (%1 bytes)").arg(size));
+        return false;
+    }
+
+    // The table is refilled in its own storage: a reload then reuses the memory of the
+    // previous one instead of faulting in fresh pages for every table.
+    table.clear();
+    table.resize(int(count));
+    if constexpr (std::is_same<T, NameRecord>::value)
+        invalidateNameIndex(table);
+    const qint64 bytes = count * recordSize;
+    qint64 got = -1;
+    if (file.seek(offset)) {
+        if (int(sizeof(T)) == recordSize) {
+            got = file.read(reinterpret_cast<char *>(table.data()), bytes);
+        } else {
+            static QByteArray buffer; // kept between loads for the same reason
+            if (buffer.size() < bytes)
+                buffer.resize(int(bytes));
+            got = file.read(buffer.data(), bytes);
+            if (got == bytes)
+                copyIn(table, buffer.constData(), count, recordSize);
+        }
+    }
+    if (got != bytes) {
+        // A file that cannot be read to its end leaves its table empty rather than half filled.
+        table.clear();
+        fail(fileName, got < 0 ? file.errorString() : QStringLiteral("could not be read to its end"));
+        return false;
+    }
+    return true;
+}
+
+bool Database::readDirectory()
+{
+    if (progress)
+        progress->step(indexFileName);
+    Tables &t = tables();
+    QFile file(folder + indexFileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        fail(indexFileName, file.errorString());
+        return false;
+    }
+    const qint64 size = file.size();
+    if (size > qint64(std::numeric_limits<int>::max())) {
+        fail(indexFileName, QStringLiteral("too large for a directory (%1 bytes)").arg(size));
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() != size) {
+        fail(indexFileName, file.errorString());
+        return false;
+    }
+
+    // What the file holds is kept as far as it goes, so that the Index view can show it.
+    t.directoryHeader.fill(0);
+    std::memcpy(t.directoryHeader.data(), bytes.constData(), size_t(qMin(bytes.size(), indexHeaderSize)));
+    const int entries = bytes.size() < indexHeaderSize ? 0 : (bytes.size() - indexHeaderSize) / indexRecordSize;
+    t.directory.resize(entries);
+    if (entries > 0)
+        std::memcpy(static_cast<void *>(t.directory.data()), bytes.constData() + indexHeaderSize, size_t(entries) * indexRecordSize);
+
+    if (bytes.size() < indexHeaderSize) {
+        fail(indexFileName, QStringLiteral("shorter than its %1-byte header (%2 bytes)").arg(indexHeaderSize).arg(bytes.size()));
+        return false;
+    }
+    if ((bytes.size() - indexHeaderSize) % indexRecordSize != 0) {
+        fail(indexFileName, QStringLiteral("ends inside entry %1").arg(entries + 1));
+        return false;
+    }
+    if (entries < requiredDirectoryEntries) {
+        fail(indexFileName, QStringLiteral("holds %1 entries; at least %2 are needed").arg(entries).arg(requiredDirectoryEntries));
+        return false;
+    }
+    return true;
+}
+
+bool Database::load(const QString &path)
+{
+    const DirectoryChange change;
+    failedFiles.clear();
+    failureDetails.clear();
+    folder = folderOfPath(path);
+    loaded = false;
+
+    ProgressWindow window(QStringLiteral("Progress Dialog Window"), 100);
+    progress = &window;
+    window.begin(QStringLiteral("Loading Database"), 23);
+
+    Tables &t = tables();
+    const bool directoryRead = readDirectory();
+    readTable(QStringLiteral("city.dat"), t.cities, 56, 0, -1);
+    readTable(QStringLiteral("club.dat"), t.clubs, 581, 0, -1);
+    readTable(QStringLiteral("club_comp.dat"), t.clubComps, 107, 0, -1);
+    readTable(QStringLiteral("club_comp_history.dat"), t.clubCompHistory, 26, 0, -1);
+    readTable(QStringLiteral("colour.dat"), t.colours, 58, 0, -1);
+    readTable(QStringLiteral("common_names.dat"), t.commonNames, 60, 0, -1);
+    readTable(QStringLiteral("continent.dat"), t.continents, 198, 0, -1);
+    readTable(QStringLiteral("first_names.dat"), t.firstNames, 60, 0, -1);
+    readTable(QStringLiteral("nat_club.dat"), t.natClubs, 581, 0, -1);
+    readTable(QStringLiteral("nation.dat"), t.nations, 290, 0, -1);
+    readTable(QStringLiteral("nation_comp.dat"), t.nationComps, 107, 0, -1);
+    readTable(QStringLiteral("nation_comp_history.dat"), t.nationCompHistory, 26, 0, -1);
+    readTable(QStringLiteral("officials.dat"), t.officials, 43, 0, -1);
+    readTable(QStringLiteral("second_names.dat"), t.secondNames, 60, 0, -1);
+    readTable(QStringLiteral("stadium.dat"), t.stadiums, 78, 0, -1);
+
+    // The stretches of staff.dat are placed by the directory just read; without a usable
+    // one there is nothing to locate them by (the failure of index.dat is already listed).
+    const auto stretch = [&](auto &table, int recordSize, int entry) {
+        if (!directoryRead) {
+            // Nothing to place the stretch by; a staff.dat that cannot be opened is still named.
+            progress->step(staffFileName);
+            QFile file(folder + staffFileName);
+            if (!file.open(QIODevice::ReadOnly))
+                fail(staffFileName, file.errorString());
+            return;
+        }
+        const IndexRecord &e = t.directory.at(entry);
+        if (e.recordCount < 0 || e.offset < 0) {
+            progress->step(staffFileName);
+            fail(staffFileName, QStringLiteral("directory entry %1 gives %2 records at offset %3")
+                                    .arg(entry + 1).arg(e.recordCount).arg(e.offset));
+            return;
+        }
+        readTable(staffFileName, table, recordSize, e.offset, e.recordCount);
+    };
+    stretch(t.staff, 110, staffEntry);
+    stretch(t.staffAttributes, 68, staffAttributeEntry);
+    stretch(t.players, 70, playerEntry);
+    stretch(t.staffLinks, 52, staffLinkEntry);
+
+    readTable(QStringLiteral("staff_comp.dat"), t.staffComps, 101, 0, -1);
+    readTable(QStringLiteral("staff_comp_history.dat"), t.staffCompHistory, 58, 0, -1);
+    readTable(QStringLiteral("staff_history.dat"), t.staffHistory, 17, 0, -1);
+
+    validate(window);
+    window.complete(QStringLiteral("Process Complete"));
+    progress = nullptr;
+
+    loaded = failedFiles.isEmpty();
+    return reportFileErrors();
+}
+
+bool Database::startFile(const QString &fileName)
+{
+    saving->files.emplace_back();
+    SaveState::File &target = saving->files.back();
+    target.fileName = fileName;
+    target.target = folder + fileName;
+    // A name no other save uses at the same time; NewOnly refuses to reuse a stray file.
+    for (int attempt = 0; !target.file; ++attempt) {
+        target.temporary = QStringLiteral("%1.%2-%3.tmp").arg(target.target).arg(QCoreApplication::applicationPid()).arg(attempt);
+        auto file = std::make_unique<QFile>(target.temporary);
+        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+            target.file = std::move(file);
+        } else if (!QFile::exists(target.temporary) || attempt >= 100) {
+            target.temporary.clear();
+            target.failed = true;
+            fail(fileName, file->errorString());
+            return false;
+        }
+    }
+    const QFileInfo original(target.target);
+    if (original.exists())
+        target.file->setPermissions(original.permissions());
+    return true;
+}
+
+bool Database::appendBytes(const QString &fileName, const QByteArray &bytes)
+{
+    SaveState::File *target = saving->find(fileName);
+    if (!target || target->failed)
+        return false; // already listed when the file was started or first failed
+    if (bytes.isEmpty())
+        return true;
+    errno = 0;
+    qint64 written = target->file->write(bytes);
+    // A write cut short by a full disk reports no error; writing the rest gives the reason.
+    if (written >= 0 && written < bytes.size())
+        written += qMax<qint64>(0, target->file->write(bytes.constData() + written, bytes.size() - written));
+    if (written != bytes.size()) {
+        target->failed = true;
+        fail(fileName, writeErrorText(*target->file, errno));
+        return false;
+    }
+    return true;
+}
+
+template <typename T>
+bool Database::writeTable(const QString &fileName, const QVector<T> &table, int recordSize, WriteMode mode)
+{
+    if (progress)
+        progress->step(fileName);
+    if (mode == WriteMode::Truncate && !startFile(fileName))
+        return false;
+    return appendBytes(fileName, fileBytes(table, recordSize));
+}
+
+bool Database::writeDirectory()
+{
+    if (progress)
+        progress->step(indexFileName);
+    const Tables &t = tables();
+    if (!startFile(indexFileName))
+        return false;
+    QByteArray bytes(t.directoryHeader.data(), int(t.directoryHeader.size()));
+    bytes += fileBytes(t.directory, indexRecordSize);
+    return appendBytes(indexFileName, bytes);
+}
+
+bool Database::finishSave()
+{
+    for (SaveState::File &f : saving->files) {
+        if (f.failed || !f.file)
+            continue;
+        errno = 0;
+        f.file->close();
+        if (f.file->error() != QFileDevice::NoError) {
+            f.failed = true;
+            fail(f.fileName, writeErrorText(*f.file, errno));
+        }
+        f.file.reset();
+        // A rename cannot replace a folder; finding that out only while renaming would leave
+        // the database half replaced.
+        if (!f.failed && QFileInfo(f.target).isDir()) {
+            f.failed = true;
+            fail(f.fileName, QStringLiteral("a folder of that name is in the way"));
+        }
+    }
+    if (!failedFiles.isEmpty()) {
+        saving->removeTemporaries();
+        return false;
+    }
+    // Replacing the originals must not stop half way either: each original is kept under a
+    // second name (a hard link) until all twenty are in place, so that a rename failing part
+    // way can put back the ones already replaced.
+    std::vector<QByteArray> backups(saving->files.size());
+    std::vector<bool> existed(saving->files.size());
+    size_t replaced = 0;
+    for (; replaced < saving->files.size(); ++replaced) {
+        SaveState::File &f = saving->files[replaced];
+        const QByteArray target = QFile::encodeName(f.target);
+        const QByteArray backup = QFile::encodeName(f.temporary + QStringLiteral(".old"));
+        existed[replaced] = QFileInfo::exists(f.target);
+        if (existed[replaced] && ::link(target.constData(), backup.constData()) == 0)
+            backups[replaced] = backup;
+        if (std::rename(QFile::encodeName(f.temporary).constData(), target.constData()) != 0) {
+            fail(f.fileName, QString::fromLocal8Bit(std::strerror(errno)));
+            break;
+        }
+        f.temporary.clear();
+    }
+    if (replaced < saving->files.size()) {
+        for (size_t i = 0; i < replaced; ++i) {
+            const QByteArray target = QFile::encodeName(saving->files[i].target);
+            if (!backups[i].isEmpty())
+                std::rename(backups[i].constData(), target.constData());
+            else if (!existed[i])
+                ::unlink(target.constData()); // the file did not exist before this save
+        }
+        saving->removeTemporaries();
+    }
+    for (const QByteArray &backup : backups) {
+        if (!backup.isEmpty())
+            ::unlink(backup.constData()); // gone already where it was put back
+    }
+    return failedFiles.isEmpty();
+}
+
+bool Database::save(const QString &path)
+{
+    const DirectoryChange change;
+    failedFiles.clear();
+    failureDetails.clear();
+    folder = folderOfPath(path);
+
+    ProgressWindow window(QStringLiteral("Progress Dialog Window"), 100);
+    progress = &window;
+    window.begin(QStringLiteral("Loading Database"), 23);
+
+    Tables &t = tables();
+    if (t.directory.size() < requiredDirectoryEntries) {
+        // Without the fixed entries the layout of staff.dat cannot be described, so nothing
+        // is written at all.
+        fail(indexFileName, QStringLiteral("the directory holds %1 entries; at least %2 are needed, nothing was written")
+                                .arg(t.directory.size()).arg(requiredDirectoryEntries));
+        window.complete(QStringLiteral("Process Complete"));
+        progress = nullptr;
+        return reportFileErrors();
+    }
+
+    validate(window);
+
+    SaveState state;
+    saving = &state;
+    writeDirectory();
+    writeTable(QStringLiteral("city.dat"), t.cities, 56, WriteMode::Truncate);
+    writeTable(QStringLiteral("club.dat"), t.clubs, 581, WriteMode::Truncate);
+    writeTable(QStringLiteral("club_comp.dat"), t.clubComps, 107, WriteMode::Truncate);
+    writeTable(QStringLiteral("club_comp_history.dat"), t.clubCompHistory, 26, WriteMode::Truncate);
+    writeTable(QStringLiteral("colour.dat"), t.colours, 58, WriteMode::Truncate);
+    writeTable(QStringLiteral("common_names.dat"), t.commonNames, 60, WriteMode::Truncate);
+    writeTable(QStringLiteral("continent.dat"), t.continents, 198, WriteMode::Truncate);
+    writeTable(QStringLiteral("first_names.dat"), t.firstNames, 60, WriteMode::Truncate);
+    writeTable(QStringLiteral("nat_club.dat"), t.natClubs, 581, WriteMode::Truncate);
+    writeTable(QStringLiteral("nation.dat"), t.nations, 290, WriteMode::Truncate);
+    writeTable(QStringLiteral("nation_comp.dat"), t.nationComps, 107, WriteMode::Truncate);
+    writeTable(QStringLiteral("nation_comp_history.dat"), t.nationCompHistory, 26, WriteMode::Truncate);
+    writeTable(QStringLiteral("officials.dat"), t.officials, 43, WriteMode::Truncate);
+    writeTable(QStringLiteral("second_names.dat"), t.secondNames, 60, WriteMode::Truncate);
+    writeTable(QStringLiteral("stadium.dat"), t.stadiums, 78, WriteMode::Truncate);
+    writeTable(staffFileName, t.staff, 110, WriteMode::Truncate);
+    writeTable(staffFileName, t.staffAttributes, 68, WriteMode::Append);
+    writeTable(staffFileName, t.players, 70, WriteMode::Append);
+    writeTable(staffFileName, t.staffLinks, 52, WriteMode::Append);
+    writeTable(QStringLiteral("staff_comp.dat"), t.staffComps, 101, WriteMode::Truncate);
+    writeTable(QStringLiteral("staff_comp_history.dat"), t.staffCompHistory, 58, WriteMode::Truncate);
+    writeTable(QStringLiteral("staff_history.dat"), t.staffHistory, 17, WriteMode::Truncate);
+    finishSave();
+    saving = nullptr;
+
+    window.complete(QStringLiteral("Process Complete"));
+    progress = nullptr;
+    return reportFileErrors();
+}
+
+bool Database::reportFileErrors()
+{
+    if (failedFiles.isEmpty())
+        return true;
+    QString text = QStringLiteral("The following file(s) could not be accessed:\n");
+    for (const QString &line : qAsConst(failureDetails))
+        text += QLatin1Char('\n') + line;
+    Prompter::Message box;
+    box.icon = Prompter::Icon::None;
+    box.title = QStringLiteral("File Error");
+    box.text = text;
+    prompter().message(box);
+    return false;
+}
+
+void updateDirectory()
+{
+    Tables &t = tables();
+    if (t.directory.size() < requiredDirectoryEntries)
+        return;
+    IndexRecord *d = t.directory.data();
+    // The directory holds signed 32-bit values; larger results wrap as they would on file.
+    const auto set = [d](int entry, qint64 count, qint64 offset) {
+        d[entry].recordCount = qint32(quint32(count));
+        d[entry].offset = qint32(quint32(offset));
+    };
+    set(0, t.clubs.size(), 0);
+    set(1, t.natClubs.size(), 0);
+    set(2, t.colours.size(), 0);
+    set(3, t.continents.size(), 0);
+    set(4, t.nations.size(), 0);
+    set(5, t.officials.size(), 0);
+    set(6, t.stadiums.size(), 0);
+    set(staffEntry, t.staff.size(), 0);
+    set(staffAttributeEntry, t.staffAttributes.size(), qint64(d[staffEntry].recordCount) * 110);
+    set(playerEntry, t.players.size(), qint64(d[staffAttributeEntry].offset) + qint64(d[staffAttributeEntry].recordCount) * 68);
+    set(10, t.staffComps.size(), 0);
+    set(11, t.cities.size(), 0);
+    set(12, t.clubComps.size(), 0);
+    set(13, t.nationComps.size(), 0);
+    set(14, t.firstNames.size(), 0);
+    set(15, t.secondNames.size(), 0);
+    set(16, t.commonNames.size(), 0);
+    set(17, t.staffHistory.size(), 0);
+    set(18, t.staffCompHistory.size(), 0);
+    set(19, t.clubCompHistory.size(), 0);
+    set(20, t.nationCompHistory.size(), 0);
+    set(staffLinkEntry, t.staffLinks.size(), qint64(d[playerEntry].offset) + qint64(d[playerEntry].recordCount) * 70);
+}

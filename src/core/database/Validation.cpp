@@ -1,0 +1,243 @@
+#include "database/Validation.h"
+
+#include "shell/ProgressWindow.h"
+#include "database/Database.h"
+#include "database/GameDate.h"
+#include "database/Tables.h"
+#include "database/Text.h"
+
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Roster places are unaligned 32-bit fields of a packed record, so they are read and written
+// through memcpy.
+char *slotsOf(ClubRecord &club, size_t fieldOffset)
+{
+    return reinterpret_cast<char *>(&club) + fieldOffset;
+}
+
+bool placeInList(char *places, int size, qint32 staffPosition)
+{
+    for (int i = 0; i < size; ++i) {
+        qint32 holder;
+        std::memcpy(&holder, places + 4 * i, 4);
+        if (holder == -1) {
+            std::memcpy(places + 4 * i, &staffPosition, 4);
+            return true;
+        }
+    }
+    return false;
+}
+
+// A single slot takes the person only while it is free.
+bool placeInSlot(char *slot, qint32 staffPosition)
+{
+    return placeInList(slot, 1, staffPosition);
+}
+
+constexpr size_t rosterStart = offsetof(ClubRecord, jobSlot1);
+constexpr size_t rosterEnd = offsetof(ClubRecord, opaque475);
+static_assert(rosterEnd - rosterStart == 71 * 4, "the 71 roster places lie back to back");
+
+void resetRosters(QVector<ClubRecord> &clubs)
+{
+    for (ClubRecord &club : clubs)
+        std::memset(slotsOf(club, rosterStart), 0xFF, rosterEnd - rosterStart); // every slot -1
+}
+
+} // namespace
+
+bool addToRoster(qint32 combinedClubId, qint32 staffPosition, qint8 jobCode)
+{
+    if (combinedClubId < 0)
+        return true;
+    ClubRecord *club = resolveClub(combinedClubId);
+    if (!club)
+        return false;
+
+    char *slot1 = slotsOf(*club, offsetof(ClubRecord, jobSlot1));
+    char *slots2to4 = slotsOf(*club, offsetof(ClubRecord, jobSlots2to4));
+    char *slot5 = slotsOf(*club, offsetof(ClubRecord, jobSlot5));
+    char *slot6 = slotsOf(*club, offsetof(ClubRecord, jobSlot6));
+    char *squad = slotsOf(*club, offsetof(ClubRecord, squad));
+    char *slots8 = slotsOf(*club, offsetof(ClubRecord, jobSlots8));
+    char *slots9 = slotsOf(*club, offsetof(ClubRecord, jobSlots9));
+    char *slots10 = slotsOf(*club, offsetof(ClubRecord, jobSlots10));
+
+    switch (jobCode) {
+    case 1:
+        return placeInSlot(slot1, staffPosition);
+    case 2:
+    case 3:
+    case 4:
+        return placeInList(slots2to4, 3, staffPosition);
+    case 5:
+    case 7:
+        return placeInSlot(slot5, staffPosition);
+    case 6:
+        return placeInSlot(slot6, staffPosition);
+    case 8:
+        return placeInList(slots8, 5, staffPosition);
+    case 9:
+        return placeInList(slots9, 7, staffPosition);
+    case 10:
+        return placeInList(slots10, 3, staffPosition);
+    case 11:
+        return placeInList(squad, 50, staffPosition);
+    case 12:
+    case 14:
+        return placeInSlot(slot5, staffPosition) && placeInList(squad, 50, staffPosition);
+    case 13:
+        return placeInSlot(slot6, staffPosition) && placeInList(squad, 50, staffPosition);
+    case 15: {
+        const bool coach = placeInList(slots8, 5, staffPosition);
+        const bool player = placeInList(squad, 50, staffPosition);
+        return coach && player;
+    }
+    default: // 0, 16, 17 and anything else take no place
+        return false;
+    }
+}
+
+namespace {
+
+// The roster lists of one club, in the order of RosterFill's counters.
+enum RosterList { Slot1, Slots2to4, Slot5, Slot6, Squad, Slots8, Slots9, Slots10, ListCount };
+
+constexpr size_t listOffset[ListCount] = {
+    offsetof(ClubRecord, jobSlot1), offsetof(ClubRecord, jobSlots2to4), offsetof(ClubRecord, jobSlot5),
+    offsetof(ClubRecord, jobSlot6), offsetof(ClubRecord, squad),        offsetof(ClubRecord, jobSlots8),
+    offsetof(ClubRecord, jobSlots9), offsetof(ClubRecord, jobSlots10)};
+constexpr int listSize[ListCount] = {1, 3, 1, 1, 50, 5, 7, 3};
+
+// The pass clears every roster and then only ever fills the first free slot, so the first
+// free slot of a list is the number of people placed in it so far. Counting them keeps each
+// placement to one write instead of a scan of the list; the result is that of addToRoster.
+class RosterFill
+{
+public:
+    RosterFill() : used(size_t(tables().clubs.size() + tables().natClubs.size()) * ListCount, 0) {}
+
+    void place(qint32 combinedClubId, qint32 staffPosition, qint8 jobCode)
+    {
+        ClubRecord *club = resolveClub(combinedClubId);
+        if (!club)
+            return;
+        quint8 *counts = &used[size_t(combinedClubId) * ListCount];
+        const auto add = [&](RosterList list) {
+            if (counts[list] >= listSize[list])
+                return false;
+            std::memcpy(reinterpret_cast<char *>(club) + listOffset[list] + 4 * counts[list], &staffPosition, 4);
+            ++counts[list];
+            return true;
+        };
+        switch (jobCode) {
+        case 1: add(Slot1); break;
+        case 2: case 3: case 4: add(Slots2to4); break;
+        case 5: case 7: add(Slot5); break;
+        case 6: add(Slot6); break;
+        case 8: add(Slots8); break;
+        case 9: add(Slots9); break;
+        case 10: add(Slots10); break;
+        case 11: add(Squad); break;
+        case 12: case 14: if (add(Slot5)) add(Squad); break;
+        case 13: if (add(Slot6)) add(Squad); break;
+        case 15: add(Slots8); add(Squad); break;
+        default: break;
+        }
+    }
+
+private:
+    std::vector<quint8> used;
+};
+
+// Use counts gathered in one byte per name, so that the staff walk touches a small array
+// instead of the name records; written back once at the end, capped at 127 like countNameUse.
+class UseCounts
+{
+public:
+    explicit UseCounts(QVector<NameRecord> &names) : names(names), counts(size_t(names.size()), 0) {}
+    void count(qint64 ref)
+    {
+        if (ref >= 0 && ref < qint64(counts.size()) && counts[size_t(ref)] < 127)
+            ++counts[size_t(ref)];
+    }
+    void store()
+    {
+        NameRecord *records = names.data();
+        for (size_t i = 0; i < counts.size(); ++i)
+            records[i].useCount = qint8(counts[i]);
+    }
+
+private:
+    QVector<NameRecord> &names;
+    std::vector<quint8> counts;
+};
+
+} // namespace
+
+void validate(ProgressWindow &progress)
+{
+    Tables &t = tables();
+    progress.setSteps(progress.maximum() + 8);
+
+    progress.step(QStringLiteral("Resetting club rosters"));
+    resetRosters(t.clubs);
+    resetRosters(t.natClubs);
+
+    // The counters start from zero here and are stored into the names after the staff walk.
+    progress.step(QStringLiteral("Resetting name counters"));
+    UseCounts commonUse(t.commonNames), firstUse(t.firstNames), secondUse(t.secondNames);
+
+    progress.step(QStringLiteral("Setting name string data"));
+    refreshCachedText(t.commonNames);
+    refreshCachedText(t.firstNames);
+    refreshCachedText(t.secondNames);
+
+    progress.step(QStringLiteral("Resetting nation counters"));
+    for (NationRecord &nation : t.nations) {
+        nation.clubCount = 0;
+        nation.staffCount = 0;
+    }
+
+    progress.step(QStringLiteral("Validating club data"));
+    for (const ClubRecord &club : qAsConst(t.clubs)) {
+        if (isValidReference(t.nations, club.nation))
+            ++t.nations[club.nation].clubCount;
+    }
+
+    progress.step(QStringLiteral("Validating official data"));
+    for (OfficialRecord &official : t.officials) {
+        qint16 year = official.yearOfBirth;
+        setYearIfAfter1900(year, official.dateOfBirth.year);
+        official.yearOfBirth = year;
+        firstUse.count(official.firstName);
+        secondUse.count(official.secondName);
+    }
+
+    progress.step(QStringLiteral("Validating staff data"));
+    RosterFill rosters;
+    StaffRecord *staff = t.staff.data();
+    for (int p = 0, n = t.staff.size(); p < n; ++p) {
+        StaffRecord &s = staff[p];
+        qint16 year = s.yearOfBirth;
+        setYearIfAfter1900(year, s.dateOfBirth.year);
+        s.yearOfBirth = year;
+        commonUse.count(s.commonName);
+        firstUse.count(s.firstName);
+        secondUse.count(s.secondName);
+        if (isValidReference(t.nations, s.nation))
+            ++t.nations[s.nation].staffCount;
+        rosters.place(s.club, p, s.clubJob);
+        rosters.place(s.nationalClub, p, s.nationalClubJob);
+    }
+    commonUse.store();
+    firstUse.store();
+    secondUse.store();
+
+    progress.step(QStringLiteral("Updating index.dat"));
+    updateDirectory();
+}

@@ -1,0 +1,640 @@
+#include "import/TransferMatcher.h"
+
+#include "shell/ProgressWindow.h"
+#include "database/GameDate.h"
+#include "database/Tables.h"
+#include "database/Text.h"
+#include "import/WorldReputation.h"
+#include "spreadsheet/Spreadsheet.h"
+
+#include <QElapsedTimer>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QLatin1Char blank(' ');
+
+// The matcher and the import work without a window too (corvane-cli, tests).
+TransferObserver &observerOrSilent(TransferObserver *observer)
+{
+    static TransferObserver silent;
+    return observer ? *observer : silent;
+}
+
+// The integer value of a cell: its text as a decimal integer, 0 when it is not one. Nearly every
+// cell of a transfer file is a short run of digits, read here without the general conversion.
+int integerValue(const QString &text)
+{
+    const int size = text.size();
+    if (size > 0 && size <= 9) {
+        int value = 0;
+        const QChar *c = text.constData();
+        for (int i = 0; i < size; ++i) {
+            const ushort digit = ushort(c[i].unicode() - '0');
+            if (digit > 9)
+                return text.toInt();
+            value = value * 10 + digit;
+        }
+        return value;
+    }
+    return text.toInt();
+}
+
+// QVariant's truth value of a text: false for empty, "0" and "false".
+bool truthValue(const QString &text)
+{
+    return !(text.isEmpty() || text == QLatin1String("0") || text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
+}
+
+// The rules that take only non-negative numbers refuse a cell with a "-" anywhere.
+bool isPlainNumberCell(const QString &text)
+{
+    return !text.isEmpty() && !text.contains(QLatin1Char('-'));
+}
+
+// Each rule returns the field's new value, the current one when the rule does not apply.
+// (The records are packed: their multi-byte fields are read and written by value.)
+qint32 idRule(qint32 current, const QString &text)
+{
+    return isPlainNumberCell(text) ? integerValue(text) : current;
+}
+
+qint8 ratingRule(qint8 current, const QString &text)
+{
+    return isPlainNumberCell(text) ? qint8(qBound(0, integerValue(text), 20)) : current;
+}
+
+quint8 byteRule(quint8 current, const QString &text)
+{
+    return isPlainNumberCell(text) ? quint8(integerValue(text) & 0xff) : current;
+}
+
+qint16 reputationRule(qint16 current, const QString &text)
+{
+    if (!isPlainNumberCell(text))
+        return current;
+    const qint16 value = qint16(integerValue(text) & 0xffff);
+    return value <= 0 ? qint16(1) : value > 200 ? qint16(200) : value;
+}
+
+qint16 currentAbilityRule(qint16 current, const QString &text)
+{
+    if (text.isEmpty())
+        return current;
+    return qBound<qint16>(0, qint16(integerValue(text) & 0xffff), 200);
+}
+
+qint16 potentialAbilityRule(qint16 current, const QString &text)
+{
+    if (text.isEmpty())
+        return current;
+    return qBound<qint16>(-2, qint16(integerValue(text) & 0xffff), 200);
+}
+
+// A value in the file's currency converted with the exchange rate. Products beyond the 32-bit
+// range are held at its ends rather than wrapped into nonsense.
+qint32 valueRule(qint32 current, const QString &text, double exchangeRate)
+{
+    if (!isPlainNumberCell(text))
+        return current;
+    const double product = double(text.toFloat()) * exchangeRate;
+    if (std::isnan(product))
+        return 0;
+    if (product >= double(std::numeric_limits<qint32>::max()))
+        return std::numeric_limits<qint32>::max();
+    if (product <= double(std::numeric_limits<qint32>::min()))
+        return std::numeric_limits<qint32>::min();
+    return qint32(product); // truncated toward zero
+}
+
+bool namesNoDay(const GameDate &date)
+{
+    return date.dayOfYear == -1 && date.year == 0 && date.isLeapYear == 0;
+}
+
+// Two digits of a "dd.mm.yyyy" text, or -1.
+int twoDigits(const QChar *c)
+{
+    const ushort a = ushort(c[0].unicode() - '0');
+    const ushort b = ushort(c[1].unicode() - '0');
+    return a <= 9 && b <= 9 ? a * 10 + b : -1;
+}
+
+// A date that names no real day (31.02.2003) leaves the field as it was: storing the invalid
+// marker would put a date the game cannot read into its database.
+void applyDateCell(GameDate &field, const QString &cell, int yearAdjustment)
+{
+    GameDate parsed = field;
+    // The common "dd.mm.yyyy" directly; everything else through the general cell rule.
+    const QChar *c = cell.constData();
+    if (cell.size() == 10 && c[2] == QLatin1Char('.') && c[5] == QLatin1Char('.') && twoDigits(c) >= 0
+        && twoDigits(c + 3) >= 0 && twoDigits(c + 6) >= 0 && twoDigits(c + 8) >= 0) {
+        const int year = twoDigits(c + 6) * 100 + twoDigits(c + 8);
+        parsed = fromCalendarDate(QDate(year - yearAdjustment, twoDigits(c + 3), twoDigits(c)));
+    } else {
+        parseDateCell(parsed, QVariant(cell), yearAdjustment);
+    }
+    if (!namesNoDay(parsed))
+        field = parsed;
+}
+
+void applyDateText(GameDate &field, const QString &text, int yearAdjustment)
+{
+    GameDate parsed = field;
+    parseDateText(parsed, text, yearAdjustment);
+    if (!namesNoDay(parsed))
+        field = parsed;
+}
+
+void applyWorldReputation(PlayerRecord &player, StaffRecord &staff, const QString &text)
+{
+    if (text.isEmpty() || integerValue(text) < 0)
+        return;
+    const int reputation = WorldReputation::forValue(text.toUInt());
+    if (reputation < 1) {
+        player.worldReputation = 1;
+        return;
+    }
+    player.worldReputation = qint16(reputation);
+    staff.reputationAmount = WorldReputation::amountFor(reputation);
+}
+
+} // namespace
+
+TransferMatcher::TransferMatcher(Spreadsheet &sheet, const ImportSettings &settings)
+    : sheet(sheet)
+    , settings(settings)
+{
+}
+
+const QStringList &TransferMatcher::resultHeaders()
+{
+    static const QStringList headers = {
+        QStringLiteral("Staff ID"),     QStringLiteral("Nation1 ID"), QStringLiteral("Nation2 ID"),
+        QStringLiteral("Club ID"),      QStringLiteral("Loan Club ID"), QStringLiteral("Protected?"),
+        QStringLiteral("Errored"),      QStringLiteral("New Player"),
+    };
+    return headers;
+}
+
+void TransferMatcher::detectNameColumns()
+{
+    const QString second = sheet.headerCell(0, 1).toLower();
+    const QString third = sheet.headerCell(0, 2).toLower();
+    const QLatin1String name("name");
+    if (third.contains(name))
+        nameMode = 2;
+    else if (second.contains(name))
+        nameMode = 1;
+    else
+        nameMode = 0;
+    columns[0] = 0;
+    for (int j = 1; j < int(columns.size()); ++j)
+        columns[j] = nameMode + j;
+}
+
+void TransferMatcher::buildClubIds(KeyMap &clubIds, bool longNames)
+{
+    if (clubIds.isEmpty()) {
+        for (const char *special : {"-", "_none", "_fa", "_free", "_free_agent", "_free_transfer"})
+            clubIds.insert(QString::fromLatin1(special), noneMarker);
+    }
+    const QVector<ClubRecord> &clubs = tables().clubs;
+    clubIds.reserve(clubIds.size() + clubs.size());
+    for (const ClubRecord &club : clubs) {
+        const QString text = longNames ? decodeRecordText(club.name, sizeof(club.name))
+                                       : decodeRecordText(club.shortName, sizeof(club.shortName));
+        clubIds.insert(matchKey(text), qint32(club.id)); // a copy: the field is unaligned
+    }
+}
+
+void TransferMatcher::buildNationIds(KeyMap &nationIds)
+{
+    for (const NationRecord &nation : tables().nations)
+        nationIds.insert(matchKey(decodeRecordText(nation.name, sizeof(nation.name))), qint32(nation.id));
+    nationIds.insert(QString(), noneMarker);
+    nationIds.insert(QStringLiteral("-"), noneMarker);
+    nationIds.insert(QStringLiteral("_none"), noneMarker);
+}
+
+namespace {
+
+// The match key of each name a staff member uses, computed once however many people share it.
+class NameKeys
+{
+public:
+    explicit NameKeys(const QVector<NameRecord> &table)
+        : table(table)
+        , keys(table.size())
+        , known(table.size(), false)
+    {
+    }
+    QString key(qint32 ref)
+    {
+        if (!isValidReference(table, ref))
+            return nameKey(table, ref);
+        if (!known[ref]) {
+            keys[ref] = nameKey(table, ref);
+            known[ref] = true;
+        }
+        return keys[ref];
+    }
+
+private:
+    const QVector<NameRecord> &table;
+    QVector<QString> keys;
+    QVector<bool> known;
+};
+
+} // namespace
+
+void TransferMatcher::buildStaffKeys(KeyMap &byBirthDate, KeyMap &byBirthYear, int yearAdjustment,
+                                     EventPacer *pacer)
+{
+    const Tables &t = tables();
+    byBirthDate.reserve(t.staff.size() * 2);
+    byBirthYear.reserve(t.staff.size() * 2);
+    int sinceCheck = 0;
+    NameKeys firstKeys(t.firstNames);
+    NameKeys secondKeys(t.secondNames);
+    NameKeys commonKeys(t.commonNames);
+    // Many players share a birth date: each date is written out once.
+    QHash<quint64, QString> dateTexts;
+    for (const StaffRecord &staff : t.staff) {
+        if (pacer && ++sinceCheck == 256) {
+            sinceCheck = 0;
+            pacer->maybeProcess();
+        }
+        if (!staff.isPlayer())
+            continue;
+        const GameDate born = staff.dateOfBirth;
+        const quint64 dateId = quint64(quint16(born.dayOfYear)) | quint64(quint16(born.year)) << 16
+                               | quint64(quint32(born.isLeapYear)) << 32;
+        auto dateText = dateTexts.find(dateId);
+        if (dateText == dateTexts.end())
+            dateText = dateTexts.insert(dateId, formatDate(born, yearAdjustment, true));
+        const QString &date = dateText.value();
+        const qint16 storedYear = staff.yearOfBirth;
+        const QString year = storedYear > 1900 ? QString::number(storedYear + yearAdjustment) : QStringLiteral("1900");
+        const qint32 id = staff.id;
+        if (staff.commonName >= 0) {
+            const QString common = commonKeys.key(staff.commonName);
+            byBirthDate.insert(common + blank + date, id);
+            byBirthYear.insert(common + blank + year, id);
+        }
+        if (staff.firstName >= 0 && staff.secondName >= 0) {
+            const QString names = firstKeys.key(staff.firstName) + blank + secondKeys.key(staff.secondName);
+            byBirthDate.insert(names + blank + date, id);
+            byBirthYear.insert(names + blank + year, id);
+        }
+    }
+}
+
+void TransferMatcher::loadProtectedStaff(const KeyMap &byBirthDate)
+{
+    protectedStaffIds.clear();
+    if (!settings.protectedPlayers)
+        return;
+
+    Spreadsheet file(false);
+    file.setQuiet(true);
+    if (!file.readFile(protectedPlayersFileName, 1, false)) {
+        Spreadsheet template_(false);
+        template_.appendHeaderRow(protectedPlayersHeader());
+        template_.writeFile(protectedPlayersFileName);
+        return;
+    }
+    for (int row = 0; row < file.dataRows.size(); ++row) {
+        const QString key = file.cellMatchKey(row, 0) + blank + file.cellMatchKey(row, 1) + blank + file.cellDateKey(row, 2);
+        const qint32 id = byBirthDate.value(key, notFound);
+        file.setNumberCell(row, 3, id);
+        if (id >= 0)
+            protectedStaffIds.append(id);
+    }
+    // Shows the user which of the listed players were found.
+    file.writeFile(protectedPlayersFileName);
+}
+
+qint32 TransferMatcher::resolveClubVariant(const QString &key, const QStringList &clubAffixes, const KeyMap &clubIds)
+{
+    for (const QString &word : clubAffixes) {
+        auto hit = clubIds.constFind(key + blank + word);
+        if (hit != clubIds.constEnd())
+            return hit.value();
+        hit = clubIds.constFind(word + blank + key);
+        if (hit != clubIds.constEnd())
+            return hit.value();
+        const int cut = word.size() + 1;
+        QString stripped;
+        if (key.size() > word.size() && key.endsWith(word) && key.at(key.size() - cut) == blank)
+            stripped = key.left(key.size() - cut);
+        else if (key.size() > word.size() && key.startsWith(word) && key.at(word.size()) == blank)
+            stripped = key.mid(cut);
+        else
+            continue;
+        hit = clubIds.constFind(stripped);
+        if (hit != clubIds.constEnd())
+            return hit.value();
+    }
+    return notFound;
+}
+
+// Empties a key map a piece at a time: freeing the staff keys of a full database in one go
+// would keep the window from processing its events for longer than it may.
+namespace {
+void releasePaced(KeyMap &map, EventPacer &pacer)
+{
+    int sinceCheck = 0;
+    for (auto it = map.begin(); it != map.end();) {
+        it = map.erase(it);
+        if (++sinceCheck == 1024) {
+            sinceCheck = 0;
+            pacer.maybeProcess();
+        }
+    }
+    map = KeyMap();
+}
+} // namespace
+
+MatchCounts TransferMatcher::matchRows(TransferObserver *observerPointer)
+{
+    TransferObserver &observer = observerOrSilent(observerPointer);
+    EventPacer pacer([&observer] { observer.processEvents(); });
+    int progress = 0;
+    const auto prepare = [&](const QString &label) {
+        observer.setSummary(label);
+        observer.setProgressValue(++progress);
+        pacer.processNow();
+    };
+
+    ignoreAccents = settings.ignoreAccents;
+    const int rowCount = sheet.dataRows.size();
+    observer.setProgressRange(rowCount + 4);
+    observer.setProgressValue(0);
+
+    KeyMap clubIds;
+    QStringList clubAffixes;
+    prepare(QStringLiteral("Creating club list"));
+    {
+        if (settings.shortAndLongClubNames)
+            buildClubIds(clubIds, true);
+        buildClubIds(clubIds, false);
+        LookupTable lookup(LookupTable::ClubAliases);
+        if (settings.clubNameLookup)
+            lookup.applyTo(clubIds);
+        lookup.setKind(LookupTable::ClubAffixes);
+        clubAffixes = lookup.readWords();
+    }
+
+    KeyMap nationIds;
+    prepare(QStringLiteral("Creating nation list"));
+    buildNationIds(nationIds);
+    LookupTable(LookupTable::NationAliases).applyTo(nationIds);
+
+    KeyMap byBirthDate;
+    KeyMap byBirthYear;
+    prepare(QStringLiteral("Creating staff list"));
+    buildStaffKeys(byBirthDate, byBirthYear, settings.yearAdjustment, &pacer);
+
+    prepare(QStringLiteral("Creating protected staff list"));
+    loadProtectedStaff(byBirthDate);
+    const QSet<qint32> protectedSet(protectedStaffIds.cbegin(), protectedStaffIds.cend());
+
+    for (const QString &header : resultHeaders())
+        sheet.appendHeaderCell(header, 0);
+    observer.setSummary(QStringLiteral("Processing spreadsheet"));
+
+    // A file names the same clubs and nations over and over: each distinct cell text is
+    // resolved once per run.
+    QHash<QString, qint32> clubOfText;
+    QHash<QString, qint32> nationOfText;
+    const auto clubId = [&](int row, int column) {
+        const QString text = sheet.cell(row, column);
+        const auto known = clubOfText.constFind(text);
+        if (known != clubOfText.constEnd())
+            return known.value();
+        const QString key = matchKey(text);
+        qint32 id = notGiven;
+        if (!key.isEmpty()) {
+            const auto hit = clubIds.constFind(key);
+            id = hit != clubIds.constEnd() ? hit.value() : resolveClubVariant(key, clubAffixes, clubIds);
+        }
+        clubOfText.insert(text, id);
+        return id;
+    };
+    const auto nationId = [&](int row, int column) {
+        const QString text = sheet.cell(row, column);
+        const auto known = nationOfText.constFind(text);
+        if (known != nationOfText.constEnd())
+            return known.value();
+        const qint32 id = nationIds.value(matchKey(text), notFound);
+        nationOfText.insert(text, id);
+        return id;
+    };
+    // The result cells share their texts: a few hundred thousand rows hold only as many
+    // distinct numbers as there are staff and clubs.
+    QVector<QString> numberTexts;
+    const auto numberText = [&numberTexts](qint32 value) {
+        const qint64 index = qint64(value) - notFound;
+        if (index < 0 || index > 1 << 24)
+            return QString::number(value);
+        if (index >= numberTexts.size())
+            numberTexts.resize(int(qMax<qint64>(index + 1, numberTexts.size() * 2)));
+        QString &text = numberTexts[int(index)];
+        if (text.isNull())
+            text = QString::number(value);
+        return text;
+    };
+
+    MatchCounts counts;
+    const int birthDateColumn = dataColumn(1);
+    for (int row = 0; row < rowCount; ++row) {
+        observer.setProgressValue(++progress);
+        pacer.maybeProcess();
+
+        QString name;
+        if (nameMode == 0) {
+            name = sheet.cellMatchKey(row, 0);
+        } else {
+            if (nameMode == 2)
+                name = sheet.cellMatchKey(row, 2);
+            if (name.isEmpty())
+                name = sheet.cellMatchKey(row, 0) + blank + sheet.cellMatchKey(row, 1);
+        }
+
+        qint32 staffId = notGiven;
+        if (!name.isEmpty()) {
+            auto hit = byBirthDate.constFind(name + blank + sheet.cellDateKey(row, birthDateColumn));
+            if (hit != byBirthDate.constEnd()) {
+                staffId = hit.value();
+            } else {
+                hit = byBirthYear.constFind(name + blank + sheet.cell(row, birthDateColumn).right(4));
+                staffId = hit != byBirthYear.constEnd() ? hit.value() : notFound;
+            }
+        }
+        const bool isProtected = staffId >= 0 && protectedSet.contains(staffId);
+        const qint32 club = clubId(row, dataColumn(7));
+        const qint32 loanClub = clubId(row, dataColumn(8));
+        const qint32 nation1 = nationId(row, dataColumn(2));
+        const qint32 nation2 = nationId(row, dataColumn(3));
+        const bool errored = club == notFound || loanClub == notFound || nation1 == notFound || nation2 == notFound;
+        const bool isNew = staffId == notFound;
+
+        SpreadsheetRow &cells = sheet.dataRows[row];
+        cells.reserve(cells.size() + 8);
+        for (qint32 value : {staffId, nation1, nation2, club, loanClub, qint32(isProtected), qint32(errored), qint32(isNew)})
+            cells.append(numberText(value));
+
+        if (isNew)
+            ++counts.toBeCreated;
+        else
+            ++counts.matched;
+        if (isProtected)
+            ++counts.protectedPlayers;
+        if (errored)
+            ++counts.errored;
+    }
+    releasePaced(byBirthDate, pacer);
+    releasePaced(byBirthYear, pacer);
+    pacer.processNow();
+
+    const QElapsedTimer loadTimer = sheet.loadTimer();
+    loadMilliseconds = loadTimer.isValid() ? loadTimer.elapsed() : -1;
+    observer.setSummary(QStringLiteral("Complete"));
+    observer.setProgressValue(rowCount + 4);
+    return counts;
+}
+
+void TransferMatcher::writeNames(int row, StaffRecord &staff) const
+{
+    Tables &t = tables();
+    const qint32 nation = staff.nation;
+    const QString first = sheet.cell(row, 0).simplified();
+    switch (nameMode) {
+    case 2:
+        staff.firstName = findOrAddName(t.firstNames, first, nation);
+        staff.secondName = findOrAddName(t.secondNames, sheet.cell(row, 1).simplified(), nation);
+        staff.commonName = findOrAddName(t.commonNames, sheet.cell(row, 2).simplified(), nation);
+        break;
+    case 1: {
+        const QString second = sheet.cell(row, 1).simplified();
+        if (!first.isEmpty() && !second.isEmpty()) {
+            staff.firstName = findOrAddName(t.firstNames, first, nation);
+            staff.secondName = findOrAddName(t.secondNames, second, nation);
+        } else {
+            staff.commonName = findOrAddName(t.commonNames, first + second, nation);
+        }
+        break;
+    }
+    default: {
+        const int space = first.indexOf(blank);
+        if (space >= 0) {
+            staff.firstName = findOrAddName(t.firstNames, first.left(space), nation);
+            staff.secondName = findOrAddName(t.secondNames, first.mid(space + 1), nation);
+        } else {
+            staff.commonName = findOrAddName(t.commonNames, first, nation);
+        }
+        break;
+    }
+    }
+}
+
+void TransferMatcher::importRows(TransferObserver *observerPointer)
+{
+    QElapsedTimer timer;
+    timer.start();
+    TransferObserver &observer = observerOrSilent(observerPointer);
+    EventPacer pacer([&observer] { observer.processEvents(); });
+
+    const int rowCount = sheet.dataRows.size();
+    observer.setSummary(QString());
+    observer.setProgressValue(0);
+    observer.setProgressRange(rowCount);
+    observer.setSummary(QStringLiteral("Importing Data"));
+
+    Tables &t = tables();
+    const int adjustment = settings.yearAdjustment;
+
+    for (int row = 0; row < rowCount; ++row) {
+        observer.setProgressValue(row + 1);
+        pacer.maybeProcess();
+
+        // The row's cells are read in place: an import reads some thirty of them per row.
+        const SpreadsheetRow &cells = sheet.dataRows.at(row);
+        const int n = cells.size();
+        const auto cell = [&cells, n](int column) -> const QString & {
+            static const QString missing;
+            return uint(column) < uint(n) ? cells.at(column) : missing;
+        };
+        if (cell(dataColumn(1)).isEmpty())
+            continue;
+        qint32 staffId = sheet.cellNumber(row, n - 8);
+        if (staffId == noNumber)
+            continue;
+        // A Staff ID beyond the staff table (the file was edited, or carries results from another
+        // database) would write into a record that does not exist.
+        if (staffId >= t.staff.size())
+            continue;
+        const QString clubCell = integerValue(cell(n - 4)) >= 0 ? cell(n - 4) : cell(n - 5);
+        const bool isProtected = truthValue(cell(n - 3));
+
+        const bool isNew = staffId < 0;
+        if (isNew) {
+            StaffRecord created;
+            applyDateText(created.dateOfBirth, sheet.cellDateKey(row, dataColumn(1)), adjustment);
+            qint16 yearOfBirth = created.yearOfBirth;
+            setYearIfAfter1900(yearOfBirth, created.dateOfBirth.year);
+            created.yearOfBirth = yearOfBirth;
+            PlayerRecord player;
+            created.playerData = player.id;
+            StaffLinkRecord link;
+            created.linkData = link.id;
+            t.players.append(player);
+            t.staffLinks.append(link);
+            t.staff.append(created);
+            staffId = created.id;
+        }
+
+        StaffRecord &staff = t.staff[staffId];
+        staff.nation = idRule(staff.nation, cell(n - 7));
+        staff.secondNation = idRule(staff.secondNation, cell(n - 6));
+        staff.club = idRule(staff.club, clubCell);
+        applyDateCell(staff.clubDateJoined, cell(dataColumn(4)), adjustment);
+        applyDateCell(staff.clubContractEnd, cell(dataColumn(5)), adjustment);
+        staff.internationalCaps = byteRule(staff.internationalCaps, cell(dataColumn(23)));
+        staff.internationalGoals = byteRule(staff.internationalGoals, cell(dataColumn(24)));
+        const QString value = cell(dataColumn(6));
+        staff.estimatedValue = valueRule(staff.estimatedValue, value, settings.exchangeRate);
+
+        if (isValidReference(t.players, staff.playerData)) {
+            PlayerRecord &player = t.players[staff.playerData];
+            if (!isProtected) {
+                qint8 *const positions[] = {&player.goalkeeper, &player.sweeper, &player.defender,
+                                            &player.defensiveMidfielder, &player.midfielder,
+                                            &player.attackingMidfielder, &player.striker, &player.wingBack,
+                                            &player.freeRole, &player.rightSide, &player.leftSide,
+                                            &player.centralSide, &player.rightFoot, &player.leftFoot};
+                for (int i = 0; i < 14; ++i)
+                    *positions[i] = ratingRule(*positions[i], cell(dataColumn(9 + i)));
+                player.currentAbility = currentAbilityRule(player.currentAbility, cell(dataColumn(25)));
+                player.potentialAbility = potentialAbilityRule(player.potentialAbility, cell(dataColumn(26)));
+                player.homeReputation = reputationRule(player.homeReputation, cell(dataColumn(27)));
+                player.currentReputation = reputationRule(player.currentReputation, cell(dataColumn(28)));
+            }
+            applyWorldReputation(player, staff, value);
+            const QString squad = cell(dataColumn(29));
+            if (isPlainNumberCell(squad))
+                player.setSquadNumber(integerValue(squad));
+        }
+
+        if (isNew)
+            writeNames(row, staff);
+    }
+    pacer.processNow();
+
+    observer.setProgressValue(rowCount);
+    observer.setSummary(QStringLiteral("Import Complete"));
+    importMilliseconds = timer.elapsed();
+}

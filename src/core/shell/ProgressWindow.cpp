@@ -1,0 +1,132 @@
+#include "shell/ProgressWindow.h"
+
+bool hideNextProgressWindow = false;
+
+namespace {
+
+ProgressDisplayFactory &displayFactory()
+{
+    static ProgressDisplayFactory factory;
+    return factory;
+}
+
+constexpr qint64 eventSpacingMs = 40;
+
+} // namespace
+
+EventPacer::EventPacer(std::function<void()> processEvents)
+    : process(std::move(processEvents))
+{
+}
+
+void EventPacer::maybeProcess()
+{
+    if (sinceLast.isValid() && sinceLast.elapsed() < eventSpacingMs)
+        return;
+    processNow();
+}
+
+void EventPacer::processNow()
+{
+    if (process)
+        process();
+    sinceLast.start();
+}
+
+ProgressWindow::ProgressWindow(const QString &title, quint32 steps)
+    : pacer([this] {
+          if (display)
+              display->processEvents();
+      })
+    , windowTitle(title)
+{
+    visible = !hideNextProgressWindow;
+    hideNextProgressWindow = false;
+    if (displayFactory())
+        display = displayFactory()(title, visible);
+    max = steps + 4;
+    interval = eventIntervalFor(max);
+    if (display) {
+        display->setTitle(title);
+        display->setLabel(QStringLiteral("Processing..."));
+        display->setMaximum(max);
+        display->setValue(0);
+    }
+}
+
+ProgressWindow::~ProgressWindow()
+{
+    if (display && !closed)
+        display->close();
+}
+
+quint32 ProgressWindow::eventIntervalFor(quint32 maximum)
+{
+    return maximum <= 2 ? 1 : maximum / 50;
+}
+
+void ProgressWindow::setDisplayFactory(ProgressDisplayFactory factory)
+{
+    displayFactory() = std::move(factory);
+}
+
+void ProgressWindow::show(quint32 v)
+{
+    shown = v;
+    if (display)
+        display->setValue(v);
+}
+
+void ProgressWindow::begin(const QString &title, quint32 steps)
+{
+    show(0);
+    pacer.processNow();
+    windowTitle = title;
+    max = steps + 4;
+    interval = eventIntervalFor(max);
+    if (display) {
+        display->setTitle(title);
+        display->setMaximum(max);
+    }
+}
+
+void ProgressWindow::step(const QString &label)
+{
+    if (display)
+        display->setLabel(label);
+    ++stepValue;
+    show(stepValue);
+    pacer.processNow();
+}
+
+void ProgressWindow::advance()
+{
+    ++stepValue;
+    show(stepValue);
+    pacer.maybeProcess();
+}
+
+void ProgressWindow::setProgress(quint32 v)
+{
+    show(v);
+    pacer.maybeProcess();
+}
+
+void ProgressWindow::setSteps(quint32 n)
+{
+    max = n + 2;
+    interval = eventIntervalFor(max);
+    if (display)
+        display->setMaximum(max);
+}
+
+void ProgressWindow::complete(const QString &label)
+{
+    show(max);
+    if (display) {
+        display->setLabel(label);
+        display->close();
+    }
+    closed = true;
+    pacer.processNow();
+}

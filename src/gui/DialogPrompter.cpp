@@ -1,0 +1,34 @@
+#include "DialogPrompter.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+QString DialogPrompter::openFileName(const QString &caption, const QString &startPath, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, startPath, filter);
+}
+
+QString DialogPrompter::saveFileName(const QString &caption, const QString &startPath, const QString &filter)
+{
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, startPath, filter);
+}
+
+void DialogPrompter::message(const Message &m)
+{
+    QMessageBox box;
+    switch (m.icon) {
+    case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case Icon::Information: box.setIcon(QMessageBox::Information); break;
+    case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+    }
+    if (!m.title.isEmpty())
+        box.setWindowTitle(m.title);
+    box.setText(m.text);
+    box.setInformativeText(m.informativeText);
+    box.setDetailedText(m.detailedText);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
+}

@@ -1,0 +1,192 @@
+#include "MainWindow.h"
+
+#include "shell/Prompter.h"
+#include "UserGuide.h"
+#include "IndexModel.h"
+#include "exporttab/Exporter.h"
+#include "importtab/TransferImporter.h"
+#include "spreadsheet/Spreadsheet.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+const QString databaseFilter = QStringLiteral("CM 01/02 Database (index.dat)");
+constexpr int databasePathSlot = 0;
+
+QToolButton *makeToolButton(QToolBar *toolbar, const QString &icon, const QString &text)
+{
+    auto *button = new QToolButton(toolbar);
+    button->setIcon(QIcon(icon));
+    button->setText(text);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    toolbar->addWidget(button);
+    return button;
+}
+
+} // namespace
+
+// Outside the anonymous namespace: the registration function it declares is a global one.
+static void initButtonImages()
+{
+    // The images live in a static library: nothing else would pull them into the program.
+    Q_INIT_RESOURCE(resources);
+}
+
+void MainWindowForm::setupUi(QMainWindow *window)
+{
+    if (window->objectName().isEmpty())
+        window->setObjectName(QStringLiteral("MainWindow"));
+    window->resize(800, 600);
+    centralWidget = new QWidget(window);
+    centralWidget->setObjectName(QStringLiteral("centralWidget"));
+    window->setCentralWidget(centralWidget);
+    window->setWindowTitle(QCoreApplication::translate("MainWindow", "MainWindow"));
+    QMetaObject::connectSlotsByName(window);
+}
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent)
+{
+    initButtonImages();
+    form.setupUi(this);
+    setWindowTitle(QStringLiteral("%1 v%2 (kinda)").arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion()));
+    QApplication::setWindowIcon(QIcon(QStringLiteral("qvrt.ico")));
+    buildUserGuideTab();
+    buildToolBar();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildUserGuideTab()
+{
+    setMinimumSize(1152, 648);
+    tabs = new QTabWidget(form.centralWidget);
+    auto *layout = new QGridLayout(form.centralWidget);
+    layout->addWidget(tabs, 0, 0);
+    userGuide = new QTextEdit(tabs);
+    tabs->addTab(userGuide, tr("User Guide"));
+    userGuide->setReadOnly(true);
+    userGuide->setContentsMargins(10, 10, 10, 10);
+    fillUserGuide(userGuide);
+}
+
+void MainWindow::buildToolBar()
+{
+    toolbar = new QToolBar(this);
+    toolbar->setObjectName(QStringLiteral("mainToolBar"));
+    addToolBar(toolbar);
+    toolbar->setFloatable(false);
+    toolbar->setMovable(true);
+
+    openButton = makeToolButton(toolbar, QStringLiteral(":/buttons/document-open.png"), tr("Open"));
+    connect(openButton, &QToolButton::clicked, this, &MainWindow::onOpen);
+    toolbar->addSeparator();
+    saveButton = makeToolButton(toolbar, QStringLiteral(":/buttons/document-save.png"), tr("Save"));
+    connect(saveButton, &QToolButton::clicked, this, &MainWindow::onSave);
+    saveAsButton = makeToolButton(toolbar, QStringLiteral(":/buttons/document-save-as.png"), tr("Save As"));
+    connect(saveAsButton, &QToolButton::clicked, this, &MainWindow::onSaveAs);
+    toolbar->addSeparator();
+    makeToolButton(toolbar, QStringLiteral(":/buttons/row-buffer.png"), tr("Row Buffer:"));
+
+    readBufferSpin = new QSpinBox(toolbar);
+    readBufferSpin->setRange(100, 1000000);
+    // Set before connecting, so the initial value does not reach the slot.
+    readBufferSpin->setValue(readBuffer - 5);
+    connect(readBufferSpin, QOverload<int>::of(&QSpinBox::valueChanged), this, &MainWindow::onReadBufferChange);
+    toolbar->addWidget(readBufferSpin);
+    toolbar->addSeparator();
+}
+
+void MainWindow::onOpen()
+{
+    const QString path = prompter().openFileName(tr("Open Database"), settings.stringValue(databasePathSlot), databaseFilter);
+    if (path.isEmpty())
+        return;
+    // Remembered whatever the load's outcome, so the next dialog starts at the chosen file.
+    settings.setString(databasePathSlot, path);
+    if (database.load(path))
+        buildWorkTabs();
+}
+
+// Saving writes every table file; with no database in memory that would overwrite the
+// folder with empty tables, so the user is told and nothing is touched.
+bool MainWindow::refuseSaveWithoutDatabase()
+{
+    if (database.isLoaded())
+        return false;
+    Prompter::Message m;
+    m.icon = Prompter::Icon::Warning;
+    m.title = tr("Nothing to Save");
+    m.text = tr("No database is open, so there is nothing to save. Use Open to load a database first.");
+    prompter().message(m);
+    return true;
+}
+
+void MainWindow::onSave()
+{
+    if (refuseSaveWithoutDatabase())
+        return;
+    const QString path = settings.stringValue(databasePathSlot);
+    Prompter::Message m;
+    if (database.save(path)) {
+        m.icon = Prompter::Icon::Information;
+        m.title = tr("Database Saved");
+        m.text = tr("The database was successfully saved to %1").arg(path);
+    } else {
+        m.icon = Prompter::Icon::Critical;
+        m.title = tr("Error");
+        m.text = tr("An error was encountered when attempting to save to %1").arg(path);
+    }
+    prompter().message(m);
+}
+
+void MainWindow::onSaveAs()
+{
+    if (refuseSaveWithoutDatabase())
+        return;
+    const QString path = prompter().saveFileName(tr("Save Database"), settings.stringValue(databasePathSlot), databaseFilter);
+    if (path.isEmpty())
+        return;
+    settings.setString(databasePathSlot, path);
+    onSave();
+}
+
+void MainWindow::onReadBufferChange(int value)
+{
+    readBuffer = value + 5;
+}
+
+void MainWindow::buildWorkTabs()
+{
+    // A later Open replaces the working tabs rather than adding a second set: the tables are
+    // process-wide, and a view kept from an earlier Open could show rows that are gone.
+    delete transferTab;
+    delete indexView;
+    delete exportTab;
+
+    transferTab = new TransferImporter(settings, 3, 2, tabs);
+    tabs->addTab(transferTab, tr("Transfer Import"));
+    tabs->setCurrentIndex(1);
+
+    indexView = new QTableView(tabs);
+    indexView->setModel(new IndexModel(indexView));
+    // File names such as "nation_comp_history.dat" would be cut off at the default width.
+    indexView->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tabs->addTab(indexView, tr("Index"));
+
+    // "Data Export": the seven exports of the catalogue, numbered from 0 in this tab.
+    auto *exporter = new Exporter(this);
+    exporter->addCatalogue();
+    exportTab = exporter;
+    tabs->addTab(exportTab, tr("Data Export"));
+}

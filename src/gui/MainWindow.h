@@ -1,0 +1,73 @@
+#pragma once
+
+// The one top-level window: the toolbar (Open, Save, Save As, "Row Buffer:"), the "User
+// Guide" tab and, after each successful Open, the working tabs. It owns the database object
+// and the settings file; the settings are read before any widget exists and written when the
+// window is destroyed at the end of the run.
+
+#include "shell/SettingsFile.h"
+#include "database/Database.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+class QGridLayout;
+class QSpinBox;
+class QTabWidget;
+class QTableView;
+class QTextEdit;
+class QToolBar;
+class QToolButton;
+
+// The window's fixed frame: the central widget that holds the tab widget.
+struct MainWindowForm
+{
+    QWidget *centralWidget = nullptr;
+    void setupUi(QMainWindow *window);
+};
+
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    QTabWidget *tabWidget() const { return tabs; }
+    QToolBar *toolBar() const { return toolbar; }
+    QToolButton *openToolButton() const { return openButton; }
+    QToolButton *saveToolButton() const { return saveButton; }
+    QToolButton *saveAsToolButton() const { return saveAsButton; }
+    QSpinBox *readBufferSpinBox() const { return readBufferSpin; }
+    QTextEdit *userGuideEdit() const { return userGuide; }
+    SettingsFile &settingsFile() { return settings; }
+    Database &databaseObject() { return database; }
+
+private slots:
+    void onOpen();
+    void onSave();
+    void onSaveAs();
+    void onReadBufferChange(int value);
+
+private:
+    void buildUserGuideTab();
+    void buildToolBar();
+    void buildWorkTabs();
+    bool refuseSaveWithoutDatabase();
+
+    Database database;
+    SettingsFile settings;
+    QSpinBox *readBufferSpin = nullptr;
+    QPointer<QTableView> indexView;
+    QToolButton *openButton = nullptr;
+    QToolButton *saveButton = nullptr;
+    QToolButton *saveAsButton = nullptr;
+    QTextEdit *userGuide = nullptr;
+    QTabWidget *tabs = nullptr;
+    QToolBar *toolbar = nullptr;
+    MainWindowForm form;
+    // The working tabs of the latest successful Open; a later Open replaces them.
+    QPointer<QWidget> transferTab;
+    QPointer<QWidget> exportTab;
+};

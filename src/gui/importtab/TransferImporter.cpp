@@ -1,0 +1,287 @@
+#include "importtab/TransferImporter.h"
+
+#include "shell/ProgressWindow.h"
+#include "shell/Prompter.h"
+#include "shell/SettingsFile.h"
+#include "importtab/ImportSettingsPanel.h"
+#include "importtab/SummaryItem.h"
+#include "import/TransferMatcher.h"
+#include "spreadsheet/Spreadsheet.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+const QString TransferImporter::noTiming = QStringLiteral("--:--.---");
+
+// Shows a matching or import run in the tab. Events are processed at a paced interval rather
+// than once per row, and without user input: the tab's controls are disabled, but the window's
+// toolbar is not, and a database Open or Save must not run in the middle of an import.
+class TransferImporter::Observer final : public TransferObserver
+{
+public:
+    Observer(QLabel *label, QProgressBar *bar)
+        : summary(label)
+        , progress(bar)
+        , pacer([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); })
+    {
+    }
+
+    void setSummary(const QString &text) override
+    {
+        summary->setText(text);
+        pacer.processNow();
+    }
+    // A range of 0 to 0 turns the bar into a busy indicator that would never stop.
+    void setProgressRange(int maximum) override { progress->setRange(0, qMax(1, maximum)); }
+    void setProgressValue(int value) override { progress->setValue(value); }
+    void processEvents() override { pacer.maybeProcess(); }
+    void finish() { pacer.processNow(); }
+
+private:
+    QLabel *summary;
+    QProgressBar *progress;
+    EventPacer pacer;
+};
+
+TransferImporter::TransferImporter(SettingsFile &settingsFile, int firstOptionSlot, int folderSlotNumber,
+                                   QWidget *parent)
+    : QWidget(parent)
+    , settings(settingsFile)
+    , firstSettingsSlot(firstOptionSlot)
+    , folderSlot(folderSlotNumber)
+{
+    buildButtonPanel();
+    buildProgressPanel();
+    buildSummaryPanel();
+    settingsWidget = new ImportSettingsPanel(settings, firstSettingsSlot, this);
+
+    // The seven setting groups are taller than the tab of a window at its minimum size: they
+    // scroll rather than squeeze the summary boxes and clip their own descriptions.
+    auto *settingsScroll = new QScrollArea(this);
+    settingsScroll->setFrameShape(QFrame::NoFrame);
+    settingsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    settingsScroll->setWidgetResizable(true);
+    settingsScroll->setWidget(settingsWidget);
+    settingsScroll->setFixedWidth(settingsWidget->width() + settingsScroll->verticalScrollBar()->sizeHint().width());
+
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(buttonPanel, 0, 0);
+    grid->addWidget(progressPanel, 1, 0);
+    grid->addWidget(summaryPanel, 2, 0);
+    grid->addWidget(settingsScroll, 0, 1, 3, 1);
+    // Spare height goes above the progress bar, keeping the buttons at the top and the
+    // summary boxes together at the bottom.
+    grid->setRowStretch(1, 1);
+
+    observer = std::make_unique<Observer>(summaryLabel, progressBar);
+}
+
+TransferImporter::~TransferImporter() = default;
+
+void TransferImporter::buildButtonPanel()
+{
+    buttonPanel = new QWidget(this);
+    auto *grid = new QGridLayout(buttonPanel);
+    openButton = new QPushButton(QStringLiteral("Open File"), buttonPanel);
+    saveButton = new QPushButton(QStringLiteral("Save File"), buttonPanel);
+    importButton = new QPushButton(QStringLiteral("Import Data"), buttonPanel);
+    closeButton = new QPushButton(QStringLiteral("Close File"), buttonPanel);
+    grid->addWidget(openButton, 0, 0);
+    grid->addWidget(saveButton, 0, 1);
+    grid->addWidget(importButton, 0, 2);
+    grid->addWidget(closeButton, 0, 3);
+    setButtonsEnabled(true, false, false, false);
+
+    connect(openButton, &QPushButton::clicked, this, &TransferImporter::onOpen);
+    connect(saveButton, &QPushButton::clicked, this, &TransferImporter::onSave);
+    connect(importButton, &QPushButton::clicked, this, &TransferImporter::onImport);
+    connect(closeButton, &QPushButton::clicked, this, &TransferImporter::onClose);
+}
+
+void TransferImporter::buildProgressPanel()
+{
+    progressPanel = new QWidget(this);
+    auto *layout = new QVBoxLayout(progressPanel);
+    summaryLabel = new QLabel(progressPanel);
+    summaryLabel->setObjectName(QStringLiteral("TextSummaryLarge"));
+    summaryLabel->setAlignment(Qt::AlignBottom | Qt::AlignHCenter);
+    progressBar = new QProgressBar(progressPanel);
+    progressBar->setValue(0);
+    summaryLabel->setMinimumWidth(progressBar->width());
+    layout->addWidget(summaryLabel);
+    layout->addWidget(progressBar);
+}
+
+void TransferImporter::buildSummaryPanel()
+{
+    summaryPanel = new QWidget(this);
+    auto *grid = new QGridLayout(summaryPanel);
+
+    const struct { const char *text; int style; } counters[] = {
+        {"Players matched", SummaryItem::Success},
+        {"Players to be created", SummaryItem::Information},
+        {"Protected players", SummaryItem::Information},
+        {"Rows with errors", SummaryItem::Error},
+    };
+    for (const auto &c : counters) {
+        auto *box = new SummaryItem(summaryPanel, c.style);
+        box->setText(QString::fromLatin1(c.text));
+        grid->addWidget(box, 0, counterBoxes.size());
+        counterBoxes.append(box);
+    }
+
+    const char *timings[] = {"Loading\n(Per Record)", "Loading\n(Total)", "Import\n(Per Record)", "Import\n(Total)"};
+    for (const char *text : timings) {
+        auto *box = new SummaryItem(summaryPanel, SummaryItem::Subtle);
+        box->setText(QString::fromLatin1(text));
+        grid->addWidget(box, 1, timingBoxes.size());
+        timingBoxes.append(box);
+    }
+}
+
+void TransferImporter::setButtonsEnabled(bool open, bool save, bool import, bool close)
+{
+    openButton->setEnabled(open);
+    saveButton->setEnabled(save);
+    importButton->setEnabled(import);
+    closeButton->setEnabled(close);
+}
+
+void TransferImporter::showCounts(const MatchCounts &counts)
+{
+    counterBoxes.at(PlayersMatched)->setValue(counts.matched);
+    counterBoxes.at(PlayersToBeCreated)->setValue(counts.toBeCreated);
+    counterBoxes.at(ProtectedPlayers)->setValue(counts.protectedPlayers);
+    counterBoxes.at(RowsWithErrors)->setValue(counts.errored);
+}
+
+void TransferImporter::resetTimings()
+{
+    for (SummaryItem *box : qAsConst(timingBoxes))
+        box->setValueText(noTiming);
+}
+
+QString TransferImporter::clockText(qint64 milliseconds)
+{
+    // A clock time of that many milliseconds after midnight, without its hours.
+    const qint64 ms = qMax<qint64>(0, milliseconds);
+    return QStringLiteral("%1:%2.%3")
+        .arg(ms / 60000 % 60, 2, 10, QLatin1Char('0'))
+        .arg(ms / 1000 % 60, 2, 10, QLatin1Char('0'))
+        .arg(ms % 1000, 3, 10, QLatin1Char('0'));
+}
+
+void TransferImporter::showTimings(qint64 milliseconds, qint64 rows, SummaryItem *total, SummaryItem *perRecord)
+{
+    total->setValueText(clockText(milliseconds));
+    if (rows <= 0) {
+        perRecord->setValueText(noTiming);
+        return;
+    }
+    const qint64 each = milliseconds / rows;
+    perRecord->setValueText(each < 1 ? QLatin1Char('~') + clockText(each) : clockText(each));
+}
+
+void TransferImporter::onOpen()
+{
+    settingsWidget->storeSettings();
+    summaryLabel->clear();
+    progressBar->setValue(0);
+    progressBar->setEnabled(true);
+    settingsWidget->setLocked(true);
+    resetTimings();
+
+    spreadsheet = std::make_unique<Spreadsheet>(true);
+    if (!spreadsheet->openWithDialog(settings.stringValue(folderSlot), 1, true)) {
+        onClose();
+        return;
+    }
+    settings.setString(folderSlot, spreadsheet->folderOfPath());
+
+    setButtonsEnabled(false, false, false, false);
+    matcher = std::make_unique<TransferMatcher>(*spreadsheet, settingsWidget->importSettings());
+    matcher->detectNameColumns();
+    const MatchCounts counts = matcher->matchRows(observer.get());
+    showCounts(counts);
+    // The matcher reads the load timer as soon as its last row is resolved.
+    const qint64 loading = matcher->loadMilliseconds >= 0 ? matcher->loadMilliseconds
+                                                          : spreadsheet->loadTimer().elapsed();
+    showTimings(loading, spreadsheet->dataRows.size(), timingBoxes.at(LoadingTotal),
+                timingBoxes.at(LoadingPerRecord));
+    finishRun();
+
+    setButtonsEnabled(false, true, true, true);
+    saveButton->setFocus();
+}
+
+void TransferImporter::finishRun()
+{
+    // A finished run leaves a full, greyed-out bar until the next one starts.
+    progressBar->setValue(progressBar->maximum());
+    progressBar->setEnabled(false);
+    observer->finish();
+}
+
+void TransferImporter::onSave()
+{
+    if (!spreadsheet)
+        return;
+    // saveWithDialog, with the dialog and the write taken apart so that a file that could not
+    // be written is told apart from a cancelled dialog.
+    QString target;
+    if (!spreadsheet->chooseSaveFile(target, QString()))
+        return;
+    if (spreadsheet->writeFile(QString()))
+        return;
+    Prompter::Message message;
+    message.icon = Prompter::Icon::Critical;
+    message.title = QStringLiteral("Error");
+    message.text = QStringLiteral("An error was encountered when attempting to save to %1").arg(spreadsheet->path);
+    message.informativeText = spreadsheet->lastError();
+    prompter().message(message);
+}
+
+void TransferImporter::onImport()
+{
+    if (!matcher)
+        return;
+    setButtonsEnabled(false, false, false, false);
+    summaryLabel->clear();
+    progressBar->setValue(0);
+    progressBar->setEnabled(true);
+    QElapsedTimer timer;
+    timer.start();
+    matcher->importRows(observer.get());
+    const qint64 importing = matcher->importMilliseconds >= 0 ? matcher->importMilliseconds : timer.elapsed();
+    showTimings(importing, spreadsheet->dataRows.size(), timingBoxes.at(ImportTotal),
+                timingBoxes.at(ImportPerRecord));
+    finishRun();
+
+    setButtonsEnabled(false, true, false, true);
+    saveButton->setFocus();
+}
+
+void TransferImporter::onClose()
+{
+    for (SummaryItem *box : qAsConst(counterBoxes))
+        box->setValue(0);
+    resetTimings();
+
+    setButtonsEnabled(true, false, false, false);
+    openButton->setFocus();
+
+    summaryLabel->clear();
+    progressBar->setValue(0);
+    progressBar->setEnabled(true);
+    settingsWidget->setLocked(false);
+
+    matcher.reset();
+    spreadsheet.reset(); // stores its path under "spreadsheet_path"
+}

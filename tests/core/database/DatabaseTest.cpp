@@ -1,0 +1,432 @@
+#include "shell/ProgressWindow.h"
+#include "database/Database.h"
+#include "sample/SampleDatabase.h"
+#include "database/Tables.h"
+#include "database/Text.h"
+#include "support/FaultInjection.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QStringList tableFiles = {
+    "index.dat", "city.dat", "club.dat", "club_comp.dat", "club_comp_history.dat", "colour.dat", "common_names.dat",
+    "continent.dat", "first_names.dat", "nat_club.dat", "nation.dat", "nation_comp.dat", "nation_comp_history.dat",
+    "officials.dat", "second_names.dat", "stadium.dat", "staff.dat", "staff_comp.dat", "staff_comp_history.dat",
+    "staff_history.dat"};
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
+    return f.readAll();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), qint64(bytes.size()));
+}
+
+// Every file of a folder with its bytes: what "the folder is untouched" compares.
+QMap<QString, QByteArray> snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QFileInfo &info : entries)
+        files.insert(info.fileName(), info.isDir() ? QByteArray("<folder>") : readFile(info.filePath()));
+    return files;
+}
+
+qint32 entryInt(const QByteArray &index, int entry, int fieldOffset)
+{
+    qint32 value;
+    memcpy(&value, index.constData() + 8 + 67 * entry + fieldOffset, 4);
+    return value;
+}
+
+void setEntryInt(QByteArray &index, int entry, int fieldOffset, qint32 value)
+{
+    memcpy(index.data() + 8 + 67 * entry + fieldOffset, &value, 4);
+}
+
+constexpr int countField = 55;
+constexpr int offsetField = 59;
+
+class RecordingDisplay : public ProgressDisplay
+{
+public:
+    explicit RecordingDisplay(QStringList *log) : log(log) {}
+    void setTitle(const QString &title) override { log->append("title:" + title); }
+    void setLabel(const QString &label) override { log->append(label); }
+
+private:
+    QStringList *log;
+};
+
+
+} // namespace
+
+class DatabaseTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir work;
+    QString sample; // the small sample, written once
+
+    QString freshCopy(const QString &name)
+    {
+        const QString folder = work.filePath(name);
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        for (const QString &file : tableFiles)
+            QFile::copy(QDir(sample).filePath(file), QDir(folder).filePath(file));
+        return folder;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(work.isValid());
+        sample = work.filePath("sample");
+        QString error;
+        QVERIFY2(writeSampleDatabase(sample, true, &error), qPrintable(error));
+    }
+
+    void cleanup()
+    {
+        ProgressWindow::setDisplayFactory(nullptr);
+    }
+
+    void folderOfPath_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("plain") << "D:/Game/Data/index.dat" << "D:/Game/Data/";
+        QTest::newRow("index.dat inside a folder name") << "/games/index.dat copies/index.dat" << "/games/index.dat copies/";
+        QTest::newRow("backslashes") << "C:\\X\\index.dat" << "C:\\X\\";
+        QTest::newRow("bare name") << "index.dat" << "";
+        QTest::newRow("case mismatch used whole") << "C:/X/INDEX.DAT" << "C:/X/INDEX.DAT";
+        QTest::newRow("longer final name used whole") << "/a/myindex.dat" << "/a/myindex.dat";
+    }
+    void folderOfPath()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, folder);
+        QCOMPARE(Database::folderOfPath(path), folder);
+    }
+
+    // A folder whose own name contains "index.dat" is read, not a different folder.
+    void loadsFromFolderNamedLikeTheDirectory()
+    {
+        ScriptedPrompter prompter;
+        const QString folder = work.filePath("index.dat copies");
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().rename(freshCopy("renamed"), folder));
+        Database db;
+        QVERIFY(db.load(folder + "/index.dat"));
+        QVERIFY(db.isLoaded());
+        QVERIFY(prompter.messages.isEmpty());
+    }
+
+    void caseMismatchFailsEveryFile()
+    {
+        ScriptedPrompter prompter;
+        Database db;
+        QVERIFY(!db.load(sample + "/INDEX.DAT"));
+        QVERIFY(!db.isLoaded());
+        QCOMPARE(db.failedFiles.size(), 23); // staff.dat once per stretch
+    }
+
+    void loadAndSaveRoundTripIsByteIdentical()
+    {
+        ScriptedPrompter prompter;
+        Database db;
+        QVERIFY(db.load(sample + "/index.dat"));
+        const QString out = work.filePath("roundtrip");
+        QDir().mkpath(out);
+        QVERIFY(db.save(out + "/index.dat"));
+        for (const QString &file : tableFiles)
+            QVERIFY2(readFile(sample + "/" + file) == readFile(out + "/" + file), qPrintable(file));
+        QCOMPARE(snapshot(out).size(), tableFiles.size()); // nothing else written, no temporaries left
+        QVERIFY(prompter.messages.isEmpty());
+    }
+
+    // The derived data is recomputed, every other byte carried through.
+    void loadRecomputesDerivedDataOnly()
+    {
+        ScriptedPrompter prompter;
+        const QString folder = freshCopy("derived");
+        QByteArray clubs = readFile(folder + "/club.dat");
+        QByteArray nations = readFile(folder + "/nation.dat");
+        QByteArray index = readFile(folder + "/index.dat");
+        const QByteArray originalClubs = clubs, originalNations = nations, originalIndex = index;
+        clubs.replace(191, 284, QByteArray(284, '\x07')); // club 0's rosters garbled
+        nations.replace(134, 6, QByteArray(6, '\x09'));   // nation 0's counters garbled
+        setEntryInt(index, 0, offsetField, 12345);        // a whole-file table's offset
+        setEntryInt(index, 3, countField, 999);           // and a count nobody reads
+        writeFile(folder + "/club.dat", clubs);
+        writeFile(folder + "/nation.dat", nations);
+        writeFile(folder + "/index.dat", index);
+        Database db;
+        QVERIFY(db.load(folder + "/index.dat"));
+        QVERIFY(db.save(folder + "/index.dat"));
+        QCOMPARE(readFile(folder + "/club.dat"), originalClubs);
+        QCOMPARE(readFile(folder + "/nation.dat"), originalNations);
+        QCOMPARE(readFile(folder + "/index.dat"), originalIndex);
+    }
+
+    void partialRecordIsIgnoredAndDropped()
+    {
+        ScriptedPrompter prompter;
+        const QString folder = freshCopy("partial");
+        const QByteArray cities = readFile(folder + "/city.dat");
+        writeFile(folder + "/city.dat", cities + QByteArray(30, 'x'));
+        Database db;
+        QVERIFY(db.load(folder + "/index.dat"));
+        QCOMPARE(tables().cities.size(), cities.size() / 56);
+        QVERIFY(db.save(folder + "/index.dat"));
+        QCOMPARE(readFile(folder + "/city.dat"), cities);
+    }
+
+    void emptyTableGivesCountZero()
+    {
+        ScriptedPrompter prompter;
+        const QString folder = freshCopy("empty");
+        writeFile(folder + "/stadium.dat", QByteArray());
+        Database db;
+        QVERIFY(db.load(folder + "/index.dat"));
+        QCOMPARE(tables().directory.at(6).recordCount, 0);
+    }
+
+    void directoryUpdateWithAddedStaffAndPlayers()
+    {
+        ScriptedPrompter prompter;
+        const QString folder = freshCopy("added");
+        Database db;
+        QVERIFY(db.load(folder + "/index.dat"));
+        Tables &t = tables();
+        const int staff = t.staff.size(), attributes = t.staffAttributes.size(), players = t.players.size(),
+                  links = t.staffLinks.size();
+        for (int i = 0; i < 3; ++i) {
+            StaffRecord s;
+            t.staff.append(s);
+        }
+        for (int i = 0; i < 2; ++i) {
+            PlayerRecord p;
+            t.players.append(p);
+        }
+        QCOMPARE(t.staff.last().id, staff + 2);
+        QCOMPARE(t.players.last().id, players + 1);
+        QVERIFY(db.save(folder + "/index.dat"));
+
+        const QByteArray index = readFile(folder + "/index.dat");
+        QCOMPARE(entryInt(index, 7, countField), staff + 3);
+        QCOMPARE(entryInt(index, 7, offsetField), 0);
+        QCOMPARE(entryInt(index, 8, countField), attributes);
+        QCOMPARE(entryInt(index, 8, offsetField), (staff + 3) * 110);
+        QCOMPARE(entryInt(index, 9, countField), players + 2);
+        QCOMPARE(entryInt(index, 9, offsetField), (staff + 3) * 110 + attributes * 68);
+        QCOMPARE(entryInt(index, 21, countField), links);
+        QCOMPARE(entryInt(index, 21, offsetField), (staff + 3) * 110 + attributes * 68 + (players + 2) * 70);
+        for (int entry : {0, 1, 2, 3, 4, 5, 6, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20})
+            QCOMPARE(entryInt(index, entry, offsetField), 0);
+        QCOMPARE(QFileInfo(folder + "/staff.dat").size(), qint64(entryInt(index, 21, offsetField)) + links * 52);
+
+        // The next load finds all four stretches whole.
+        QVERIFY(db.load(folder + "/index.dat"));
+        QCOMPARE(tables().staff.size(), staff + 3);
+        QCOMPARE(tables().players.size(), players + 2);
+        QCOMPARE(tables().staffLinks.size(), links);
+        QCOMPARE(tables().players.last().homeReputation, qint16(1));
+    }
+
+    void missingFileKeepsPreviousTableAndFails()
+    {
+        ScriptedPrompter prompter;
+        const QString folder = freshCopy("missing");
+        Database db;
+        QVERIFY(db.load(folder + "/index.dat"));
+        const int cities = tables().cities.size();
+        QFile::remove(folder + "/city.dat");
+        QVERIFY(!db.load(folder + "/index.dat"));
+        QVERIFY(!db.isLoaded());
+        QCOMPARE(tables().cities.size(), cities);
+        QCOMPARE(db.failedFiles, QStringList{"city.dat"});
+        QCOMPARE(prompter.messages.size(), 1);
+        const Prompter::Message &box = prompter.messages.first();
+        QCOMPARE(box.title, QStringLiteral("File Error"));
+        QCOMPARE(box.icon, Prompter::Icon::None);
+        QCOMPARE(box.text, QStringLiteral("The following file(s) could not be accessed:\n\ncity.dat: No such file or directory"));
+
+        QFile::remove(folder + "/staff.dat");
+        QVERIFY(!db.load(folder + "/index.dat"));
+        QCOMPARE(db.failedFiles.count("staff.dat"), 4);
+
+        QVERIFY(db.load(sample + "/index.dat"));
+        QVERIFY(db.isLoaded());
+    }
+
+    void damagedDirectory_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("reported");
+        QTest::newRow("shorter than header") << "truncate:5" << "index.dat: shorter than its 8-byte header (5 bytes)";
+        QTest::newRow("empty") << "truncate:0" << "index.dat: shorter than its 8-byte header (0 bytes)";
+        QTest::newRow("ends inside an entry") << "truncate:1480" << "index.dat: ends inside entry 22";
+        QTest::newRow("fewer than 22 entries") << "truncate:1415" << "index.dat: holds 21 entries; at least 22 are needed";
+        QTest::newRow("negative staff count") << "7:count:-1" << "staff.dat: directory entry 8 gives -1 records at offset 0";
+        QTest::newRow("negative offset") << "9:offset:-70" << "staff.dat: directory entry 10 gives";
+        QTest::newRow("huge count") << "8:count:2147483647" << "staff.dat: 2147483647 records of 68 bytes";
+        QTest::newRow("huge offset") << "21:offset:2147483647" << "run past the end of the file";
+        QTest::newRow("stretch past end of file") << "21:count:+1" << "run past the end of the file";
+    }
+    void damagedDirectory()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, reported);
+        ScriptedPrompter prompter;
+        const QString folder = freshCopy("damaged");
+        QByteArray index = readFile(folder + "/index.dat");
+        const QStringList parts = damage.split(':');
+        if (parts.at(0) == "truncate") {
+            index.truncate(parts.at(1).toInt());
+        } else {
+            const int entry = parts.at(0).toInt();
+            const int field = parts.at(1) == "count" ? countField : offsetField;
+            const qint32 value = parts.at(2).startsWith('+') ? entryInt(index, entry, field) + parts.at(2).toInt() : parts.at(2).toInt();
+            setEntryInt(index, entry, field, value);
+        }
+        writeFile(folder + "/index.dat", index);
+
+        Database db;
+        QVERIFY(!db.load(folder + "/index.dat"));
+        QVERIFY(!db.isLoaded());
+        QCOMPARE(prompter.messages.size(), 1);
+        QVERIFY2(prompter.messages.first().text.contains(reported), qPrintable(prompter.messages.first().text));
+
+        // A save with a directory that cannot place the tables writes nothing.
+        if (tables().directory.size() < requiredDirectoryEntries) {
+            const QString out = work.filePath("damaged-out");
+            QDir(out).removeRecursively();
+            QDir().mkpath(out);
+            QVERIFY(!db.save(out + "/index.dat"));
+            QVERIFY(QDir(out).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+        }
+    }
+
+    void failedSaveLeavesFolderUntouched_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("reported");
+        QTest::newRow("disk full while writing staff.dat") << "limit" << "staff.dat: File too large";
+        QTest::newRow("folder in the way of city.dat") << "folder" << "city.dat: a folder of that name is in the way";
+        QTest::newRow("target folder missing") << "missing" << "index.dat: No such file or directory";
+    }
+    void failedSaveLeavesFolderUntouched()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, reported);
+        ScriptedPrompter prompter;
+        Database db;
+        QVERIFY(db.load(sample + "/index.dat"));
+        tables().staff.append(StaffRecord()); // the save would change staff.dat and index.dat
+
+        QString folder = freshCopy("failing");
+        if (fault == "folder") {
+            QFile::remove(folder + "/city.dat");
+            QDir().mkpath(folder + "/city.dat");
+        } else if (fault == "missing") {
+            QDir(folder).removeRecursively();
+        }
+        const QMap<QString, QByteArray> before = snapshot(folder);
+        bool saved;
+        if (fault == "limit") {
+            const FileSizeLimit limit(40000); // below staff.dat, above every other file
+            saved = db.save(folder + "/index.dat");
+        } else {
+            saved = db.save(folder + "/index.dat");
+        }
+        QVERIFY(!saved);
+        QCOMPARE(snapshot(folder), before);
+        QCOMPARE(prompter.messages.size(), 1);
+        const QString text = prompter.messages.first().text;
+        QVERIFY(text.startsWith("The following file(s) could not be accessed:\n\n"));
+        QVERIFY2(text.contains(reported), qPrintable(text));
+        if (fault == "missing") // every file is attempted and named
+            QCOMPARE(db.failedFiles.size(), tableFiles.size());
+    }
+
+    void progressSteps()
+    {
+        ScriptedPrompter prompter;
+        QStringList log;
+        ProgressWindow::setDisplayFactory([&log](const QString &, bool) { return std::make_unique<RecordingDisplay>(&log); });
+        Database db;
+        QVERIFY(db.load(sample + "/index.dat"));
+        const QStringList expected = QStringList{"title:Progress Dialog Window", "Processing...", "title:Loading Database", "index.dat",
+                                                 "city.dat", "club.dat", "club_comp.dat", "club_comp_history.dat", "colour.dat",
+                                                 "common_names.dat", "continent.dat", "first_names.dat", "nat_club.dat", "nation.dat",
+                                                 "nation_comp.dat", "nation_comp_history.dat", "officials.dat", "second_names.dat",
+                                                 "stadium.dat", "staff.dat", "staff.dat", "staff.dat", "staff.dat", "staff_comp.dat",
+                                                 "staff_comp_history.dat", "staff_history.dat", "Resetting club rosters",
+                                                 "Resetting name counters", "Setting name string data", "Resetting nation counters",
+                                                 "Validating club data", "Validating official data", "Validating staff data",
+                                                 "Updating index.dat", "Process Complete"};
+        QCOMPARE(log, expected);
+    }
+
+    void sampleIsDeterministicAndConsistent()
+    {
+        const QString again = work.filePath("sample-again");
+        QString error;
+        QVERIFY(writeSampleDatabase(again, true, &error));
+        for (const QString &file : tableFiles)
+            QVERIFY2(readFile(sample + "/" + file) == readFile(again + "/" + file), qPrintable(file));
+
+        const Tables &t = tables();
+        QVERIFY(t.staff.size() >= 200 && t.staff.size() <= 1000);
+        int players = 0, listed = 0;
+        for (int i = 0; i < t.staff.size(); ++i) {
+            const StaffRecord &s = t.staff.at(i);
+            QCOMPARE(s.id, i);
+            QVERIFY(isValidReference(t.firstNames, s.firstName));
+            QVERIFY(isValidReference(t.secondNames, s.secondName));
+            QVERIFY(isValidReference(t.nations, s.nation));
+            QVERIFY(s.club == -1 || resolveClub(s.club));
+            QVERIFY(s.playerData == -1 || isValidReference(t.players, s.playerData));
+            QCOMPARE(int(s.yearOfBirth), int(s.dateOfBirth.year));
+            players += s.isPlayer() ? 1 : 0;
+            QVERIFY(!staffDisplayName(i).contains('?'));
+        }
+        QVERIFY(players > t.staff.size() / 2);
+        for (const ClubRecord &club : t.clubs) {
+            for (int slot = 0; slot < 50; ++slot)
+                listed += club.squad[slot] >= 0 ? 1 : 0;
+        }
+        QVERIFY(listed > players / 2);
+        // The special letters of the text layer are there, and survive the round trip.
+        QString allNames;
+        for (const NameRecord &n : t.firstNames + t.secondNames)
+            allNames += n.cachedText;
+        for (const QChar c : QString::fromUtf8("čřšžěůň"))
+            QVERIFY2(allNames.contains(c), qPrintable(QString(c)));
+        for (const char *name : {"Holland", "Republic of Ireland", "Ivory Coast"}) {
+            bool found = false;
+            for (int n = 0; n < t.nations.size(); ++n)
+                found = found || nationName(n) == QLatin1String(name);
+            QVERIFY2(found, name);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(DatabaseTest)
+#include "DatabaseTest.moc"

@@ -1,0 +1,165 @@
+// The lookup files of the working directory: defaults written when missing and used at once,
+// alias tables applied to a map, the affix word list, and the files a user edits.
+
+#include "support/TransferFixture.h"
+#include "import/LookupTable.h"
+
+#include <QtTest>
+
+using namespace fixture;
+
+namespace {
+
+QString line(const QStringList &cells)
+{
+    return cells.join(localeDelimiter) + QStringLiteral("\r\n");
+}
+
+QList<qint32> matchOneRow(const QMap<int, QString> &data, const ImportSettings &settings = {})
+{
+    QMap<int, QString> cells = data;
+    cells.insert(1, QStringLiteral("03.07.1985"));
+    auto sheet = transferSheet(1, {transferRow({"Tom", "Baker"}, cells)});
+    TransferMatcher matcher(*sheet, settings);
+    matcher.detectNameColumns();
+    matcher.matchRows();
+    return resultCells(*sheet, 0);
+}
+
+} // namespace
+
+class LookupTableTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        initTextTables();
+        initLocaleDelimiter();
+    }
+    void init()
+    {
+        fillTables();
+        workingDirectory = std::make_unique<WorkingDirectory>();
+    }
+    void cleanup() { workingDirectory.reset(); }
+
+    void kindSetsFileName()
+    {
+        LookupTable table(LookupTable::ClubAliases);
+        QCOMPARE(table.fileName(), QStringLiteral("vlookup_clubs.csv"));
+        table.setKind(LookupTable::ClubAffixes);
+        QCOMPARE(table.fileName(), QStringLiteral("vlookup_clubs_prefix_suffix.csv"));
+        table.setKind(LookupTable::NationAliases);
+        QCOMPARE(table.fileName(), QStringLiteral("vlookup_nations.csv"));
+        QCOMPARE(int(table.kind()), 3);
+    }
+
+    void firstRunWritesDefaultsAndUsesThem()
+    {
+        // "Netherlands" is known only through the default nation aliases.
+        const QList<qint32> result = matchOneRow({{2, "Netherlands"}, {3, "Monaco"}, {7, "Rovers"}});
+        QCOMPARE(result[1], qint32(Holland));
+        QCOMPARE(result[2], -1);
+        QCOMPARE(result[3], qint32(Rovers));
+
+        QCOMPARE(readLatin1(QStringLiteral("vlookup_clubs.csv")), line({"Find:", "Replace with:"}));
+        QCOMPARE(readLatin1(QStringLiteral("vlookup_clubs_prefix_suffix.csv")),
+                 line({"Prefix/Suffix name:"}) + line({"afc"}) + line({"fc"}));
+        QCOMPARE(readLatin1(QStringLiteral("vlookup_protected_players.csv")),
+                 line({"First Name", "Second Name", "Date of Birth", "Staff ID"}));
+
+        QFile nations(QStringLiteral("vlookup_nations.csv"));
+        QVERIFY(nations.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = nations.readAll().split('\n');
+        QCOMPARE(lines.size(), 1 + 52 + 1); // the last line end leaves an empty piece
+        QCOMPARE(lines[0], line({"Find:", "Replace with:"}).toLatin1().chopped(1));
+        QCOMPARE(lines[1], line({"American Virgin Islands", "US Virgin Islands"}).toLatin1().chopped(1));
+        QCOMPARE(lines[35], QByteArray("Pal\xe4stina") + localeDelimiter.toLatin1() + "Palestine\r");
+        QCOMPARE(lines[38], QByteArray("R\xe9union") + localeDelimiter.toLatin1() + "_none\r");
+        QCOMPARE(lines[40], QByteArray("Sao Tome and Principe") + localeDelimiter.toLatin1() + "S\xe3o Tom\xe9 & Principe\r");
+        QCOMPARE(lines[52], line({"Zanzibar", "_none"}).toLatin1().chopped(1));
+    }
+
+    void protectedPlayersFileOnlyWhileEnabled()
+    {
+        ImportSettings settings;
+        settings.protectedPlayers = false;
+        matchOneRow({}, settings);
+        QVERIFY(QFile::exists(QStringLiteral("vlookup_nations.csv")));
+        QVERIFY(!QFile::exists(QStringLiteral("vlookup_protected_players.csv")));
+    }
+
+    void editedFilesAreNotOverwritten()
+    {
+        const QString clubs = QStringLiteral("Find:,Replace with:\r\nLakeside Utd,Lakeside United\r\n");
+        writeLatin1(QStringLiteral("vlookup_clubs.csv"), clubs);
+        matchOneRow({{7, "LAKESIDE UTD"}});
+        QCOMPARE(readLatin1(QStringLiteral("vlookup_clubs.csv")), clubs);
+    }
+
+    void appliesAliases_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("club");
+        QTest::addColumn<qint32>("clubId");
+        QTest::newRow("alias to a short name") << "Lakeside Utd,Lakeside United" << "LAKESIDE UTD" << qint32(Lakeside);
+        QTest::newRow("alias chained on an earlier alias")
+            << "Lakeside Utd,Lakeside United\r\nLU,lakeside utd" << "lu" << qint32(Lakeside);
+        QTest::newRow("chain in the wrong order") << "LU,Lakeside Utd\r\nLakeside Utd,Lakeside United" << "LU" << qint32(notFound);
+        QTest::newRow("unknown target ignored") << "Nowhere,No Such Club" << "Nowhere" << qint32(notFound);
+        QTest::newRow("alias replaces a database name") << "Bridgeton,Rovers FC" << "Bridgeton" << qint32(Rovers);
+        QTest::newRow("alias to a special name") << "Unattached,_free" << "Unattached" << qint32(-1);
+    }
+    void appliesAliases()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, club);
+        QFETCH(qint32, clubId);
+        writeLatin1(QStringLiteral("vlookup_clubs.csv"), QStringLiteral("Find:,Replace with:\r\n") + file + "\r\n");
+        QCOMPARE(matchOneRow({{7, club}})[3], clubId);
+    }
+
+    void clubNameLookupDisabledSkipsTheAliases()
+    {
+        writeLatin1(QStringLiteral("vlookup_clubs.csv"), QStringLiteral("Find:,Replace with:\r\nLakeside Utd,Lakeside United\r\n"));
+        ImportSettings settings;
+        settings.clubNameLookup = false;
+        QCOMPARE(matchOneRow({{7, "Lakeside Utd"}}, settings)[3], qint32(notFound));
+        QCOMPARE(matchOneRow({{7, "Lakeside Utd"}})[3], qint32(Lakeside));
+    }
+
+    void nationAliases()
+    {
+        writeLatin1(QStringLiteral("vlookup_nations.csv"),
+                    QStringLiteral("Find:,Replace with:\r\nNederland,Holland\r\nAtlantis,_none\r\nOz,Nowhere\r\n"));
+        const QList<qint32> result = matchOneRow({{2, "NEDERLAND"}, {3, "Atlantis"}});
+        QCOMPARE(result[1], qint32(Holland));
+        QCOMPARE(result[2], -1);
+        QCOMPARE(result[6], 0);
+        QCOMPARE(matchOneRow({{2, "Oz"}})[1], qint32(notFound));
+        // The defaults are not added to an edited file.
+        QCOMPARE(matchOneRow({{2, "Netherlands"}})[1], qint32(notFound));
+    }
+
+    void affixWordsKeepOrderAndDuplicates()
+    {
+        writeLatin1(QStringLiteral("vlookup_clubs_prefix_suffix.csv"),
+                    QStringLiteral("Prefix/Suffix name:\r\nFC\r\nSporting\r\nfc\r\n"));
+        QCOMPARE(LookupTable(LookupTable::ClubAffixes).readWords(), (QStringList{"fc", "sporting", "fc"}));
+    }
+
+    void withoutTheFcWordRoversIsNotFound()
+    {
+        writeLatin1(QStringLiteral("vlookup_clubs_prefix_suffix.csv"), QStringLiteral("Prefix/Suffix name:\r\nafc\r\n"));
+        QCOMPARE(matchOneRow({{7, "Rovers"}})[3], qint32(notFound));
+    }
+
+private:
+    std::unique_ptr<WorkingDirectory> workingDirectory;
+};
+
+QTEST_GUILESS_MAIN(LookupTableTest)
+#include "LookupTableTest.moc"

@@ -1,0 +1,398 @@
+// Applying matched rows to the fixture database: every cell rule, clubs and loans, protection,
+// world reputation, new players and their names, and the rows that must not be written.
+
+#include "support/TransferFixture.h"
+
+#include <QtTest>
+
+#include <functional>
+#include <limits>
+
+using namespace fixture;
+
+namespace {
+
+// Matches and imports the given rows (two name columns: first and second name).
+MatchCounts matchAndImport(const QList<QStringList> &rows, const ImportSettings &settings = {}, int nameMode = 1)
+{
+    auto sheet = transferSheet(nameMode, rows);
+    TransferMatcher matcher(*sheet, settings);
+    matcher.detectNameColumns();
+    const MatchCounts counts = matcher.matchRows();
+    matcher.importRows();
+    return counts;
+}
+
+QStringList tomBakerRow(const QMap<int, QString> &data)
+{
+    QMap<int, QString> cells = data;
+    if (!cells.contains(1))
+        cells.insert(1, QStringLiteral("03.07.1985"));
+    return transferRow({"Tom", "Baker"}, cells);
+}
+
+StaffRecord &tom()
+{
+    return tables().staff[TomBaker];
+}
+
+PlayerRecord &tomPlayer()
+{
+    return tables().players[tom().playerData];
+}
+
+using FieldReader = std::function<qint64()>;
+
+QMap<QString, FieldReader> fieldReaders()
+{
+    return {
+        {"goalkeeper", [] { return qint64(tomPlayer().goalkeeper); }},
+        {"wingBack", [] { return qint64(tomPlayer().wingBack); }},
+        {"freeRole", [] { return qint64(tomPlayer().freeRole); }},
+        {"centralSide", [] { return qint64(tomPlayer().centralSide); }},
+        {"rightFoot", [] { return qint64(tomPlayer().rightFoot); }},
+        {"leftFoot", [] { return qint64(tomPlayer().leftFoot); }},
+        {"currentAbility", [] { return qint64(tomPlayer().currentAbility); }},
+        {"potentialAbility", [] { return qint64(tomPlayer().potentialAbility); }},
+        {"homeReputation", [] { return qint64(tomPlayer().homeReputation); }},
+        {"currentReputation", [] { return qint64(tomPlayer().currentReputation); }},
+        {"squadNumber", [] { return qint64(tomPlayer().squadNumber); }},
+        {"caps", [] { return qint64(tom().internationalCaps); }},
+        {"goals", [] { return qint64(tom().internationalGoals); }},
+        {"value", [] { return qint64(tom().estimatedValue); }},
+        {"contractEnd", [] { return toCalendarDate(tom().clubContractEnd).toJulianDay(); }},
+        {"dateJoined", [] { return toCalendarDate(tom().clubDateJoined).toJulianDay(); }},
+    };
+}
+
+// Gives the fields the rules write a known starting value.
+void presetTom()
+{
+    PlayerRecord &p = tomPlayer();
+    p.goalkeeper = p.wingBack = p.freeRole = p.centralSide = p.rightFoot = p.leftFoot = 9;
+    p.currentAbility = 99;
+    p.potentialAbility = 99;
+    p.homeReputation = 99;
+    p.currentReputation = 99;
+    p.squadNumber = 9;
+    StaffRecord &s = tom();
+    s.internationalCaps = 9;
+    s.internationalGoals = 9;
+    s.estimatedValue = 999;
+    s.clubContractEnd = fromCalendarDate(QDate(2001, 6, 30));
+    s.clubDateJoined = fromCalendarDate(QDate(1999, 7, 1));
+}
+
+qint64 day(int y, int m, int d)
+{
+    return QDate(y, m, d).toJulianDay();
+}
+
+} // namespace
+
+class TransferApplyTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        initTextTables();
+        initLocaleDelimiter();
+    }
+    void init()
+    {
+        fillTables();
+        workingDirectory = std::make_unique<WorkingDirectory>();
+    }
+    void cleanup() { workingDirectory.reset(); }
+
+    void appliesCellRules_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<qint64>("expected");
+        QTest::addColumn<double>("exchangeRate");
+        QTest::addColumn<int>("yearAdjustment");
+
+        const auto row = [](const char *name, int column, const QString &text, const char *field, qint64 expected,
+                            double rate = 1.0, int adjustment = 0) {
+            QTest::newRow(name) << column << text << QString::fromLatin1(field) << expected << rate << adjustment;
+        };
+        row("rating in range", 9, "15", "goalkeeper", 15);
+        row("rating above 20", 16, "25", "wingBack", 20);
+        row("rating negative unchanged", 17, "-3", "freeRole", 9);
+        row("rating dash unchanged", 20, "-", "centralSide", 9);
+        row("rating empty unchanged", 21, "", "rightFoot", 9);
+        row("rating not a number", 22, "abc", "leftFoot", 0);
+        row("current ability negative", 25, "-5", "currentAbility", 0);
+        row("current ability above 200", 25, "250", "currentAbility", 200);
+        row("current ability dash reads 0", 25, "-", "currentAbility", 0);
+        row("current ability empty unchanged", 25, "", "currentAbility", 99);
+        row("potential ability -1 kept", 26, "-1", "potentialAbility", -1);
+        row("potential ability -7 to -2", 26, "-7", "potentialAbility", -2);
+        row("potential ability 180", 26, "180", "potentialAbility", 180);
+        row("reputation 0 to 1", 27, "0", "homeReputation", 1);
+        row("reputation above 200", 28, "350", "currentReputation", 200);
+        row("reputation low 16 bits", 27, "65636", "homeReputation", 100);
+        row("squad number 7", 29, "7", "squadNumber", 7);
+        row("squad number 0", 29, "0", "squadNumber", 0);
+        row("squad number 51", 29, "51", "squadNumber", 0);
+        row("squad number negative unchanged", 29, "-4", "squadNumber", 9);
+        row("caps", 23, "12", "caps", 12);
+        row("caps low 8 bits", 23, "300", "caps", 44);
+        row("goals dash unchanged", 24, "-", "goals", 9);
+        row("value", 6, "1000000", "value", 1000000);
+        row("value with rate", 6, "1000000", "value", 500000, 0.5);
+        row("value with decimals", 6, "2500000.50", "value", 2500000);
+        row("value negative unchanged", 6, "-5", "value", 999);
+        row("value saturates high", 6, "3000000000", "value", std::numeric_limits<qint32>::max());
+        row("value times rate saturates", 6, "2000000000", "value", std::numeric_limits<qint32>::max(), 2.0);
+        row("contract end", 5, "30.06.2003", "contractEnd", day(2003, 6, 30));
+        row("contract end with year adjustment", 5, "30.06.2003", "contractEnd", day(2002, 6, 30), 1.0, 1);
+        row("contract end with blanks", 5, " 30. 06 .2004 ", "contractEnd", day(2004, 6, 30));
+        row("contract end with slashes unchanged", 5, "30/06/2003", "contractEnd", day(2001, 6, 30));
+        row("contract end year only unchanged", 5, "2003", "contractEnd", day(2001, 6, 30));
+        row("contract end no such day unchanged", 5, "31.02.2003", "contractEnd", day(2001, 6, 30));
+        row("date joined", 4, "01.07.2002", "dateJoined", day(2002, 7, 1));
+        row("date joined no such day unchanged", 4, "00.13.2002", "dateJoined", day(1999, 7, 1));
+    }
+    void appliesCellRules()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, text);
+        QFETCH(QString, field);
+        QFETCH(qint64, expected);
+        QFETCH(double, exchangeRate);
+        QFETCH(int, yearAdjustment);
+
+        presetTom();
+        ImportSettings settings;
+        settings.exchangeRate = exchangeRate;
+        settings.yearAdjustment = yearAdjustment;
+        // The birth date is written in the file's years.
+        const QString born = QStringLiteral("03.07.%1").arg(1985 + yearAdjustment);
+        matchAndImport({tomBakerRow({{1, born}, {column, text}})}, settings);
+        QVERIFY(fieldReaders().contains(field));
+        QCOMPARE(fieldReaders().value(field)(), expected);
+    }
+
+    void setsWorldReputation_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("worldReputation");
+        QTest::addColumn<int>("reputationAmount");
+        QTest::newRow("below the first band") << "24999" << 1 << 555;
+        QTest::newRow("first band") << "25000" << 1 << 100;
+        QTest::newRow("one million") << "1000000" << 30 << 3000;
+        QTest::newRow("8 100 000") << "8100000" << 100 << 10000;
+        QTest::newRow("10 500 000") << "10500000" << 111 << 11000;
+        QTest::newRow("top threshold") << "100000000" << 200 << 100000;
+        QTest::newRow("beyond 32 bits signed") << "3000000000" << 200 << 100000;
+        QTest::newRow("not an integer") << "2500000.50" << 1 << 555;
+        QTest::newRow("negative unchanged") << "-100" << 77 << 555;
+        QTest::newRow("empty unchanged") << "" << 77 << 555;
+    }
+    void setsWorldReputation()
+    {
+        QFETCH(QString, value);
+        QFETCH(int, worldReputation);
+        QFETCH(int, reputationAmount);
+        tomPlayer().worldReputation = 77;
+        tom().reputationAmount = 555;
+        matchAndImport({tomBakerRow({{6, value}})});
+        QCOMPARE(int(tomPlayer().worldReputation), worldReputation);
+        QCOMPARE(int(tom().reputationAmount), reputationAmount);
+    }
+
+    void worldReputationIgnoresTheExchangeRate()
+    {
+        ImportSettings settings;
+        settings.exchangeRate = 0.5;
+        matchAndImport({tomBakerRow({{6, "1000000"}})}, settings);
+        QCOMPARE(int(tom().estimatedValue), 500000);
+        QCOMPARE(int(tomPlayer().worldReputation), 30);
+    }
+
+    void writesClubsAndNations_data()
+    {
+        QTest::addColumn<QString>("club");
+        QTest::addColumn<QString>("loanClub");
+        QTest::addColumn<QString>("nation");
+        QTest::addColumn<int>("expectedClub");
+        QTest::addColumn<int>("expectedNation");
+        QTest::newRow("club and nation") << "Rovers FC" << "" << "Holland" << int(Rovers) << int(Holland);
+        QTest::newRow("loan club wins") << "Rovers FC" << "Bridgeton" << "" << int(Bridgeton) << int(England);
+        QTest::newRow("free keeps the club") << "_free" << "" << "Monaco" << int(Lakeside) << int(England);
+        QTest::newRow("unknown club keeps it") << "Nowhere" << "Nowhere" << "Atlantis" << int(Lakeside) << int(England);
+        QTest::newRow("empty club keeps it") << "" << "-" << "-" << int(Lakeside) << int(England);
+    }
+    void writesClubsAndNations()
+    {
+        QFETCH(QString, club);
+        QFETCH(QString, loanClub);
+        QFETCH(QString, nation);
+        QFETCH(int, expectedClub);
+        QFETCH(int, expectedNation);
+        matchAndImport({tomBakerRow({{7, club}, {8, loanClub}, {2, nation}, {3, "Ivory Coast"}})});
+        QCOMPARE(int(tom().club), expectedClub);
+        QCOMPARE(int(tom().nation), expectedNation);
+        QCOMPARE(int(tom().secondNation), int(IvoryCoast));
+    }
+
+    void protectedPlayerKeepsRatingsButMoves()
+    {
+        writeLatin1(QStringLiteral("vlookup_protected_players.csv"),
+                    QStringLiteral("First Name,Second Name,Date of Birth,Staff ID\r\nTom,Baker,03.07.1985\r\n"));
+        presetTom();
+        const MatchCounts counts = matchAndImport({tomBakerRow({{7, "Rovers FC"}, {6, "1000000"}, {9, "20"}, {25, "150"},
+                                                                {26, "180"}, {27, "150"}, {28, "150"}, {29, "4"}})});
+        QCOMPARE(counts.protectedPlayers, 1);
+        QCOMPARE(int(tom().club), int(Rovers));
+        QCOMPARE(int(tom().estimatedValue), 1000000);
+        QCOMPARE(int(tomPlayer().worldReputation), 30);
+        QCOMPARE(int(tomPlayer().squadNumber), 4);
+        QCOMPARE(int(tomPlayer().goalkeeper), 9);
+        QCOMPARE(int(tomPlayer().currentAbility), 99);
+        QCOMPARE(int(tomPlayer().potentialAbility), 99);
+        QCOMPARE(int(tomPlayer().homeReputation), 99);
+        QCOMPARE(int(tomPlayer().currentReputation), 99);
+    }
+
+    void staffWithoutPlayerRecordGetsStaffFieldsOnly()
+    {
+        const int players = tables().players.size();
+        matchAndImport({transferRow({"Jorg", "Smith"}, {{1, "01.01.1990"}, {7, "Bridgeton"}, {9, "20"}, {6, "1000000"}})});
+        QCOMPARE(int(tables().staff[JorgSmith].club), int(Bridgeton));
+        QCOMPARE(int(tables().staff[JorgSmith].estimatedValue), 1000000);
+        QCOMPARE(tables().players.size(), players);
+    }
+
+    void skipsRowsThatCannotBeWritten()
+    {
+        const QByteArray before(reinterpret_cast<const char *>(tables().staff.constData()),
+                                tables().staff.size() * int(sizeof(StaffRecord)));
+        auto sheet = transferSheet(1, {
+                                          transferRow({"Tom", "Baker"}, {{7, "Rovers FC"}}), // no birth date
+                                          tomBakerRow({{7, "Rovers FC"}}),
+                                          tomBakerRow({{7, "Rovers FC"}}),
+                                          tomBakerRow({{7, "Rovers FC"}}),
+                                      });
+        TransferMatcher matcher(*sheet, {});
+        matcher.detectNameColumns();
+        matcher.matchRows();
+        const int staffIdCell = sheet->dataRows[1].size() - 8;
+        sheet->dataRows[1][staffIdCell] = QString();
+        sheet->dataRows[2][staffIdCell] = QStringLiteral("-");
+        // A Staff ID past the end of the staff table is not written through.
+        sheet->dataRows[3][staffIdCell] = QString::number(tables().staff.size());
+        matcher.importRows();
+        QCOMPARE(tables().staff.size(), 7);
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(tables().staff.constData()),
+                            tables().staff.size() * int(sizeof(StaffRecord))),
+                 before);
+        QVERIFY(matcher.importMilliseconds >= 0);
+    }
+
+    void importUsesTheLastEightCells()
+    {
+        auto sheet = transferSheet(1, {tomBakerRow({{7, "Rovers FC"}}) + QStringList{"1", "-1", "-1", "2", "-126", "0", "0", "0"}});
+        TransferMatcher matcher(*sheet, {});
+        matcher.detectNameColumns();
+        matcher.matchRows();
+        matcher.importRows();
+        QCOMPARE(int(tom().club), int(Rovers));
+        QCOMPARE(int(tables().staff[JanDeVries].club), int(Lakeside));
+    }
+
+    void createsNewPlayers_data()
+    {
+        QTest::addColumn<int>("nameMode");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("expected"); // first, second, common name texts ("" for none)
+
+        QTest::newRow("one column, split at the first blank")
+            << 0 << QStringList{"  Aa  Bb   Cc "} << QStringList{"Aa", "Bb Cc", ""};
+        QTest::newRow("one column, one word") << 0 << QStringList{"Aabb"} << QStringList{"", "", "Aabb"};
+        QTest::newRow("two columns") << 1 << QStringList{"Aa", "Bb"} << QStringList{"Aa", "Bb", ""};
+        QTest::newRow("two columns, first missing") << 1 << QStringList{"", "Bb"} << QStringList{"", "", "Bb"};
+        QTest::newRow("two columns, second missing") << 1 << QStringList{"Aa", ""} << QStringList{"", "", "Aa"};
+        QTest::newRow("three columns") << 2 << QStringList{"Aa", "Bb", "Cc"} << QStringList{"Aa", "Bb", "Cc"};
+        QTest::newRow("three columns, common empty") << 2 << QStringList{"Aa", "Bb", ""} << QStringList{"Aa", "Bb", ""};
+    }
+    void createsNewPlayers()
+    {
+        QFETCH(int, nameMode);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, expected);
+
+        Tables &t = tables();
+        const int staffCount = t.staff.size();
+        const int playerCount = t.players.size();
+        const int linkCount = t.staffLinks.size();
+        const MatchCounts counts = matchAndImport(
+            {transferRow(names, {{1, "15.06.1995"}, {2, "Holland"}, {7, "Bridgeton"}, {25, "120"}})}, {}, nameMode);
+        QCOMPARE(counts.toBeCreated, 1);
+        QCOMPARE(t.staff.size(), staffCount + 1);
+        QCOMPARE(t.players.size(), playerCount + 1);
+        QCOMPARE(t.staffLinks.size(), linkCount + 1);
+
+        const StaffRecord &created = t.staff.last();
+        QCOMPARE(int(created.id), staffCount);
+        QCOMPARE(int(created.playerData), playerCount);
+        QCOMPARE(int(created.linkData), linkCount);
+        QCOMPARE(int(t.players.last().id), playerCount);
+        QCOMPARE(int(t.staffLinks.last().id), linkCount);
+        QCOMPARE(toCalendarDate(created.dateOfBirth), QDate(1995, 6, 15));
+        QCOMPARE(int(created.yearOfBirth), 1995);
+        QCOMPARE(int(created.club), int(Bridgeton));
+        QCOMPARE(int(created.nation), int(Holland));
+        QCOMPARE(int(t.players.last().currentAbility), 120);
+
+        const QStringList texts{created.firstName < 0 ? QString() : t.firstNames[created.firstName].cachedText,
+                                created.secondName < 0 ? QString() : t.secondNames[created.secondName].cachedText,
+                                created.commonName < 0 ? QString() : t.commonNames[created.commonName].cachedText};
+        QCOMPARE(texts, expected);
+        // New names carry the nation just written.
+        if (created.firstName >= 0)
+            QCOMPARE(int(t.firstNames[created.firstName].nation), int(Holland));
+        if (created.commonName >= 0)
+            QCOMPARE(int(t.commonNames[created.commonName].nation), int(Holland));
+    }
+
+    void newPlayersReuseNamesOfTheirNation()
+    {
+        Tables &t = tables();
+        const int firstNames = t.firstNames.size();
+        const int secondNames = t.secondNames.size();
+        // "Jan" exists for Holland, "Baker" only for England; the second new Dutch "Baker" reuses the first.
+        matchAndImport({transferRow({"Jan", "Baker"}, {{1, "01.01.2001"}, {2, "Holland"}}),
+                        transferRow({"Jan", "Baker"}, {{1, "02.02.2002"}, {2, "Holland"}})});
+        QCOMPARE(t.firstNames.size(), firstNames);
+        QCOMPARE(t.secondNames.size(), secondNames + 1);
+        const StaffRecord &a = t.staff[t.staff.size() - 2];
+        const StaffRecord &b = t.staff.last();
+        QCOMPARE(int(a.firstName), 1);
+        QCOMPARE(int(a.secondName), secondNames);
+        QCOMPARE(int(b.secondName), secondNames);
+        QCOMPARE(int(t.secondNames.last().nation), int(Holland));
+    }
+
+    void newPlayerWithoutRealBirthDateKeepsTheDefault()
+    {
+        matchAndImport({transferRow({"Aa", "Bb"}, {{1, "31.02.1995"}})});
+        const StaffRecord &created = tables().staff.last();
+        QCOMPARE(int(created.dateOfBirth.year), int(StaffRecord().dateOfBirth.year));
+        QCOMPARE(int(created.dateOfBirth.dayOfYear), int(StaffRecord().dateOfBirth.dayOfYear));
+        QCOMPARE(int(created.yearOfBirth), int(StaffRecord().yearOfBirth));
+        QCOMPARE(tables().firstNames.last().cachedText, QStringLiteral("Aa"));
+    }
+
+private:
+    std::unique_ptr<WorkingDirectory> workingDirectory;
+};
+
+QTEST_GUILESS_MAIN(TransferApplyTest)
+#include "TransferApplyTest.moc"

@@ -1,0 +1,296 @@
+// Matching transfer rows against the fixture database: staff keys, clubs, nations, protected
+// players, the result columns and the counts.
+
+#include "support/TransferFixture.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QtTest>
+
+using namespace fixture;
+
+namespace {
+
+struct Run
+{
+    std::unique_ptr<Spreadsheet> sheet;
+    MatchCounts counts;
+    QVector<qint32> protectedIds;
+};
+
+Run match(int nameMode, const QList<QStringList> &rows, const ImportSettings &settings = {})
+{
+    Run run;
+    run.sheet = transferSheet(nameMode, rows);
+    TransferMatcher matcher(*run.sheet, settings);
+    matcher.detectNameColumns();
+    run.counts = matcher.matchRows();
+    run.protectedIds = matcher.protectedStaffIds;
+    return run;
+}
+
+class RecordingObserver : public TransferObserver
+{
+public:
+    QStringList summaries;
+    int maximum = -1;
+    QList<int> values;
+    int processed = 0;
+    void setSummary(const QString &text) override { summaries.append(text); }
+    void setProgressRange(int max) override { maximum = max; }
+    void setProgressValue(int value) override { values.append(value); }
+    void processEvents() override { ++processed; }
+};
+
+} // namespace
+
+class TransferMatchingTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        initTextTables();
+        initLocaleDelimiter();
+    }
+    void init()
+    {
+        fillTables();
+        workingDirectory = std::make_unique<WorkingDirectory>();
+    }
+    void cleanup() { workingDirectory.reset(); }
+
+    void detectsNameColumns_data()
+    {
+        QTest::addColumn<QStringList>("header");
+        QTest::addColumn<int>("nameMode");
+        QTest::newRow("third cell says name in any case") << QStringList{"A", "B", "Common NAME", "DOB"} << 2;
+        QTest::newRow("first and last name") << QStringList{"First Name", "Last Name", "DOB"} << 1;
+        QTest::newRow("one full-name column") << QStringList{"Player", "DOB", "Nation1"} << 0;
+        QTest::newRow("header of one cell") << QStringList{"Player"} << 0;
+    }
+    void detectsNameColumns()
+    {
+        QFETCH(QStringList, header);
+        QFETCH(int, nameMode);
+        Spreadsheet sheet(false);
+        sheet.appendHeaderRow(header);
+        TransferMatcher matcher(sheet, {});
+        matcher.detectNameColumns();
+        QCOMPARE(matcher.nameMode, nameMode);
+        QCOMPARE(matcher.columns[0], 0);
+        QCOMPARE(matcher.columns[1], nameMode + 1);
+        QCOMPARE(matcher.columns[29], nameMode + 29);
+    }
+
+    void matchesStaff_data()
+    {
+        QTest::addColumn<int>("nameMode");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("birthDate");
+        QTest::addColumn<int>("yearAdjustment");
+        QTest::addColumn<bool>("ignoreAccents");
+        QTest::addColumn<int>("staffId");
+
+        const QStringList tom{"Tom", "Baker"};
+        QTest::newRow("slashes, later duplicate wins") << 1 << tom << "3/7/1985" << 0 << true << int(TomBaker);
+        QTest::newRow("letter case ignored") << 1 << QStringList{"TOM", "baker"} << "03.07.1985" << 0 << true << int(TomBaker);
+        QTest::newRow("short date not padded, no year") << 1 << tom << "3.7.85" << 0 << true << int(notFound);
+        QTest::newRow("year alone") << 1 << tom << "1985" << 0 << true << int(TomBaker);
+        QTest::newRow("wrong day falls back to the year") << 1 << tom << "04.07.1985" << 0 << true << int(TomBaker);
+        QTest::newRow("year adjustment") << 1 << tom << "03.07.1986" << 1 << true << int(TomBaker);
+        QTest::newRow("year adjustment expects the later year") << 1 << tom << "03.07.1985" << 1 << true << int(notFound);
+        QTest::newRow("1899 never adjusted") << 1 << QStringList{"Jan", "Baker"} << "05.05.1899" << 5 << true << int(OldTimer);
+        QTest::newRow("one column full name") << 0 << QStringList{"Tom Baker"} << "03.07.1985" << 0 << true << int(TomBaker);
+        QTest::newRow("one column empty name") << 0 << QStringList{""} << "03.07.1985" << 0 << true << int(notGiven);
+        QTest::newRow("common name") << 2 << QStringList{"", "", "Ronaldinho"} << "21.03.1980" << 0 << true << int(Ronaldinho);
+        QTest::newRow("common name empty: first and second")
+            << 2 << QStringList{"Jan", "de Vries", ""} << "01.03.1984" << 0 << true << int(JanDeVries);
+        QTest::newRow("three empty names looked up") << 2 << QStringList{"", "", ""} << "01.03.1984" << 0 << true << int(notFound);
+        QTest::newRow("non-player never matched") << 1 << QStringList{"Jan", "Smith"} << "01.01.1990" << 0 << true << int(notFound);
+        QTest::newRow("accents ignored") << 1 << QStringList{"Jorg", "Smith"} << "01.01.1990" << 0 << true << int(JorgSmith);
+        QTest::newRow("accents used, unaccented text")
+            << 1 << QStringList{"Jorg", "Smith"} << "01.01.1990" << 0 << false << int(notFound);
+        QTest::newRow("accents used, accented text")
+            << 1 << QStringList{QString::fromUtf8("J\xc3\xb6rg"), "Smith"} << "01.01.1990" << 0 << false << int(JorgSmith);
+    }
+    void matchesStaff()
+    {
+        QFETCH(int, nameMode);
+        QFETCH(QStringList, names);
+        QFETCH(QString, birthDate);
+        QFETCH(int, yearAdjustment);
+        QFETCH(bool, ignoreAccents);
+        QFETCH(int, staffId);
+
+        ImportSettings settings;
+        settings.yearAdjustment = yearAdjustment;
+        settings.ignoreAccents = ignoreAccents;
+        const Run run = match(nameMode, {transferRow(names, {{1, birthDate}})}, settings);
+        const QList<qint32> result = resultCells(*run.sheet, 0);
+        QCOMPARE(result[0], staffId);
+        QCOMPARE(result[7], staffId == notFound ? 1 : 0); // New Player
+        QCOMPARE(run.counts.toBeCreated, staffId == notFound ? 1 : 0);
+        QCOMPARE(run.counts.matched, staffId == notFound ? 0 : 1);
+        QCOMPARE(::ignoreAccents, ignoreAccents);
+    }
+
+    void matchesClubsAndNations_data()
+    {
+        QTest::addColumn<QStringList>("cells"); // club, loan club, nation 1, nation 2
+        QTest::addColumn<bool>("shortAndLong");
+        QTest::addColumn<QList<qint32>>("expected"); // club, loan, nation 1, nation 2, errored
+
+        const auto row = [](const char *name, QStringList cells, bool shortAndLong, QList<qint32> expected) {
+            QTest::newRow(name) << cells << shortAndLong << expected;
+        };
+        row("all empty", {"", "", "", ""}, true, {notGiven, notGiven, -1, -1, 0});
+        row("free and dash", {"_free", "-", "-", "_none"}, true, {-1, -1, -1, -1, 0});
+        row("free agent and fa", {"_free_agent", "_fa", "", ""}, true, {-1, -1, -1, -1, 0});
+        row("free transfer and none", {"_free_transfer", "_NONE", "", ""}, true, {-1, -1, -1, -1, 0});
+        row("short name, any case", {"LAKESIDE UNITED", "", "england", ""}, true, {Lakeside, notGiven, England, -1, 0});
+        row("long name", {"Lakeside United Football Club", "", "", ""}, true, {Lakeside, notGiven, -1, -1, 0});
+        row("long name with Short Only", {"Lakeside United Football Club", "", "", ""}, false, {notFound, notGiven, -1, -1, 1});
+        row("affix word added", {"Rovers", "", "", ""}, true, {Rovers, notGiven, -1, -1, 0});
+        row("loan club by long name", {"Lakeside United", "Hillford Rovers", "", ""}, true, {Lakeside, Rovers, -1, -1, 0});
+        row("prefix removed", {"FC Bridgeton", "", "", ""}, true, {Bridgeton, notGiven, -1, -1, 0});
+        row("suffix removed", {"Bridgeton AFC", "", "", ""}, true, {Bridgeton, notGiven, -1, -1, 0});
+        row("Short Only, prefix removed", {"AFC Bridgeton", "", "", ""}, false, {Bridgeton, notGiven, -1, -1, 0});
+        row("affix alone is no club", {"FC", "", "", ""}, true, {notFound, notGiven, -1, -1, 1});
+        row("national team is no club", {"Holland", "", "", ""}, true, {notFound, notGiven, -1, -1, 1});
+        row("unknown loan club", {"", "Nowhere Town", "", ""}, true, {notGiven, notFound, -1, -1, 1});
+        row("default nation alias", {"", "", "Netherlands", "Cote d'Ivoire"}, true, {notGiven, notGiven, Holland, IvoryCoast, 0});
+        row("alias to _none", {"", "", "Monaco", "Greenland"}, true, {notGiven, notGiven, -1, -1, 0});
+        row("unknown nation", {"", "", "Atlantis", ""}, true, {notGiven, notGiven, notFound, -1, 1});
+        row("unknown second nation", {"", "", "", "Atlantis"}, true, {notGiven, notGiven, -1, notFound, 1});
+    }
+    void matchesClubsAndNations()
+    {
+        QFETCH(QStringList, cells);
+        QFETCH(bool, shortAndLong);
+        QFETCH(QList<qint32>, expected);
+
+        ImportSettings settings;
+        settings.shortAndLongClubNames = shortAndLong;
+        const Run run = match(1, {transferRow({"Tom", "Baker"}, {{1, "03.07.1985"}, {7, cells[0]}, {8, cells[1]},
+                                                                {2, cells[2]}, {3, cells[3]}})},
+                              settings);
+        const QList<qint32> result = resultCells(*run.sheet, 0);
+        QCOMPARE((QList<qint32>{result[3], result[4], result[1], result[2], result[6]}), expected);
+        QCOMPARE(run.counts.errored, expected[4]);
+    }
+
+    void appendsResultColumnsAndCounts()
+    {
+        RecordingObserver observer;
+        auto sheet = transferSheet(1, {
+                                          transferRow({"Tom", "Baker"}, {{1, "03.07.1985"}}),
+                                          transferRow({"New", "Player"}, {{1, "01.01.2000"}, {7, "Nowhere"}}),
+                                          {"Short", "Row"},
+                                      });
+        TransferMatcher matcher(*sheet, {});
+        matcher.detectNameColumns();
+        const MatchCounts counts = matcher.matchRows(&observer);
+
+        QCOMPARE(sheet->headerRows[0].mid(31), TransferMatcher::resultHeaders());
+        QCOMPARE(TransferMatcher::resultHeaders(),
+                 (QStringList{"Staff ID", "Nation1 ID", "Nation2 ID", "Club ID", "Loan Club ID", "Protected?", "Errored",
+                              "New Player"}));
+        QCOMPARE(resultCells(*sheet, 0), (QList<qint32>{TomBaker, -1, -1, notGiven, notGiven, 0, 0, 0}));
+        QCOMPARE(resultCells(*sheet, 1), (QList<qint32>{notFound, -1, -1, notFound, notGiven, 0, 1, 1}));
+        // A short row gets its results right after its last cell.
+        QCOMPARE(sheet->dataRows[2].size(), 2 + 8);
+        QCOMPARE(resultCells(*sheet, 2), (QList<qint32>{notFound, -1, -1, notGiven, notGiven, 0, 0, 1}));
+        QCOMPARE(counts.matched, 1);
+        QCOMPARE(counts.toBeCreated, 2);
+        QCOMPARE(counts.protectedPlayers, 0);
+        QCOMPARE(counts.errored, 1);
+
+        QCOMPARE(observer.summaries,
+                 (QStringList{"Creating club list", "Creating nation list", "Creating staff list",
+                              "Creating protected staff list", "Processing spreadsheet", "Complete"}));
+        QCOMPARE(observer.maximum, 3 + 4);
+        QCOMPARE(observer.values.mid(1, 7), (QList<int>{1, 2, 3, 4, 5, 6, 7})); // every step and every row
+        QVERIFY(observer.processed >= 4);
+    }
+
+    void matchesAFileThatAlreadyCarriesResults()
+    {
+        auto sheet = transferSheet(1, {transferRow({"Tom", "Baker"}, {{1, "03.07.1985"}}) +
+                                       QStringList{"-127", "-1", "-1", "-126", "-126", "0", "0", "1"}});
+        for (const QString &header : TransferMatcher::resultHeaders())
+            sheet->appendHeaderCell(header, 0);
+        TransferMatcher matcher(*sheet, {});
+        matcher.detectNameColumns();
+        matcher.matchRows();
+        QCOMPARE(sheet->headerRows[0].size(), 31 + 16);
+        QCOMPARE(sheet->dataRows[0].size(), 31 + 16);
+        QCOMPARE(resultCells(*sheet, 0)[0], qint32(TomBaker));
+    }
+
+    void protectsListedPlayers()
+    {
+        writeLatin1(QStringLiteral("vlookup_protected_players.csv"),
+                    QStringLiteral("First Name,Second Name,Date of Birth,Staff ID\r\n"
+                                   "tom,BAKER,3/7/1985\r\n"
+                                   "Nobody,Here,01.01.2000,17\r\n"
+                                   "Tom,Baker,1985\r\n"));
+        const Run run = match(1, {transferRow({"Tom", "Baker"}, {{1, "03.07.1985"}}),
+                                  transferRow({"Jan", "de Vries"}, {{1, "01.03.1984"}})});
+        QCOMPARE(run.protectedIds, (QVector<qint32>{TomBaker}));
+        QCOMPARE(resultCells(*run.sheet, 0)[5], 1);
+        QCOMPARE(resultCells(*run.sheet, 1)[5], 0);
+        QCOMPARE(run.counts.protectedPlayers, 1);
+        QCOMPARE(run.counts.matched, 2);
+
+        // Rewritten with the staff ID found for every row; the year alone finds nobody.
+        Spreadsheet file(false);
+        QVERIFY(file.readFile(QStringLiteral("vlookup_protected_players.csv"), 1, false));
+        QCOMPARE(file.dataRows.size(), 3);
+        QCOMPARE(file.dataRows[0], (QStringList{"tom", "BAKER", "3/7/1985", "3"}));
+        QCOMPARE(file.cell(1, 3), QStringLiteral("-127"));
+        QCOMPARE(file.cell(2, 3), QStringLiteral("-127"));
+    }
+
+    void protectionDisabledReadsNoFile()
+    {
+        const QString listed = QStringLiteral("First Name,Second Name,Date of Birth,Staff ID\r\nTom,Baker,03.07.1985\r\n");
+        writeLatin1(QStringLiteral("vlookup_protected_players.csv"), listed);
+        ImportSettings settings;
+        settings.protectedPlayers = false;
+        const Run run = match(1, {transferRow({"Tom", "Baker"}, {{1, "03.07.1985"}})}, settings);
+        QVERIFY(run.protectedIds.isEmpty());
+        QCOMPARE(resultCells(*run.sheet, 0)[5], 0);
+        QCOMPARE(readLatin1(QStringLiteral("vlookup_protected_players.csv")), listed);
+    }
+
+    void resolvesClubVariants_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<qint32>("id");
+        const QStringList both{"afc", "fc"};
+        QTest::newRow("word appended") << "rovers" << both << qint32(1);
+        QTest::newRow("word put first") << "lakeside" << both << qint32(2);
+        QTest::newRow("suffix removed") << "town fc" << both << qint32(3);
+        QTest::newRow("prefix removed") << "fc town" << both << qint32(3);
+        QTest::newRow("word inside a word is kept") << "townfc" << both << qint32(notFound);
+        QTest::newRow("first word wins") << "city" << QStringList{"fc", "afc"} << qint32(4);
+        QTest::newRow("no words") << "rovers" << QStringList{} << qint32(notFound);
+    }
+    void resolvesClubVariants()
+    {
+        QFETCH(QString, key);
+        QFETCH(QStringList, words);
+        QFETCH(qint32, id);
+        const KeyMap clubs{{"rovers fc", 1}, {"fc lakeside", 2}, {"town", 3}, {"city fc", 4}, {"city afc", 5}};
+        QCOMPARE(TransferMatcher::resolveClubVariant(key, words, clubs), id);
+    }
+
+private:
+    std::unique_ptr<WorkingDirectory> workingDirectory;
+};
+
+QTEST_GUILESS_MAIN(TransferMatchingTest)
+#include "TransferMatchingTest.moc"

@@ -1,0 +1,398 @@
+// Every write path under failure: a folder that does not exist, a folder standing where the file
+// or its temporary must go, and a full disk (a file-size limit). Each must leave the files that
+// were there byte for byte, leave no temporary behind and say which file failed.
+
+#include "support/FaultInjection.h"
+
+#include "shell/SettingsFile.h"
+#include "database/Database.h"
+#include "database/Tables.h"
+#include "database/Text.h"
+#include "export/ExportCatalogue.h"
+#include "export/ExportRun.h"
+#include "import/LookupTable.h"
+#include "spreadsheet/Spreadsheet.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// A database of a few hundred bytes per table, with staff.dat the largest file.
+void fillTables(int staffCount)
+{
+    Tables &t = tables();
+    t.clear();
+    t.directory.resize(requiredDirectoryEntries);
+    for (int i = 0; i < 2; ++i) {
+        NationRecord nation;
+        nation.id = i;
+        encodeRecordText(QStringLiteral("Nation %1").arg(i), nation.name, int(sizeof nation.name));
+        t.nations.append(nation);
+        ClubRecord club;
+        club.id = i;
+        club.nation = i;
+        encodeRecordText(QStringLiteral("Club %1").arg(i), club.name, int(sizeof club.name));
+        t.clubs.append(club);
+    }
+    findOrAddName(t.firstNames, QStringLiteral("John"), 0);
+    findOrAddName(t.secondNames, QStringLiteral("Smith"), 0);
+    for (int i = 0; i < staffCount; ++i) {
+        StaffRecord staff;
+        staff.id = i;
+        staff.firstName = 0;
+        staff.secondName = 0;
+        staff.nation = i % 2;
+        staff.club = i % 2;
+        t.staff.append(staff);
+        t.players.append(PlayerRecord());
+    }
+    t.cities.append(CityRecord());
+    updateDirectory();
+}
+
+QString messageText(const ScriptedPrompter &prompter)
+{
+    return prompter.messages.isEmpty() ? QString() : prompter.messages.last().text;
+}
+
+// Lists what a failure left that was not there before: temporaries of any naming scheme.
+QStringList newEntries(const QMap<QString, QByteArray> &before, const QString &folder)
+{
+    QStringList added;
+    const auto after = folderSnapshot(folder);
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (!before.contains(it.key()))
+            added << it.key();
+    }
+    return added;
+}
+
+} // namespace
+
+class FaultInjectionTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void databaseSaveIntoMissingFolder();
+    void databaseSaveWithFolderInPlaceOfFile_data();
+    void databaseSaveWithFolderInPlaceOfFile();
+    void databaseSaveStepsAroundFolderInPlaceOfTemporary();
+    void databaseSaveOnFullDisk();
+    void spreadsheetWrite_data();
+    void spreadsheetWrite();
+    void settingsWrite_data();
+    void settingsWrite();
+    void exportWrite_data();
+    void exportWrite();
+    void lookupTemplateWrite_data();
+    void lookupTemplateWrite();
+
+private:
+    QTemporaryDir scratch;
+    QString databaseFolder; // holds a saved database before every database test
+    void saveOriginalDatabase();
+};
+
+void FaultInjectionTest::initTestCase()
+{
+    QVERIFY(scratch.isValid());
+    initTextTables();
+    QCoreApplication::setOrganizationName(QStringLiteral("CorvaneTests"));
+    QCoreApplication::setApplicationName(QStringLiteral("FaultInjectionTest"));
+    databaseFolder = scratch.filePath(QStringLiteral("db/"));
+}
+
+void FaultInjectionTest::saveOriginalDatabase()
+{
+    QDir(databaseFolder).removeRecursively();
+    QVERIFY(QDir().mkpath(databaseFolder));
+    ScriptedPrompter prompter;
+    fillTables(4);
+    Database database;
+    QVERIFY(database.save(databaseFolder + QStringLiteral("index.dat")));
+    QVERIFY(prompter.messages.isEmpty());
+    // What the failing saves below try to write differs from what is on disk.
+    fillTables(40);
+}
+
+void FaultInjectionTest::databaseSaveIntoMissingFolder()
+{
+    ScriptedPrompter prompter;
+    fillTables(4);
+    const QString missing = scratch.filePath(QStringLiteral("no such folder/"));
+    Database database;
+    QVERIFY(!database.save(missing + QStringLiteral("index.dat")));
+    QVERIFY(!QDir(missing).exists());
+    QCOMPARE(prompter.messages.size(), 1);
+    QCOMPARE(prompter.messages.first().title, QStringLiteral("File Error"));
+    QVERIFY2(messageText(prompter).contains(QStringLiteral("index.dat: ")), qPrintable(messageText(prompter)));
+    QVERIFY(messageText(prompter).contains(QStringLiteral("staff.dat: ")));
+}
+
+void FaultInjectionTest::databaseSaveWithFolderInPlaceOfFile_data()
+{
+    QTest::addColumn<QString>("fileName");
+    // The first file replaced, one in the middle, and the last: a folder standing in for any of
+    // them must stop the save before a single original is replaced.
+    QTest::newRow("index.dat") << QStringLiteral("index.dat");
+    QTest::newRow("staff.dat") << QStringLiteral("staff.dat");
+    QTest::newRow("staff_history.dat") << QStringLiteral("staff_history.dat");
+}
+
+void FaultInjectionTest::databaseSaveWithFolderInPlaceOfFile()
+{
+    QFETCH(QString, fileName);
+    saveOriginalDatabase();
+    QVERIFY(QFile::remove(databaseFolder + fileName));
+    QVERIFY(QDir().mkdir(databaseFolder + fileName));
+    const auto before = folderSnapshot(databaseFolder);
+
+    ScriptedPrompter prompter;
+    Database database;
+    QVERIFY(!database.save(databaseFolder + QStringLiteral("index.dat")));
+    QCOMPARE(folderSnapshot(databaseFolder), before);
+    QCOMPARE(prompter.messages.size(), 1);
+    QVERIFY2(messageText(prompter).contains(fileName + QStringLiteral(": ")), qPrintable(messageText(prompter)));
+    QCOMPARE(database.failedFiles, QStringList{fileName});
+}
+
+void FaultInjectionTest::databaseSaveStepsAroundFolderInPlaceOfTemporary()
+{
+    saveOriginalDatabase();
+    // The first temporary name this process would use for club.dat is taken by a folder.
+    const QString blocker = QStringLiteral("%1club.dat.%2-0.tmp").arg(databaseFolder).arg(QCoreApplication::applicationPid());
+    QVERIFY(QDir().mkdir(blocker));
+    auto expected = folderSnapshot(databaseFolder);
+
+    ScriptedPrompter prompter;
+    Database database;
+    QVERIFY(database.save(databaseFolder + QStringLiteral("index.dat")));
+    QVERIFY(prompter.messages.isEmpty());
+    // Only the contents changed: the same entries, the folder left alone.
+    QCOMPARE(folderSnapshot(databaseFolder).keys(), expected.keys());
+    QVERIFY(QFileInfo(blocker).isDir());
+    QVERIFY(folderSnapshot(databaseFolder).value(QStringLiteral("staff.dat")) != expected.value(QStringLiteral("staff.dat")));
+}
+
+void FaultInjectionTest::databaseSaveOnFullDisk()
+{
+    saveOriginalDatabase();
+    const auto before = folderSnapshot(databaseFolder);
+    // Room for every file but the grown staff.dat (40 people: over 7,000 bytes).
+    const qint64 room = 4000;
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QVERIFY2(it.value().size() < room, qPrintable(it.key()));
+
+    ScriptedPrompter prompter;
+    Database database;
+    bool saved = true;
+    {
+        const FileSizeLimit fullDisk{rlim_t(room)};
+        saved = database.save(databaseFolder + QStringLiteral("index.dat"));
+    }
+    QVERIFY(!saved);
+    QCOMPARE(folderSnapshot(databaseFolder), before);
+    QCOMPARE(database.failedFiles, QStringList{QStringLiteral("staff.dat")});
+    QCOMPARE(prompter.messages.size(), 1);
+    QVERIFY2(messageText(prompter).contains(QStringLiteral("staff.dat: File too large")), qPrintable(messageText(prompter)));
+
+    // With room again the same tables save, and read back as saved.
+    QVERIFY(database.save(databaseFolder + QStringLiteral("index.dat")));
+    QVERIFY(database.load(databaseFolder + QStringLiteral("index.dat")));
+    QCOMPARE(tables().staff.size(), 40);
+}
+
+void FaultInjectionTest::spreadsheetWrite_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("missing folder") << QStringLiteral("missing folder");
+    QTest::newRow("folder in place of the file") << QStringLiteral("folder");
+    QTest::newRow("full disk") << QStringLiteral("full disk");
+}
+
+// An export or the import tab's Save File both end in writeFile; the box its callers show
+// is built from the path and lastError().
+void FaultInjectionTest::spreadsheetWrite()
+{
+    QFETCH(QString, fault);
+    const QString folder = scratch.filePath(QStringLiteral("sheets-%1/").arg(QString(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))));
+    QVERIFY(QDir().mkpath(folder));
+    QString target = folder + QStringLiteral("export.csv");
+    const QByteArray original = "Name,Club\r\nOld,Row\r\n";
+
+    Spreadsheet sheet;
+    sheet.setQuiet(true);
+    sheet.appendHeaderRow(QStringLiteral("Name"), QStringLiteral("Club"));
+    for (int i = 0; i < 2000; ++i)
+        sheet.appendDataRow(QStringLiteral("Person %1").arg(i), QStringLiteral("Club %1").arg(i % 20));
+
+    bool written = true;
+    if (fault == QLatin1String("missing folder")) {
+        target = folder + QStringLiteral("gone/export.csv");
+        written = sheet.writeFile(target);
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("gone")));
+    } else if (fault == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(target));
+        written = sheet.writeFile(target);
+        QVERIFY(QFileInfo(target).isDir());
+    } else {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(original);
+        file.close();
+        const FileSizeLimit fullDisk(4096);
+        written = sheet.writeFile(target);
+    }
+    const auto after = folderSnapshot(folder);
+    QVERIFY(!written);
+    QVERIFY2(!sheet.lastError().isEmpty(), "a failed write says why");
+    if (fault == QLatin1String("full disk")) {
+        QCOMPARE(after.keys(), QStringList{QStringLiteral("export.csv")});
+        QCOMPARE(after.value(QStringLiteral("export.csv")), original);
+    } else if (fault == QLatin1String("folder")) {
+        QCOMPARE(after.keys(), QStringList{QStringLiteral("export.csv/")});
+    } else {
+        QVERIFY(after.isEmpty());
+    }
+}
+
+void FaultInjectionTest::settingsWrite_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("missing folder") << QStringLiteral("missing folder");
+    QTest::newRow("folder in place of the file") << QStringLiteral("folder");
+    QTest::newRow("full disk") << QStringLiteral("full disk");
+}
+
+void FaultInjectionTest::settingsWrite()
+{
+    QFETCH(QString, fault);
+    const QString folder = scratch.filePath(QStringLiteral("settings-%1/").arg(QString(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))));
+    QVERIFY(QDir().mkpath(folder));
+    QString path = folder + QStringLiteral("settings.dat");
+
+    if (fault == QLatin1String("missing folder")) {
+        path = folder + QStringLiteral("gone/settings.dat");
+    } else if (fault == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(path));
+    } else {
+        SettingsFile first(path);
+        first.setString(0, QStringLiteral("C:\\Games\\Data\\index.dat"));
+        first.setInt(1, 300000);
+        QVERIFY(first.write());
+    }
+    const auto before = folderSnapshot(folder);
+
+    bool written = true;
+    {
+        SettingsFile settings(path);
+        settings.setString(0, QString(4000, QLatin1Char('x'))); // grows the file past the limit
+        {
+            const FileSizeLimit fullDisk(fault == QLatin1String("full disk") ? 1024 : RLIM_INFINITY);
+            written = settings.write();
+        }
+        QVERIFY(!written);
+        QCOMPARE(folderSnapshot(folder), before);
+        // The destructor's write must fail the same way: the lists are compared below.
+    }
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("gone")));
+    if (fault == QLatin1String("full disk")) {
+        // Outside the limit the destructor wrote the long path: the file was not damaged before.
+        SettingsFile reread(path);
+        QCOMPARE(reread.stringValue(0).size(), 4000);
+    } else {
+        QCOMPARE(folderSnapshot(folder), before);
+    }
+}
+
+void FaultInjectionTest::exportWrite_data()
+{
+    spreadsheetWrite_data();
+}
+
+// The export path the tab and corvane-cli share: the message must name the file and the reason.
+void FaultInjectionTest::exportWrite()
+{
+    QFETCH(QString, fault);
+    fillTables(2000); // an export of every person is larger than the file-size limit below
+    const QString folder = scratch.filePath(QStringLiteral("exports-%1/").arg(QString(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))));
+    QVERIFY(QDir().mkpath(folder));
+    QString target = folder + QStringLiteral("people.csv");
+    const QByteArray original = "an earlier export\r\n";
+    if (fault == QLatin1String("missing folder")) {
+        target = folder + QStringLiteral("gone/people.csv");
+    } else if (fault == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(target));
+    } else {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(original);
+    }
+    const auto before = folderSnapshot(folder);
+
+    const QVector<ExportEntry> catalogue = exportCatalogue();
+    QVERIFY(!catalogue.isEmpty());
+    int failures = 0;
+    for (const ExportEntry &entry : catalogue) {
+        QString error;
+        bool written = true;
+        {
+            const FileSizeLimit fullDisk(fault == QLatin1String("full disk") ? 64 : RLIM_INFINITY);
+            written = runExport(entry, target, &error);
+        }
+        if (written) {
+            // Only an export smaller than the limit can pass, and only on the full disk.
+            QCOMPARE(fault, QStringLiteral("full disk"));
+            QFile::remove(target);
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(original);
+            continue;
+        }
+        ++failures;
+        QVERIFY2(error.contains(QDir::toNativeSeparators(target)), qPrintable(error));
+        QCOMPARE(folderSnapshot(folder), before);
+    }
+    QVERIFY(failures > 0);
+}
+
+void FaultInjectionTest::lookupTemplateWrite_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("folder in place of the file") << QStringLiteral("folder");
+    QTest::newRow("full disk") << QStringLiteral("full disk");
+}
+
+// A lookup file that cannot be read is written with its default content; when that fails the
+// matching goes on with the defaults, and the folder is left as it was.
+void FaultInjectionTest::lookupTemplateWrite()
+{
+    QFETCH(QString, fault);
+    const QString folder = scratch.filePath(QStringLiteral("lookups-%1/").arg(QString(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))));
+    QVERIFY(QDir().mkpath(folder));
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder));
+    const LookupTable nations(LookupTable::NationAliases);
+    if (fault == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(nations.fileName()));
+    const auto before = folderSnapshot(folder);
+
+    KeyMap map;
+    {
+        const FileSizeLimit fullDisk(fault == QLatin1String("full disk") ? 16 : RLIM_INFINITY);
+        nations.applyTo(map);
+    }
+    const auto after = folderSnapshot(folder);
+    QVERIFY(QDir::setCurrent(previous));
+    QCOMPARE(after, before);
+}
+
+QTEST_GUILESS_MAIN(FaultInjectionTest)
+#include "FaultInjectionTest.moc"

@@ -1,0 +1,208 @@
+#include "spreadsheet/Spreadsheet.h"
+#include "support/SpreadsheetTestFiles.h"
+
+#include "database/Text.h"
+
+#include <QSettings>
+#include <QtTest>
+
+class SpreadsheetTableTest : public QObject
+{
+    Q_OBJECT
+
+    // Header row 0: three cells; data rows 0 to 6, row 2 holding four cells.
+    static void fill(Spreadsheet &sheet)
+    {
+        sheet.appendHeaderRow(QStringList{"Name", "Club", "Value"});
+        for (int row = 0; row < 7; ++row)
+            sheet.appendDataRow(QStringList{QStringLiteral("r%1").arg(row), "b", "c"});
+        sheet.dataRows[2].append(QStringLiteral("d"));
+    }
+
+private slots:
+    void initTestCase() { useTestSettings(); }
+    void init() { QSettings().remove(QStringLiteral("spreadsheet_path")); }
+
+    void missingCellsReadAsEmpty_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("existing") << 2 << 3 << "d";
+        QTest::newRow("column beyond the row") << 0 << 5 << QString();
+        QTest::newRow("row beyond the table") << 7 << 0 << QString();
+        QTest::newRow("negative row") << -1 << 0 << QString();
+        QTest::newRow("negative column") << 0 << -1 << QString();
+    }
+
+    void missingCellsReadAsEmpty()
+    {
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QString, text);
+        Spreadsheet sheet;
+        fill(sheet);
+        QCOMPARE(sheet.cell(row, column), text);
+        QCOMPARE(sheet.cellVariant(row, column).isValid(), !text.isEmpty());
+        if (!text.isEmpty())
+            QCOMPARE(sheet.cellVariant(row, column).toString(), text);
+        QCOMPARE(sheet.cellNumber(row, column), text.isEmpty() ? noNumber : 0);
+    }
+
+    void headerCells()
+    {
+        Spreadsheet sheet;
+        fill(sheet);
+        QCOMPARE(sheet.headerCell(0, 1), QStringLiteral("Club"));
+        QVERIFY(sheet.headerCell(0, 3).isEmpty());
+        QVERIFY(sheet.headerCell(1, 0).isEmpty());
+        QVERIFY(sheet.headerCell(-1, 0).isEmpty());
+    }
+
+    void cellNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint32>("number");
+        QTest::newRow("number") << "42" << 42;
+        QTest::newRow("negative") << "-17" << -17;
+        QTest::newRow("smallest") << "-2147483648" << qint32(-2147483647 - 1);
+        QTest::newRow("dash alone") << "-" << noNumber;
+        QTest::newRow("empty") << "" << noNumber;
+        QTest::newRow("not a number") << "abc" << 0;
+        QTest::newRow("beyond 32 bits") << "2147483648" << 0;
+        QTest::newRow("decimal") << "1.5" << 0;
+    }
+
+    void cellNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint32, number);
+        Spreadsheet sheet;
+        sheet.appendDataRow(text);
+        QCOMPARE(sheet.cellNumber(0, 0), number);
+        QCOMPARE(quint32(noNumber), 0xC4653601u);
+    }
+
+    void numberCells_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QStringList>("rowAfter"); // data row 2 afterwards
+        const QStringList before{"r2", "b", "c", "d"};
+        QTest::newRow("replace an existing cell") << 2 << 1 << QStringList{"r2", "5", "c", "d"};
+        QTest::newRow("beyond the row: appended, gap not filled") << 2 << 10 << before + QStringList{"5"};
+        QTest::newRow("missing row: nothing") << 9 << 0 << before;
+        QTest::newRow("negative row: nothing") << -1 << 0 << before;
+    }
+
+    void numberCells()
+    {
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QStringList, rowAfter);
+        Spreadsheet sheet;
+        fill(sheet);
+        sheet.setNumberCell(row, column, 5);
+        QCOMPARE(sheet.dataRows.at(2), rowAfter);
+        QCOMPARE(sheet.dataRows.size(), 7);
+    }
+
+    void appendedCells()
+    {
+        Spreadsheet empty;
+        empty.appendHeaderCell(QStringLiteral("Staff ID"), 0);
+        empty.appendNumberCell(0, 7);
+        QVERIFY(empty.headerRows.isEmpty());
+        QVERIFY(empty.dataRows.isEmpty());
+
+        Spreadsheet sheet;
+        fill(sheet);
+        sheet.appendHeaderCell(QStringLiteral("Staff ID"), 0);
+        sheet.appendHeaderCell(QStringLiteral("ignored"), 1);
+        sheet.appendNumberCell(0, -126);
+        sheet.appendNumberCell(7, 1);
+        QCOMPARE(sheet.headerRows, QVector<SpreadsheetRow>({{"Name", "Club", "Value", "Staff ID"}}));
+        QCOMPARE(sheet.dataRows.at(0), QStringList({"r0", "b", "c", "-126"}));
+        QCOMPARE(sheet.dataRows.size(), 7);
+
+        sheet.appendDataRow(QStringLiteral("one"));
+        sheet.appendDataRow(QStringLiteral("one"), QStringLiteral("two"));
+        sheet.appendHeaderRow(QStringLiteral("h1"), QStringLiteral("h2"));
+        QCOMPARE(sheet.dataRows.at(7), QStringList{"one"});
+        QCOMPARE(sheet.dataRows.at(8), QStringList({"one", "two"}));
+        QCOMPARE(sheet.headerRows.at(1), QStringList({"h1", "h2"}));
+    }
+
+    // The key readers hand the cell to the normalisers and share the empty result for missing cells.
+    void keyCells_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::newRow("date") << 0 << 0;
+        QTest::newRow("name") << 0 << 1;
+        QTest::newRow("column beyond the row") << 0 << 2;
+        QTest::newRow("row beyond the table") << 1 << 0;
+        QTest::newRow("negative") << -1 << -1;
+    }
+
+    void keyCells()
+    {
+        QFETCH(int, row);
+        QFETCH(int, column);
+        initTextTables();
+        Spreadsheet sheet;
+        sheet.appendDataRow(QStringLiteral("3/7/1985"), QString::fromUtf8("Jos\xC3\xA9 M\xC3\xBCller, Jr"));
+        const QString text = sheet.cell(row, column);
+        QCOMPARE(sheet.cellDateKey(row, column), text.isEmpty() ? QString() : dateKey(text));
+        QCOMPARE(sheet.cellMatchKey(row, column), text.isEmpty() ? QString() : matchKey(text));
+        if (row == 0 && column == 0)
+            QCOMPARE(sheet.cellDateKey(row, column), QStringLiteral("03.07.1985"));
+    }
+
+    void folderOfPath_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("file in a folder") << "D:/data/transfers.csv" << "D:/data/";
+        QTest::newRow("default path has no slash") << "C:\\" << QString();
+        QTest::newRow("backslashes only") << "C:\\data\\x.csv" << QString();
+        QTest::newRow("ends with a slash") << "/home/user/" << "/home/user/";
+    }
+
+    void folderOfPath()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, folder);
+        Spreadsheet sheet;
+        sheet.path = path;
+        QCOMPARE(sheet.folderOfPath(), folder);
+    }
+
+    void pathIsRememberedAcrossSpreadsheets()
+    {
+        {
+            Spreadsheet first;
+            QCOMPARE(first.path, QStringLiteral("C:\\"));
+            QVERIFY(!first.isQuiet());
+            QVERIFY(!first.loadTimer().isValid());
+        }
+        QCOMPARE(QSettings().value(QStringLiteral("spreadsheet_path")).toString(), QStringLiteral("C:\\"));
+        {
+            Spreadsheet second;
+            second.path = QStringLiteral("D:/data/transfers.csv");
+        }
+        Spreadsheet third;
+        QCOMPARE(third.path, QStringLiteral("D:/data/transfers.csv"));
+    }
+
+    void localeDelimiterFollowsTheDecimalPoint()
+    {
+        // The tests run under the C locale, whose decimal point is ".".
+        localeDelimiter = QLatin1Char('x');
+        initLocaleDelimiter();
+        QCOMPARE(localeDelimiter, QLocale::system().decimalPoint() == QLatin1Char('.') ? QChar(',') : QChar(';'));
+    }
+};
+
+QTEST_GUILESS_MAIN(SpreadsheetTableTest)
+#include "SpreadsheetTableTest.moc"

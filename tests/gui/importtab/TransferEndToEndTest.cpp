@@ -1,0 +1,149 @@
+// A transfer import from end to end on the small sample database: through the "Transfer Import"
+// tab (open, save the matched file, import, save the database, reload) and through corvane-cli,
+// which must produce the same files byte for byte.
+
+#include "shell/SettingsFile.h"
+#include "database/Database.h"
+#include "sample/SampleDatabase.h"
+#include "database/Tables.h"
+#include "database/Text.h"
+#include "sample/SampleTransfers.h"
+#include "importtab/SummaryItem.h"
+#include "importtab/TransferImporter.h"
+#include "spreadsheet/Spreadsheet.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QPushButton>
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TransferEndToEndTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        initTextTables();
+        initLocaleDelimiter();
+    }
+
+    void tabAndCommandLineImportAlike()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString db = dir.filePath(QStringLiteral("db"));
+        QString error;
+        QVERIFY2(writeSampleDatabase(db, true, &error), qPrintable(error));
+        QVERIFY(SampleTransfers::write(db));
+        const QString transfers = db + QStringLiteral("/transfers.csv");
+        // Each run reads (and rewrites) the lookup files of its own working directory.
+        for (const char *run : {"window", "cli"}) {
+            QVERIFY(QDir(dir.path()).mkpath(QLatin1String(run)));
+            QVERIFY(QFile::copy(db + QStringLiteral("/vlookup_protected_players.csv"),
+                                dir.filePath(QLatin1String(run) + QStringLiteral("/vlookup_protected_players.csv"))));
+        }
+
+        // The window: open, save the matched file, import, save the database.
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.filePath(QStringLiteral("window"))));
+        Database database;
+        QVERIFY(database.load(db + QStringLiteral("/index.dat")));
+        const int staffBefore = tables().staff.size();
+        QStringList counters;
+        {
+            ScriptedPrompter prompter;
+            SettingsFile settings(dir.filePath(QStringLiteral("settings.dat")));
+            TransferImporter tab(settings, 3, 2);
+            const auto click = [&tab](const QString &text) {
+                for (QPushButton *b : tab.findChildren<QPushButton *>())
+                    if (b->text() == text && b->isEnabled())
+                        b->click();
+            };
+            prompter.answers << transfers << dir.filePath(QStringLiteral("window-matched.csv"));
+            click(QStringLiteral("Open File"));
+            click(QStringLiteral("Save File"));
+            click(QStringLiteral("Import Data"));
+            for (int i = 0; i < 4; ++i)
+                counters << tab.counterBox(i)->valueText();
+            QVERIFY(prompter.messages.isEmpty());
+        }
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("window-db")));
+        QVERIFY(database.save(dir.filePath(QStringLiteral("window-db/index.dat"))));
+        QDir::setCurrent(previous);
+
+        // The command line, with the default settings the tab had.
+        const auto cli = [&](const QStringList &arguments) {
+            QProcess process;
+            process.setWorkingDirectory(dir.filePath(QStringLiteral("cli")));
+            process.start(QStringLiteral(CORVANE_CLI_PATH), QStringList{QStringLiteral("--quiet")} + arguments);
+            process.waitForFinished(120000);
+            return qMakePair(process.exitCode(), QString::fromLatin1(process.readAllStandardOutput()));
+        };
+        const auto match = cli({QStringLiteral("match"), db, transfers, QStringLiteral("--out"), dir.filePath(QStringLiteral("cli-matched.csv"))});
+        QCOMPARE(match.first, 0);
+        QCOMPARE(match.second, QStringLiteral("Players matched: %1\nPlayers to be created: %2\nProtected players: %3\n"
+                                              "Rows with errors: %4\n")
+                                   .arg(counters[0], counters[1], counters[2], counters[3]));
+        const auto import = cli({QStringLiteral("import"), db, transfers, QStringLiteral("--out"), dir.filePath(QStringLiteral("cli-db"))});
+        QCOMPARE(import.first, 0);
+        QCOMPARE(import.second, match.second);
+
+        QCOMPARE(bytesOf(dir.filePath(QStringLiteral("cli-matched.csv"))), bytesOf(dir.filePath(QStringLiteral("window-matched.csv"))));
+        const QStringList files = QDir(db).entryList({QStringLiteral("*.dat")}, QDir::Files);
+        QCOMPARE(files.size(), 20);
+        for (const QString &file : files) {
+            const QByteArray window = bytesOf(dir.filePath(QStringLiteral("window-db/") + file));
+            QVERIFY2(!window.isEmpty() || file.contains(QLatin1String("comp")), qPrintable(file));
+            QVERIFY2(bytesOf(dir.filePath(QStringLiteral("cli-db/") + file)) == window, qPrintable(file));
+        }
+        QCOMPARE(bytesOf(dir.filePath(QStringLiteral("cli/vlookup_protected_players.csv"))),
+                 bytesOf(dir.filePath(QStringLiteral("window/vlookup_protected_players.csv"))));
+
+        // The saved database holds what the matched file says.
+        Spreadsheet matched(false);
+        QVERIFY(matched.readFile(dir.filePath(QStringLiteral("window-matched.csv")), 1, false));
+        QVERIFY(database.load(dir.filePath(QStringLiteral("window-db/index.dat"))));
+        const Tables &t = tables();
+        QCOMPARE(t.staff.size(), staffBefore + counters[1].toInt());
+        int checkedClubs = 0;
+        for (int row = 0; row < matched.dataRows.size(); ++row) {
+            const int n = matched.dataRows[row].size();
+            const qint32 staffId = matched.cellNumber(row, n - 8);
+            const qint32 club = matched.cellNumber(row, n - 5);
+            const qint32 loanClub = matched.cellNumber(row, n - 4);
+            if (staffId < 0 || matched.cell(row, 3).isEmpty())
+                continue;
+            // Later rows naming the same player win; only the last row of each player is checked.
+            bool later = false;
+            for (int other = row + 1; other < matched.dataRows.size(); ++other)
+                later = later || matched.cellNumber(other, matched.dataRows[other].size() - 8) == staffId;
+            if (later)
+                continue;
+            const qint32 expected = loanClub >= 0 ? loanClub : club;
+            if (expected >= 0) {
+                QCOMPARE(int(t.staff[staffId].club), int(expected));
+                ++checkedClubs;
+            }
+        }
+        QVERIFY(checkedClubs > 10);
+        // The new players carry their names from the file.
+        const StaffRecord &last = t.staff.last();
+        QVERIFY(!nameText(t.secondNames, last.secondName).isEmpty());
+        QCOMPARE(int(t.players.size()), int(t.staff.last().playerData) + 1);
+    }
+};
+
+QTEST_MAIN(TransferEndToEndTest)
+#include "TransferEndToEndTest.moc"

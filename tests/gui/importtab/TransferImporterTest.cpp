@@ -1,0 +1,424 @@
+// The "Transfer Import" tab: its boxes, its timing texts and the button states through a
+// whole open, match, save, import and close cycle, driven through the dialog seam.
+
+#include "shell/SettingsFile.h"
+#include "importtab/ImportSettingsPanel.h"
+#include "importtab/SummaryItem.h"
+#include "importtab/TransferImporter.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int firstSlot = 3;
+constexpr int folderSlot = 2;
+
+// Open, Save, Import, Close enabled, then whether the settings are enabled.
+using State = QVector<bool>;
+const State noFile = {true, false, false, false, true};
+const State busy = {false, false, false, false, false};
+const State matched = {false, true, true, true, false};
+const State imported = {false, true, false, true, false};
+
+QString stateName(const State &s)
+{
+    if (s == noFile) return QStringLiteral("No file");
+    if (s == busy) return QStringLiteral("Busy");
+    if (s == matched) return QStringLiteral("Matched");
+    if (s == imported) return QStringLiteral("Imported");
+    QString bits;
+    for (bool b : s)
+        bits += b ? QLatin1Char('1') : QLatin1Char('0');
+    return bits;
+}
+
+} // namespace
+
+class TransferImporterTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void summaryItemStyles_data();
+    void summaryItemStyles();
+    void countersUseTheLocaleDigitGrouping_data();
+    void countersUseTheLocaleDigitGrouping();
+    void showTimings_data();
+    void showTimings();
+
+    void constructionShowsTheEmptyTab();
+    void wholeCycleFollowsTheStateTable();
+    void openThatGivesNoFileReturnsToNoFile_data();
+    void openThatGivesNoFileReturnsToNoFile();
+    void openStoresTheSettingsBeforeTheDialog();
+    void headerOnlyFileHasNoPerRecordTiming();
+    void failedSaveNamesTheFile();
+
+private:
+    QPushButton *button(const QString &text) const;
+    State state() const;
+    QString writeFile(const QString &name, const QByteArray &bytes) const;
+    void click(const QString &text);
+
+    QTemporaryDir dir;
+    std::unique_ptr<SettingsFile> settings;
+    std::unique_ptr<TransferImporter> tab;
+    std::unique_ptr<ScriptedPrompter> prompter;
+};
+
+void TransferImporterTest::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(dir.isValid());
+    // Lookup files and settings.dat live in the working directory.
+    QVERIFY(QDir::setCurrent(dir.path()));
+}
+
+void TransferImporterTest::init()
+{
+    QFile::remove(dir.filePath(QStringLiteral("settings.dat")));
+    settings = std::make_unique<SettingsFile>(dir.filePath(QStringLiteral("settings.dat")));
+    prompter = std::make_unique<ScriptedPrompter>();
+    tab = std::make_unique<TransferImporter>(*settings, firstSlot, folderSlot);
+    tab->show();
+    QApplication::setActiveWindow(tab.get());
+    QVERIFY(QTest::qWaitForWindowActive(tab.get()));
+}
+
+void TransferImporterTest::cleanup()
+{
+    tab.reset();
+    prompter.reset();
+    settings.reset();
+}
+
+QPushButton *TransferImporterTest::button(const QString &text) const
+{
+    for (QPushButton *b : tab->findChildren<QPushButton *>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+State TransferImporterTest::state() const
+{
+    bool settingsEnabled = true;
+    bool settingsDisabled = true;
+    ImportSettingsPanel *panel = tab->settingsPanel();
+    QList<QWidget *> controls = {panel->exchangeRateBox(), panel->yearAdjustmentBox()};
+    for (int i = 0; i < ImportSettingsPanel::ButtonCount; ++i)
+        controls.append(panel->radioButton(i));
+    for (QWidget *w : controls) {
+        settingsEnabled = settingsEnabled && w->isEnabled();
+        settingsDisabled = settingsDisabled && !w->isEnabled();
+    }
+    if (!settingsEnabled && !settingsDisabled)
+        return {}; // settings half locked: matches no state
+    return {button("Open File")->isEnabled(), button("Save File")->isEnabled(), button("Import Data")->isEnabled(),
+            button("Close File")->isEnabled(), settingsEnabled};
+}
+
+QString TransferImporterTest::writeFile(const QString &name, const QByteArray &bytes) const
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QString();
+    file.write(bytes);
+    return path;
+}
+
+void TransferImporterTest::click(const QString &text)
+{
+    QPushButton *b = button(text);
+    QVERIFY(b);
+    QVERIFY(b->isEnabled());
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+void TransferImporterTest::summaryItemStyles_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("information") << 0 << "UI_SummaryInfo";
+    QTest::newRow("success") << 1 << "UI_SummarySuccess";
+    QTest::newRow("warning") << 2 << "UI_SummaryWarning";
+    QTest::newRow("error") << 3 << "UI_SummaryError";
+    QTest::newRow("subtle") << 4 << "UI_SummarySubtle";
+    QTest::newRow("unknown") << 7 << "UI_SummaryInfo";
+    QTest::newRow("negative") << -1 << "UI_SummaryInfo";
+}
+
+void TransferImporterTest::summaryItemStyles()
+{
+    QFETCH(int, style);
+    QFETCH(QString, name);
+    SummaryItem item(nullptr, style);
+    QCOMPARE(item.objectName(), name);
+    QStringList childNames;
+    for (QLabel *label : item.findChildren<QLabel *>())
+        childNames << label->objectName();
+    childNames.sort();
+    QCOMPARE(childNames, QStringList({name + "Text", name + "Value"}));
+    QCOMPARE(item.size(), QSize(180, 140));
+    QCOMPARE(item.minimumSize(), item.maximumSize());
+}
+
+void TransferImporterTest::countersUseTheLocaleDigitGrouping_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedKingdom) << 12345 << "12,345";
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << 1234567 << "1.234.567";
+    QTest::newRow("below a thousand") << QLocale(QLocale::English, QLocale::UnitedKingdom) << 999 << "999";
+    QTest::newRow("zero") << QLocale(QLocale::English, QLocale::UnitedKingdom) << 0 << "0";
+}
+
+void TransferImporterTest::countersUseTheLocaleDigitGrouping()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(int, value);
+    QFETCH(QString, text);
+    const QLocale saved;
+    QLocale::setDefault(locale);
+    tab->counterBox(TransferImporter::PlayersMatched)->setValue(value);
+    QLocale::setDefault(saved);
+    QCOMPARE(tab->counterBox(TransferImporter::PlayersMatched)->valueText(), text);
+}
+
+void TransferImporterTest::showTimings_data()
+{
+    QTest::addColumn<qint64>("milliseconds");
+    QTest::addColumn<qint64>("rows");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("perRecord");
+    QTest::newRow("minutes and seconds") << qint64(1234567) << qint64(1000) << "20:34.567" << "00:01.234";
+    QTest::newRow("under 1 ms per record") << qint64(500) << qint64(1000) << "00:00.500" << "~00:00.000";
+    QTest::newRow("exactly 1 ms per record") << qint64(1000) << qint64(1000) << "00:01.000" << "00:00.001";
+    QTest::newRow("per record rounds down") << qint64(1999) << qint64(1000) << "00:01.999" << "00:00.001";
+    QTest::newRow("hours are dropped") << qint64(3720000) << qint64(1) << "02:00.000" << "02:00.000";
+    QTest::newRow("nothing measured") << qint64(0) << qint64(5) << "00:00.000" << "~00:00.000";
+    QTest::newRow("no data rows") << qint64(250) << qint64(0) << "00:00.250" << "--:--.---";
+}
+
+void TransferImporterTest::showTimings()
+{
+    QFETCH(qint64, milliseconds);
+    QFETCH(qint64, rows);
+    QFETCH(QString, total);
+    QFETCH(QString, perRecord);
+    SummaryItem totalBox;
+    SummaryItem perRecordBox;
+    TransferImporter::showTimings(milliseconds, rows, &totalBox, &perRecordBox);
+    QCOMPARE(totalBox.valueText(), total);
+    QCOMPARE(perRecordBox.valueText(), perRecord);
+}
+
+void TransferImporterTest::constructionShowsTheEmptyTab()
+{
+    QCOMPARE(stateName(state()), stateName(noFile));
+    const QStringList counterTexts = {"Players matched", "Players to be created", "Protected players", "Rows with errors"};
+    const QStringList counterStyles = {"UI_SummarySuccess", "UI_SummaryInfo", "UI_SummaryInfo", "UI_SummaryError"};
+    const QStringList timingTexts = {"Loading\n(Per Record)", "Loading\n(Total)", "Import\n(Per Record)", "Import\n(Total)"};
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(tab->counterBox(i)->text(), counterTexts.at(i));
+        QCOMPARE(tab->counterBox(i)->objectName(), counterStyles.at(i));
+        QCOMPARE(tab->counterBox(i)->valueText(), QString());
+        QCOMPARE(tab->timingBox(i)->text(), timingTexts.at(i));
+        QCOMPARE(tab->timingBox(i)->objectName(), QStringLiteral("UI_SummarySubtle"));
+        QCOMPARE(tab->timingBox(i)->valueText(), QString());
+    }
+    auto *summary = tab->findChild<QLabel *>(QStringLiteral("TextSummaryLarge"));
+    QVERIFY(summary);
+    QCOMPARE(summary->text(), QString());
+}
+
+void TransferImporterTest::wholeCycleFollowsTheStateTable()
+{
+    const QString input = writeFile(QStringLiteral("transfers.csv"),
+                                    "Name,Club\nm,A\nm,B\nn,C\np,D\ne,E\n");
+    const QString output = dir.filePath(QStringLiteral("matched.csv"));
+    auto *bar = tab->findChild<QProgressBar *>();
+    auto *summary = tab->findChild<QLabel *>(QStringLiteral("TextSummaryLarge"));
+    QVERIFY(bar);
+
+    // The states seen while a run advances the progress bar.
+    QSet<QString> during;
+    QObject watch; // ends the connection with this test
+    connect(bar, &QProgressBar::valueChanged, &watch, [&](int value) {
+        if (value > 0)
+            during.insert(stateName(state()));
+    });
+
+    tab->settingsPanel()->radioButton(ImportSettingsPanel::UseAccents)->setChecked(true);
+    prompter->answers << input;
+    click(QStringLiteral("Open File"));
+    QCOMPARE(during, QSet<QString>({stateName(busy)}));
+    QCOMPARE(stateName(state()), stateName(matched));
+    QVERIFY(button("Save File")->hasFocus());
+    QVERIFY(tab->hasSpreadsheet());
+    QCOMPARE(prompter->dialogs.size(), 1);
+    QCOMPARE(prompter->dialogs.at(0).caption, QStringLiteral("Open Comma/Tab Separated File"));
+    QCOMPARE(prompter->dialogs.at(0).startPath, QString());
+    QCOMPARE(settings->stringValue(folderSlot), dir.path() + QLatin1Char('/'));
+    QCOMPARE(settings->value(firstSlot + ImportSettingsPanel::UseAccents).toBool(), true);
+    QCOMPARE(summary->text(), QStringLiteral("Complete"));
+    QCOMPARE(bar->value(), bar->maximum());
+    QVERIFY(!bar->isEnabled());
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        tab->counterBox(i)->valueText().toInt(&ok);
+        QVERIFY2(ok, qPrintable(tab->counterBox(i)->valueText()));
+    }
+    const QRegularExpression clock(QStringLiteral("^~?\\d\\d:\\d\\d\\.\\d\\d\\d$"));
+    QVERIFY(clock.match(tab->timingBox(TransferImporter::LoadingTotal)->valueText()).hasMatch());
+    QVERIFY(clock.match(tab->timingBox(TransferImporter::LoadingPerRecord)->valueText()).hasMatch());
+    QCOMPARE(tab->timingBox(TransferImporter::ImportTotal)->valueText(), QStringLiteral("--:--.---"));
+
+    // Saving keeps the state; a cancelled save dialog does nothing.
+    click(QStringLiteral("Save File"));
+    QCOMPARE(prompter->dialogs.size(), 2);
+    QCOMPARE(prompter->dialogs.at(1).startPath, input);
+    QCOMPARE(stateName(state()), stateName(matched));
+    prompter->answers << output;
+    click(QStringLiteral("Save File"));
+    QVERIFY(QFile::exists(output));
+    QCOMPARE(stateName(state()), stateName(matched));
+    QVERIFY(prompter->messages.isEmpty());
+
+    during.clear();
+    click(QStringLiteral("Import Data"));
+    QCOMPARE(during, QSet<QString>({stateName(busy)}));
+    QCOMPARE(stateName(state()), stateName(imported));
+    QVERIFY(button("Save File")->hasFocus());
+    QCOMPARE(summary->text(), QStringLiteral("Import Complete"));
+    QCOMPARE(bar->value(), bar->maximum());
+    QVERIFY(!bar->isEnabled());
+    QVERIFY(clock.match(tab->timingBox(TransferImporter::ImportTotal)->valueText()).hasMatch());
+    QVERIFY(clock.match(tab->timingBox(TransferImporter::ImportPerRecord)->valueText()).hasMatch());
+
+    QFile::remove(output);
+    prompter->answers << output;
+    click(QStringLiteral("Save File"));
+    QVERIFY(QFile::exists(output));
+    QCOMPARE(stateName(state()), stateName(imported));
+
+    click(QStringLiteral("Close File"));
+    QCOMPARE(stateName(state()), stateName(noFile));
+    QVERIFY(button("Open File")->hasFocus());
+    QVERIFY(!tab->hasSpreadsheet());
+    QCOMPARE(summary->text(), QString());
+    QCOMPARE(bar->value(), 0);
+    QVERIFY(bar->isEnabled());
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(tab->counterBox(i)->valueText(), QStringLiteral("0"));
+        QCOMPARE(tab->timingBox(i)->valueText(), QStringLiteral("--:--.---"));
+    }
+    // The settings come back with the values they had.
+    QVERIFY(tab->settingsPanel()->radioButton(ImportSettingsPanel::UseAccents)->isChecked());
+
+    // The next open starts in the folder of the last one.
+    click(QStringLiteral("Open File"));
+    QCOMPARE(prompter->dialogs.last().startPath, dir.path() + QLatin1Char('/'));
+    QCOMPARE(stateName(state()), stateName(noFile));
+}
+
+void TransferImporterTest::openThatGivesNoFileReturnsToNoFile_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("cancelled dialog") << QString();
+    QTest::newRow("unreadable file") << QStringLiteral("missing/transfers.csv");
+}
+
+void TransferImporterTest::openThatGivesNoFileReturnsToNoFile()
+{
+    QFETCH(QString, answer);
+    // A first open leaves counts and timings behind; the failed one must clear them.
+    prompter->answers << writeFile(QStringLiteral("first.csv"), "Name\nm\nn\n");
+    click(QStringLiteral("Open File"));
+    click(QStringLiteral("Close File"));
+    tab->counterBox(TransferImporter::PlayersMatched)->setValue(3);
+    tab->timingBox(TransferImporter::LoadingTotal)->setValueText(QStringLiteral("00:01.000"));
+    settings->setString(folderSlot, QStringLiteral("/kept/"));
+
+    if (!answer.isEmpty())
+        answer = dir.filePath(answer);
+    prompter->answers << answer;
+    click(QStringLiteral("Open File"));
+    QCOMPARE(stateName(state()), stateName(noFile));
+    QVERIFY(button("Open File")->hasFocus());
+    QVERIFY(!tab->hasSpreadsheet());
+    QCOMPARE(settings->stringValue(folderSlot), QStringLiteral("/kept/"));
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(tab->counterBox(i)->valueText(), QStringLiteral("0"));
+        QCOMPARE(tab->timingBox(i)->valueText(), QStringLiteral("--:--.---"));
+    }
+    QVERIFY(prompter->messages.isEmpty());
+}
+
+void TransferImporterTest::openStoresTheSettingsBeforeTheDialog()
+{
+    ImportSettingsPanel *panel = tab->settingsPanel();
+    panel->radioButton(ImportSettingsPanel::ShortOnly)->setChecked(true);
+    panel->exchangeRateBox()->setValue(0.5);
+    panel->yearAdjustmentBox()->setValue(3);
+    QCOMPARE(settings->size(), 0);
+    click(QStringLiteral("Open File")); // cancelled
+    QCOMPARE(settings->size(), 15);
+    QCOMPARE(settings->value(firstSlot + ImportSettingsPanel::ShortOnly).toBool(), true);
+    QCOMPARE(settings->value(firstSlot + ImportSettingsPanel::ShortAndLong).toBool(), false);
+    QCOMPARE(settings->value(firstSlot + 10).toDouble(), 0.5);
+    QCOMPARE(settings->value(firstSlot + 11).toInt(), 3);
+
+    // A tab built later (the next start) shows them.
+    TransferImporter next(*settings, firstSlot, folderSlot);
+    QVERIFY(next.settingsPanel()->radioButton(ImportSettingsPanel::ShortOnly)->isChecked());
+    QCOMPARE(next.settingsPanel()->exchangeRate(), 0.5);
+    QCOMPARE(next.settingsPanel()->yearAdjustment(), 3);
+}
+
+void TransferImporterTest::headerOnlyFileHasNoPerRecordTiming()
+{
+    prompter->answers << writeFile(QStringLiteral("empty.csv"), "Name,Club\n");
+    click(QStringLiteral("Open File"));
+    QCOMPARE(stateName(state()), stateName(matched));
+    QCOMPARE(tab->timingBox(TransferImporter::LoadingPerRecord)->valueText(), QStringLiteral("--:--.---"));
+    QVERIFY(tab->timingBox(TransferImporter::LoadingTotal)->valueText() != QStringLiteral("--:--.---"));
+    auto *bar = tab->findChild<QProgressBar *>();
+    QVERIFY(bar->maximum() > bar->minimum()); // not a busy indicator
+    click(QStringLiteral("Import Data"));
+    QCOMPARE(stateName(state()), stateName(imported));
+    QCOMPARE(tab->timingBox(TransferImporter::ImportPerRecord)->valueText(), QStringLiteral("--:--.---"));
+}
+
+void TransferImporterTest::failedSaveNamesTheFile()
+{
+    prompter->answers << writeFile(QStringLiteral("transfers.csv"), "Name\nm\n");
+    click(QStringLiteral("Open File"));
+    const QString target = dir.filePath(QStringLiteral("no such folder/matched.csv"));
+    prompter->answers << target;
+    click(QStringLiteral("Save File"));
+    QCOMPARE(prompter->messages.size(), 1);
+    const Prompter::Message &m = prompter->messages.first();
+    QCOMPARE(int(m.icon), int(Prompter::Icon::Critical));
+    QVERIFY2(m.text.contains(target), qPrintable(m.text));
+    QCOMPARE(stateName(state()), stateName(matched));
+}
+
+QTEST_MAIN(TransferImporterTest)
+#include "TransferImporterTest.moc"

@@ -1,0 +1,77 @@
+#pragma once
+
+// Small helpers shared by the spreadsheet tests: files written byte for byte, the per-user
+// settings kept away from the real store, and a progress display that remembers what it showed.
+
+#include "shell/ProgressWindow.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
+
+inline void writeBytes(const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(fileName));
+    file.write(bytes);
+}
+
+inline QByteArray readBytes(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline void useTestSettings()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("Halvering"));
+    QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
+    QSettings().remove(QStringLiteral("spreadsheet_path"));
+}
+
+struct ShownProgress
+{
+    QString title;
+    bool visible = false;
+    quint32 maximum = 0;
+    quint32 lastValue = 0;
+    bool closed = false;
+};
+
+// Installs a display factory that records the last progress window; removed on destruction.
+class ProgressRecorder
+{
+public:
+    ProgressRecorder()
+    {
+        ProgressWindow::setDisplayFactory([this](const QString &title, bool visible) {
+            shown = ShownProgress();
+            shown.title = title;
+            shown.visible = visible;
+            return std::unique_ptr<ProgressDisplay>(new Display(shown));
+        });
+    }
+    ~ProgressRecorder() { ProgressWindow::setDisplayFactory({}); }
+
+    ShownProgress shown;
+
+private:
+    class Display final : public ProgressDisplay
+    {
+    public:
+        explicit Display(ShownProgress &shown)
+            : shown(shown)
+        {
+        }
+        void setTitle(const QString &title) override { shown.title = title; }
+        void setMaximum(quint32 maximum) override { shown.maximum = maximum; }
+        void setValue(quint32 value) override { shown.lastValue = value; }
+        void close() override { shown.closed = true; }
+
+    private:
+        ShownProgress &shown;
+    };
+};
