@@ -54,11 +54,9 @@ int main(int argc, char *argv[])
     if (args.removeAll(QStringLiteral("--quiet")) > 0)
         context.quiet = true;
     // Progress only where a person watches it: never into a pipe or a log file.
-    // The same text tables and delimiter the window starts with, so both write the same
-    // bytes; and the window's per-user settings store is left alone.
+    // The same text tables and delimiter the window starts with, so both write the same bytes.
     initTextTables();
     initLocaleDelimiter();
-    setRememberSpreadsheetPath(false);
 
     if (!context.quiet && TerminalProgress::stderrIsTerminal())
         ProgressWindow::setDisplayFactory(&TerminalProgress::create);

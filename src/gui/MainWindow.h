@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class TransferImporter;
 class QGridLayout;
 class QSpinBox;
 class QTabWidget;
@@ -40,6 +41,8 @@ public:
     QToolButton *saveToolButton() const { return saveButton; }
     QToolButton *saveAsToolButton() const { return saveAsButton; }
     QSpinBox *readBufferSpinBox() const { return readBufferSpin; }
+    // Data rows a transfer spreadsheet read makes room for: the "Row Buffer:" value plus 5.
+    qint32 reservedRows() const;
     QTextEdit *userGuideEdit() const { return userGuide; }
     SettingsFile &settingsFile() { return settings; }
     Database &databaseObject() { return database; }
@@ -68,6 +71,6 @@ private:
     QToolBar *toolbar = nullptr;
     MainWindowForm form;
     // The working tabs of the latest successful Open; a later Open replaces them.
-    QPointer<QWidget> transferTab;
+    QPointer<TransferImporter> transferTab;
     QPointer<QWidget> exportTab;
 };

@@ -300,7 +300,7 @@ void TransferMatcher::loadProtectedStaff(const KeyMap &byBirthDate)
 
     Spreadsheet file(false);
     file.setQuiet(true);
-    if (!file.readFile(protectedPlayersFileName, 1, false)) {
+    if (!file.readFile(protectedPlayersFileName)) {
         Spreadsheet template_(false);
         template_.appendHeaderRow(protectedPlayersHeader());
         template_.writeFile(protectedPlayersFileName);

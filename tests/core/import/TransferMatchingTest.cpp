@@ -246,7 +246,7 @@ private slots:
 
         // Rewritten with the staff ID found for every row; the year alone finds nobody.
         Spreadsheet file(false);
-        QVERIFY(file.readFile(QStringLiteral("vlookup_protected_players.csv"), 1, false));
+        QVERIFY(file.readFile(QStringLiteral("vlookup_protected_players.csv")));
         QCOMPARE(file.dataRows.size(), 3);
         QCOMPARE(file.dataRows[0], (QStringList{"tom", "BAKER", "3/7/1985", "3"}));
         QCOMPARE(file.cell(1, 3), QStringLiteral("-127"));

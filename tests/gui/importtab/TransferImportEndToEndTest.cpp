@@ -100,7 +100,7 @@ void TransferImportEndToEndTest::tabImportReachesTheSavedDatabase()
     // The same file through the core matcher, on a fresh load of the same database.
     QVERIFY(database.load(path("original/index.dat")));
     Spreadsheet sheet;
-    QVERIFY(sheet.readFile(path("transfers.csv"), 1, false));
+    QVERIFY(sheet.readFile(path("transfers.csv")));
     TransferMatcher matcher(sheet, ImportSettings());
     matcher.detectNameColumns();
     const MatchCounts counts = matcher.matchRows();
@@ -117,7 +117,7 @@ void TransferImportEndToEndTest::tabImportReachesTheSavedDatabase()
 
     // The saved matched spreadsheet carries the same result columns the core computed.
     Spreadsheet matched;
-    QVERIFY(matched.readFile(path("matched.csv"), 1, false));
+    QVERIFY(matched.readFile(path("matched.csv")));
     QCOMPARE(matched.dataRows.size(), sheet.dataRows.size());
     for (int row = 0; row < sheet.dataRows.size(); ++row)
         QCOMPARE(matched.dataRows.at(row).mid(matched.dataRows.at(row).size() - 8),
