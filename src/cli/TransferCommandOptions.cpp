@@ -108,8 +108,8 @@ int runMatching(const TransferCommandOptions &options, Database &database, Sprea
                 TransferMatcher &matcher, TerminalTransferObserver &observer)
 {
     QTextStream err(stderr);
-    if (!database.load(options.database))
-        return 1; // the failures are on standard error already ("File Error")
+    if (!loadDatabase(database, options.database))
+        return 1;
     SpreadsheetReadOptions readOptions;
     readOptions.warn = true;
     if (!sheet.readFile(options.spreadsheet, readOptions)) {

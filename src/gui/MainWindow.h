@@ -58,6 +58,7 @@ private:
     void buildToolBar();
     void buildWorkTabs();
     bool refuseSaveWithoutDatabase();
+    void showFileErrors();
 
     Database database;
     SettingsFile settings;

@@ -1,6 +1,7 @@
 #include "spreadsheet/Spreadsheet.h"
 #include "support/SpreadsheetTestFiles.h"
 #include "support/FaultInjection.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -82,7 +83,7 @@ private slots:
         QVERIFY(sheet.writeFile(name));
         QCOMPARE(sheet.path, name);
         QVERIFY(sheet.errorString().isEmpty());
-        QCOMPARE(readBytes(name), bytes);
+        QCOMPARE(fileBytes(name), bytes);
     }
 
     // Hundreds of rows cross several periodic flushes; every row must reach the file, in order.
@@ -160,7 +161,7 @@ private slots:
             QVERIFY(QDir(target.path()).rmdir(QStringLiteral("clubs.csv")));
         QVERIFY(sheet.writeFile(name));
         QVERIFY(sheet.errorString().isEmpty());
-        QVERIFY(readBytes(name).startsWith("a row of some length 0,x\r\n"));
+        QVERIFY(fileBytes(name).startsWith("a row of some length 0,x\r\n"));
     }
 };
 
