@@ -16,8 +16,7 @@ int runInfo(const CliContext &context)
     if (!parseCliArguments(parser, context.arguments, error) || parser.positionalArguments().size() != 1)
         return cliUsageError(QStringLiteral("info needs exactly one argument, the database (DB)"));
     Database database;
-    // A failed load has named its files and reasons on standard error ("File Error").
-    if (!database.load(Database::indexPathOf(parser.positionalArguments().first())))
+    if (!loadDatabase(database, Database::indexPathOf(parser.positionalArguments().first())))
         return 1;
 
     QTextStream out(stdout);

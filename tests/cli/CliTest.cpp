@@ -8,6 +8,7 @@
 #include "import/TransferMatcher.h"
 #include "spreadsheet/Spreadsheet.h"
 #include "support/CliRunner.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,17 +18,6 @@
 Q_DECLARE_METATYPE(ImportSettings)
 
 namespace {
-
-QByteArray folderBytes(const QString &folder)
-{
-    QByteArray all;
-    for (const QString &name : QDir(folder).entryList(QDir::Files, QDir::Name)) {
-        QFile f(QDir(folder).filePath(name));
-        f.open(QIODevice::ReadOnly);
-        all += name.toUtf8() + '\n' + f.readAll();
-    }
-    return all;
-}
 
 const QByteArray usageHeading = "Usage: corvane-cli [--quiet] COMMAND ARGUMENTS\n";
 
@@ -51,8 +41,8 @@ private:
         return dir;
     }
 
-    // What the core's matching and import give with settings: the four counts and the saved
-    // database, in the working directory dir.
+    // What the core's matching and import give with settings in the working directory dir: the
+    // four counts as corvane-cli prints them and the database saved to dir/db.
     QByteArray importInProcess(const ImportSettings &settings, const QString &dir)
     {
         const QString previous = QDir::currentPath();
@@ -70,8 +60,7 @@ private:
                 result = QStringLiteral("Players matched: %1\nPlayers to be created: %2\nProtected players: %3\n"
                                         "Rows with errors: %4\n")
                              .arg(counts.matched).arg(counts.toBeCreated).arg(counts.protectedPlayers).arg(counts.errored)
-                             .toUtf8()
-                         + folderBytes(dir + "/db");
+                             .toUtf8();
         }
         QDir::setCurrent(previous);
         return result;
@@ -102,7 +91,7 @@ private slots:
     {
         QVERIFY(QFile::exists(sample + "/transfers.csv"));
         QCOMPARE(runCli({"sample", work.filePath("again"), "--small"}).exitCode, 0);
-        QCOMPARE(folderBytes(work.filePath("again")), folderBytes(sample));
+        QCOMPARE(folderSnapshot(work.filePath("again")), folderSnapshot(sample));
 
         const CliResult info = runCli({"info", sample});
         QCOMPARE(info.exitCode, 0);
@@ -265,20 +254,21 @@ private slots:
         QFETCH(QStringList, options);
         QFETCH(ImportSettings, settings);
 
-        static QByteArray defaults;
-        if (defaults.isEmpty())
-            defaults = importInProcess(ImportSettings(), workingDirectory("defaults"));
-        QVERIFY(!defaults.isEmpty());
+        const QString defaults = work.filePath("cwd-defaults");
+        if (!QFileInfo::exists(defaults))
+            QVERIFY(!importInProcess(ImportSettings(), workingDirectory("defaults")).isEmpty());
         const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression("\\W+"), "-");
-        const QByteArray expected = importInProcess(settings, workingDirectory("core" + name));
-        QVERIFY(!expected.isEmpty());
-        QVERIFY(expected != defaults);
+        const QString core = workingDirectory("core" + name);
+        const QByteArray counts = importInProcess(settings, core);
+        QVERIFY(!counts.isEmpty());
+        QVERIFY(folderSnapshot(core + "/db") != folderSnapshot(defaults + "/db"));
 
         const QString cwd = workingDirectory("cli" + name);
         const CliResult result =
             runCli(QStringList{"import", sample, plainTransfers, "--out", cwd + "/db"} + options, cwd);
         QVERIFY2(result.exitCode == 0, result.standardError.constData());
-        QCOMPARE(result.standardOutput + folderBytes(cwd + "/db"), expected);
+        QCOMPARE(result.standardOutput, counts);
+        QCOMPARE(folderSnapshot(cwd + "/db"), folderSnapshot(core + "/db"));
     }
 };
 

@@ -10,6 +10,7 @@
 #include "spreadsheet/Spreadsheet.h"
 #include "support/CliRunner.h"
 #include "support/ScriptedPrompter.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -20,16 +21,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
-
-namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-} // namespace
 
 class SampleExportTest : public QObject
 {
