@@ -56,6 +56,7 @@ private:
     void buildWorkTabs();
     bool refuseSaveWithoutDatabase();
     void showFileErrors();
+    void showNotices();
 
     Database database;
     SettingsFile settings;
