@@ -7,6 +7,7 @@
 #include "export/ExportCatalogue.h"
 #include "export/ExportRun.h"
 
+#include <QCommandLineParser>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -19,8 +20,11 @@ QString indexPathOf(const QString &db)
 
 int runExportCommand(const CliContext &context)
 {
-    const QStringList &args = context.arguments;
-    if (args.size() != 3)
+    QCommandLineParser parser;
+    QString error;
+    const bool parsed = parseCliArguments(parser, context.arguments, error);
+    const QStringList args = parser.positionalArguments();
+    if (!parsed || args.size() != 3)
         return cliUsageError(QStringLiteral("export needs DB, EXPORT and OUT_FILE"));
 
     const QVector<ExportEntry> catalogue = exportCatalogue();
@@ -46,7 +50,8 @@ int runExportCommand(const CliContext &context)
 
 } // namespace
 
-CORVANE_REGISTER_CLI_COMMAND(exportCommand,
-                             {QStringLiteral("export"), QStringLiteral("export DB EXPORT OUT_FILE"),
-                              QStringLiteral("Loads DB and writes one export (ID 0 to 6 or exact title) to OUT_FILE."),
-                              runExportCommand});
+CliCommand exportCommand()
+{
+    return {QStringLiteral("export"), QStringLiteral("export DB EXPORT OUT_FILE"),
+            QStringLiteral("Loads DB and writes one export (ID 0 to 6 or exact title) to OUT_FILE."), runExportCommand};
+}
