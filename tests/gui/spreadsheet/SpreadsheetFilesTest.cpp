@@ -18,6 +18,8 @@ private slots:
     void initTestCase()
     {
         useTestSettings();
+        // A store of its own: other tests running at the same time use the program's.
+        QCoreApplication::setApplicationName(QStringLiteral("CorvaneSpreadsheetFilesTest"));
         QVERIFY(dir.isValid());
     }
 
