@@ -1,10 +1,12 @@
 #include "CliCommand.h"
 
 #include "database/Database.h"
+#include "database/SafeSave.h"
 #include "sample/SampleDatabase.h"
 #include "sample/SampleTransfers.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace {
@@ -13,18 +15,31 @@ int runSample(const CliContext &context)
 {
     QStringList args = context.arguments;
     const bool small = args.removeAll(QStringLiteral("--small")) > 0;
+    const bool force = args.removeAll(QStringLiteral("--force")) > 0;
     if (args.size() != 1 || args.first().startsWith(QLatin1String("--")))
-        return cliUsageError(QStringLiteral("sample needs one folder (OUT) and takes only --small"));
+        return cliUsageError(QStringLiteral("sample needs one folder (OUT) and takes only --small and --force"));
 
     const QString folder = args.first();
-    if (!QDir().mkpath(folder)) {
-        QTextStream(stderr) << "corvane-cli: " << folder << ": the folder could not be created\n";
+    const QString index = QDir(folder).filePath(QStringLiteral("index.dat"));
+    // A database already there is replaced only when asked for.
+    if (!force && QFileInfo::exists(index)) {
+        QTextStream(stderr) << "corvane-cli: " << QDir::toNativeSeparators(folder)
+                            << " already holds a database (index.dat); give --force to replace it\n";
+        return 1;
+    }
+    QStringList created;
+    QString reason;
+    if (!safesave::makeFolders(folder, &created, &reason)) {
+        safesave::removeFolders(created);
+        QTextStream(stderr) << "corvane-cli: " << folder << ": the folder could not be created: " << reason << '\n';
         return 1;
     }
     buildSampleTables(small);
     Database database;
-    if (!saveDatabase(database, QDir(folder).filePath(QStringLiteral("index.dat"))))
+    if (!saveDatabase(database, index)) {
+        safesave::removeFolders(created);
         return 1;
+    }
     // The transfer spreadsheet is made from the tables the sample has just filled.
     if (!SampleTransfers::write(args.first(), SampleTransfers::samplePlan(small))) {
         QTextStream(stderr) << "corvane-cli: " << args.first() << ": transfers.csv could not be written\n";
@@ -35,6 +50,6 @@ int runSample(const CliContext &context)
 
 } // namespace
 
-CORVANE_REGISTER_CLI_COMMAND(sampleCommand, {QStringLiteral("sample"), QStringLiteral("sample OUT [--small]"),
-                                             QStringLiteral("Write the sample database and its transfers.csv into the folder OUT (a few hundred staff with --small)."),
+CORVANE_REGISTER_CLI_COMMAND(sampleCommand, {QStringLiteral("sample"), QStringLiteral("sample OUT [--small] [--force]"),
+                                             QStringLiteral("Write the sample database and its transfers.csv into the folder OUT (a few hundred staff with --small); a folder that holds a database only with --force."),
                                              runSample});
