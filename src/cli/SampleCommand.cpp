@@ -5,6 +5,7 @@
 #include "sample/SampleDatabase.h"
 #include "sample/SampleTransfers.h"
 
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
@@ -13,10 +14,17 @@ namespace {
 
 int runSample(const CliContext &context)
 {
-    QStringList args = context.arguments;
-    const bool small = args.removeAll(QStringLiteral("--small")) > 0;
-    const bool force = args.removeAll(QStringLiteral("--force")) > 0;
-    if (args.size() != 1 || args.first().startsWith(QLatin1String("--")))
+    QCommandLineParser parser;
+    const QCommandLineOption smallOption(QStringLiteral("small"));
+    const QCommandLineOption forceOption(QStringLiteral("force"));
+    parser.addOption(smallOption);
+    parser.addOption(forceOption);
+    QString usageError;
+    const bool parsed = parseCliArguments(parser, context.arguments, usageError);
+    const QStringList args = parser.positionalArguments();
+    const bool small = parser.isSet(smallOption);
+    const bool force = parser.isSet(forceOption);
+    if (!parsed || args.size() != 1)
         return cliUsageError(QStringLiteral("sample needs one folder (OUT) and takes only --small and --force"));
 
     const QString folder = args.first();
@@ -50,6 +58,10 @@ int runSample(const CliContext &context)
 
 } // namespace
 
-CORVANE_REGISTER_CLI_COMMAND(sampleCommand, {QStringLiteral("sample"), QStringLiteral("sample OUT [--small] [--force]"),
-                                             QStringLiteral("Write the sample database and its transfers.csv into the folder OUT (a few hundred staff with --small); a folder that holds a database only with --force."),
-                                             runSample});
+CliCommand sampleCommand()
+{
+    return {QStringLiteral("sample"), QStringLiteral("sample OUT [--small] [--force]"),
+            QStringLiteral("Write the sample database and its transfers.csv into the folder OUT (a few hundred staff with --small); "
+                           "a folder that already holds a database only with --force."),
+            runSample};
+}
