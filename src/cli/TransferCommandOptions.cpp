@@ -25,7 +25,7 @@ bool TransferCommandOptions::parse(const QStringList &arguments, QString &error)
         };
         QString value;
         if (a == QLatin1String("--use-accents")) {
-            settings.ignoreAccents = false;
+            settings.accents = Accents::Keep;
         } else if (a == QLatin1String("--short-names-only")) {
             settings.shortAndLongClubNames = false;
         } else if (a == QLatin1String("--no-protected")) {
