@@ -6,6 +6,43 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+namespace {
+
+// The failures the database listed, under the same "File Error" heading the window's box has.
+void printFailures(const Database &database)
+{
+    QTextStream(stderr) << "File Error: " << database.errorString() << '\n';
+}
+
+// What the load or save found or did that the user should know (an interrupted save finished,
+// damage a save would not keep), one line each.
+void printNotices(const Database &database)
+{
+    QTextStream err(stderr);
+    for (const QString &notice : database.notices)
+        err << "corvane-cli: " << notice << '\n';
+}
+
+} // namespace
+
+bool loadDatabase(Database &database, const QString &path)
+{
+    const bool loaded = database.load(path);
+    printNotices(database);
+    if (!loaded)
+        printFailures(database);
+    return loaded;
+}
+
+bool saveDatabase(Database &database, const QString &path)
+{
+    const bool saved = database.save(path);
+    printNotices(database);
+    if (!saved)
+        printFailures(database);
+    return saved;
+}
+
 int saveDatabaseTo(Database &database, const QString &out)
 {
     // OUT is the path of an index.dat or a folder; the folder is created when missing.
@@ -16,5 +53,5 @@ int saveDatabaseTo(Database &database, const QString &out)
         QTextStream(stderr) << "corvane-cli: " << folder << ": the folder could not be created\n";
         return 1;
     }
-    return database.save(target) ? 0 : 1; // a failed save names its files on standard error
+    return saveDatabase(database, target) ? 0 : 1;
 }

@@ -114,8 +114,35 @@ void MainWindow::onOpen()
         return;
     // Remembered whatever the load's outcome, so the next dialog starts at the chosen file.
     settings.setString(databasePathSlot, path);
-    if (database.load(path))
+    const bool loaded = database.load(path);
+    showNotices();
+    if (loaded)
         buildWorkTabs();
+    else
+        showFileErrors();
+}
+
+// What a load or save found or did beyond its files (an interrupted save finished, damage a
+// save would not keep), in one box.
+void MainWindow::showNotices()
+{
+    if (database.notices.isEmpty())
+        return;
+    Prompter::Message box;
+    box.icon = Prompter::Icon::Warning;
+    box.title = tr("Database Notice");
+    box.text = database.notices.join(QLatin1Char('\n'));
+    prompter().message(box);
+}
+
+// The files a load or save could not read or write, with the reasons, in one box.
+void MainWindow::showFileErrors()
+{
+    Prompter::Message box;
+    box.icon = Prompter::Icon::None;
+    box.title = tr("File Error");
+    box.text = database.errorString();
+    prompter().message(box);
 }
 
 // Saving writes every table file; with no database in memory that would overwrite the
@@ -138,11 +165,14 @@ void MainWindow::onSave()
         return;
     const QString path = settings.stringValue(databasePathSlot);
     Prompter::Message m;
-    if (database.save(path)) {
+    const bool saved = database.save(path);
+    showNotices();
+    if (saved) {
         m.icon = Prompter::Icon::Information;
         m.title = tr("Database Saved");
         m.text = tr("The database was successfully saved to %1").arg(path);
     } else {
+        showFileErrors();
         m.icon = Prompter::Icon::Critical;
         m.title = tr("Error");
         m.text = tr("An error was encountered when attempting to save to %1").arg(path);

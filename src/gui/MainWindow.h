@@ -56,6 +56,8 @@ private:
     void buildToolBar();
     void buildWorkTabs();
     bool refuseSaveWithoutDatabase();
+    void showFileErrors();
+    void showNotices();
 
     Database database;
     SettingsFile settings;

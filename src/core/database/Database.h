@@ -9,15 +9,17 @@
 #include <QVector>
 
 class ProgressWindow;
+namespace safesave { class FolderLock; }
 
 class Database
 {
 public:
-    // Reads the whole database from the folder of path (the path of an index.dat), runs the
-    // validation pass and reports failures in one "File Error" box. True when everything
-    // could be read and the directory is usable.
+    // Reads the whole database from the folder of path (the path of an index.dat) and runs the
+    // validation pass. True when everything could be read and the directory is usable;
+    // otherwise errorString() and the failure lists say what went wrong.
     bool load(const QString &path);
     // Validates, then writes index.dat and the nineteen table files into the folder of path.
+    // False, with the failures listed, when any file could not be written.
     bool save(const QString &path);
 
     // True after a successful load, until the next failed one: only then may Save write.
@@ -34,8 +36,16 @@ public:
     // "name: reason" lines for the same failures, for the box and the command line.
     QStringList failureDetails;
     QString folder;
+    // What the latest load or save found and did beyond reading and writing that the user
+    // should know: an interrupted save finished, damage a save would not keep. One line each.
+    QStringList notices;
 
-    bool reportFileErrors();
+    // How long a load or save waits for another program reading or saving the same folder.
+    int lockWaitMs = 5000;
+
+    // The failures of the latest load or save as the "File Error" text: a heading, then one
+    // "name: reason" line per failure. Empty when it succeeded.
+    QString errorString() const;
 
 private:
     enum class WriteMode { Truncate, Append };
@@ -50,6 +60,7 @@ private:
     bool startFile(const QString &fileName);
     bool appendBytes(const QString &fileName, const QByteArray &bytes);
     bool finishSave();
+    bool lockAndRecover(safesave::FolderLock &lock);
     void fail(const QString &fileName, const QString &reason);
 
     ProgressWindow *progress = nullptr;
