@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "Version.h"
 #include "sample/SampleDatabase.h"
 #include "database/Text.h"
 #include "spreadsheet/Spreadsheet.h"
@@ -33,7 +34,7 @@ private slots:
     void initTestCase()
     {
         QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
-        QCoreApplication::setApplicationVersion(QStringLiteral("1.0.5"));
+        QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
         QCoreApplication::setOrganizationName(QStringLiteral("Halvering"));
         initTextTables();
         initLocaleDelimiter();
@@ -50,7 +51,7 @@ private slots:
     void titleAndUserGuideTab()
     {
         MainWindow w;
-        QCOMPARE(w.windowTitle(), QStringLiteral("Corvane v1.0.5 (kinda)"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Corvane v" CORVANE_VERSION " (kinda)"));
         QCOMPARE(w.minimumSize(), QSize(1152, 648));
         QTabWidget *tabs = w.tabWidget();
         QCOMPARE(tabs->count(), 1);
