@@ -42,23 +42,10 @@ static void initButtonImages()
     Q_INIT_RESOURCE(resources);
 }
 
-void MainWindowForm::setupUi(QMainWindow *window)
-{
-    if (window->objectName().isEmpty())
-        window->setObjectName(QStringLiteral("MainWindow"));
-    window->resize(800, 600);
-    centralWidget = new QWidget(window);
-    centralWidget->setObjectName(QStringLiteral("centralWidget"));
-    window->setCentralWidget(centralWidget);
-    window->setWindowTitle(QCoreApplication::translate("MainWindow", "MainWindow"));
-    QMetaObject::connectSlotsByName(window);
-}
-
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
 {
     initButtonImages();
-    form.setupUi(this);
     setWindowTitle(QStringLiteral("%1 v%2 (kinda)").arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion()));
     QApplication::setWindowIcon(QIcon(QStringLiteral("qvrt.ico")));
     buildUserGuideTab();
@@ -69,9 +56,13 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::buildUserGuideTab()
 {
+    // The window opens at its minimum size.
     setMinimumSize(1152, 648);
-    tabs = new QTabWidget(form.centralWidget);
-    auto *layout = new QGridLayout(form.centralWidget);
+    resize(minimumSize());
+    auto *central = new QWidget(this);
+    setCentralWidget(central);
+    tabs = new QTabWidget(central);
+    auto *layout = new QGridLayout(central);
     layout->addWidget(tabs, 0, 0);
     userGuide = new QTextEdit(tabs);
     tabs->addTab(userGuide, tr("User Guide"));
@@ -83,7 +74,6 @@ void MainWindow::buildUserGuideTab()
 void MainWindow::buildToolBar()
 {
     toolbar = new QToolBar(this);
-    toolbar->setObjectName(QStringLiteral("mainToolBar"));
     addToolBar(toolbar);
     toolbar->setFloatable(false);
     toolbar->setMovable(true);
