@@ -7,6 +7,7 @@
 
 #include "shell/SettingsFile.h"
 #include "database/Database.h"
+#include "database/Text.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -67,4 +68,5 @@ private:
     // The working tabs of the latest successful Open; a later Open replaces them.
     QPointer<TransferImporter> transferTab;
     QPointer<QWidget> exportTab;
+    Accents exportAccents = Accents::Fold; // the accent choice of the last matching run
 };

@@ -5,8 +5,9 @@
 
 #include <QDir>
 
-ExportRun::ExportRun(const ExportEntry &entry)
+ExportRun::ExportRun(const ExportEntry &entry, Accents accents)
     : entry(entry)
+    , accents(accents)
 {
 }
 
@@ -23,7 +24,7 @@ bool ExportRun::writeTo(const QString &file)
     {
         ProgressWindow progress(QStringLiteral("Preparing data"), 2);
         progress.step(QStringLiteral("Processing. Please Wait..."));
-        exported = entry.run && entry.run(sheet);
+        exported = entry.run && entry.run(sheet, accents);
         progress.complete(QStringLiteral("Process Complete"));
     }
     if (!exported) {

@@ -8,7 +8,8 @@
 class ExportRun
 {
 public:
-    explicit ExportRun(const ExportEntry &entry);
+    // accents: see ExportFunction (corvane-cli runs no matching before an export: always Fold).
+    explicit ExportRun(const ExportEntry &entry, Accents accents = Accents::Fold);
 
     // Fills a spreadsheet with the export and writes it to file. False when the export reported
     // failure (nothing is written) or the file could not be written (any earlier file of that
@@ -21,5 +22,6 @@ public:
 
 private:
     ExportEntry entry;
+    Accents accents;
     QString error;
 };

@@ -35,6 +35,8 @@ struct SpreadsheetReadOptions
 // sequence, otherwise Latin-1. readFile applies the same rule to the files it streams.
 QString decodeSpreadsheetText(const QByteArray &bytes);
 
+enum class Accents;
+
 // The table and its file. Choosing files, showing the warning about unexpected characters and
 // remembering the last path for the user are the window's business (src/gui/SpreadsheetFiles.h).
 class Spreadsheet
@@ -61,7 +63,7 @@ public:
     QString cell(int row, int column) const;
     QVariant cellVariant(int row, int column) const;
     QString cellDateKey(int row, int column) const;
-    QString cellMatchKey(int row, int column) const;
+    QString cellMatchKey(int row, int column, Accents accents) const;
     qint32 cellNumber(int row, int column) const;
 
     // The file last read or written; empty until then.

@@ -108,7 +108,7 @@ void Exporter::exportSelected()
         return;
     SpreadsheetFiles::rememberPath(path);
 
-    ExportRun run(entries[id]);
+    ExportRun run(entries[id], accents);
     if (!run.writeTo(path))
         showCritical(run.errorString());
 }

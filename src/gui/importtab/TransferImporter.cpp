@@ -51,17 +51,15 @@ private:
     EventPacer pacer;
 };
 
-TransferImporter::TransferImporter(SettingsFile &settingsFile, int firstOptionSlot, int folderSlotNumber,
-                                   QWidget *parent)
+TransferImporter::TransferImporter(SettingsFile &settingsFile, const TransferImportSlots &slotNumbers, QWidget *parent)
     : QWidget(parent)
     , settings(settingsFile)
-    , firstSettingsSlot(firstOptionSlot)
-    , folderSlot(folderSlotNumber)
+    , storage(slotNumbers)
 {
     buildButtonPanel();
     buildProgressPanel();
     buildSummaryPanel();
-    settingsWidget = new ImportSettingsPanel(settings, firstSettingsSlot, this);
+    settingsWidget = new ImportSettingsPanel(settings, storage.firstSetting, this);
 
     // The seven setting groups are taller than the tab of a window at its minimum size: they
     // scroll rather than squeeze the summary boxes and clip their own descriptions.
@@ -203,14 +201,16 @@ void TransferImporter::onOpen()
     SpreadsheetReadOptions options;
     options.reservedRows = reservedRows;
     options.warn = true;
-    if (!SpreadsheetFiles::open(*spreadsheet, settings.stringValue(folderSlot), options)) {
+    if (!SpreadsheetFiles::open(*spreadsheet, settings.stringValue(storage.spreadsheetFolder), options)) {
         onClose();
         return;
     }
-    settings.setString(folderSlot, spreadsheet->folderOfPath());
+    settings.setString(storage.spreadsheetFolder, spreadsheet->folderOfPath());
 
     setButtonsEnabled(false, false, false, false);
-    matcher = std::make_unique<TransferMatcher>(*spreadsheet, settingsWidget->importSettings());
+    const ImportSettings importSettings = settingsWidget->importSettings();
+    emit matchingStarted(importSettings.accents);
+    matcher = std::make_unique<TransferMatcher>(*spreadsheet, importSettings);
     matcher->detectNameColumns();
     const MatchCounts counts = matcher->matchRows(observer.get());
     showCounts(counts);

@@ -155,7 +155,7 @@ private slots:
         Spreadsheet sheet;
         sheet.appendDataRow(QStringLiteral("3/7/1985"), QString::fromUtf8("Jos\xC3\xA9 M\xC3\xBCller, Jr"));
         QCOMPARE(sheet.cellDateKey(row, column), dateKey);
-        QCOMPARE(sheet.cellMatchKey(row, column), matchKey);
+        QCOMPARE(sheet.cellMatchKey(row, column, Accents::Fold), matchKey);
     }
 
     void folderOfPath_data()
