@@ -270,7 +270,11 @@ int main(int argc, char **argv)
             QFile file(latin1File);
             file.open(QIODevice::ReadOnly);
             QTextStream in(&file);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+            in.setEncoding(QStringConverter::Latin1);
+#else
             in.setCodec("Latin-1");
+#endif
             streamRows.reserve(readBuffer);
             QString line;
             while (in.readLineInto(&line))
@@ -333,7 +337,11 @@ int main(int argc, char **argv)
         QFile file(plain);
         file.open(QIODevice::WriteOnly);
         QTextStream out(&file);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+        out.setEncoding(QStringConverter::Latin1);
+#else
         out.setCodec("Latin-1");
+#endif
         for (const auto *block : {&sheet.headerRows, &sheet.dataRows}) {
             for (const auto &row : *block)
                 out << row.join(localeDelimiter) << "\r\n";

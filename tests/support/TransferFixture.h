@@ -16,7 +16,6 @@
 #include <QMap>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTextCodec>
 
 #include <memory>
 

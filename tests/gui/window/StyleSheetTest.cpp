@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QtTest>
@@ -141,7 +142,10 @@ private slots:
             QVERIFY2(text.contains(QLatin1String(part)), part);
         QVERIFY(text.indexOf(QLatin1String("Credits")) < text.indexOf(QLatin1String("1900")));
         QVERIFY(text.indexOf(QLatin1String("1900")) < text.indexOf(QLatin1String("Click on Open")));
-        QVERIFY(edit.toHtml().contains(QLatin1String("font-weight:600;\">Click on Open")));
+        // Bold as the document holds it: its HTML spells the weight differently from one Qt to the next.
+        const QTextCursor hint = edit.document()->find(QStringLiteral("Click on Open"));
+        QVERIFY(!hint.isNull());
+        QCOMPARE(hint.charFormat().fontWeight(), int(QFont::Bold));
         QCOMPARE(edit.textCursor().position(), 0);
     }
 
