@@ -29,6 +29,11 @@ const QList<CliCommand> &cliCommands();
 int cliUsageError(const QString &message);
 
 class Database;
+// Loads the database of path (an index.dat); a failure is written to standard error.
+bool loadDatabase(Database &database, const QString &path);
+// Saves the database to path (an index.dat in an existing folder); a failure is written to
+// standard error.
+bool saveDatabase(Database &database, const QString &path);
 // Saves the loaded database to OUT, the path of an index.dat or a folder (created when missing),
 // as Save As does; returns the exit status.
 int saveDatabaseTo(Database &database, const QString &out);

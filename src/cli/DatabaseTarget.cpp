@@ -6,6 +6,32 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+namespace {
+
+// The failures the database listed, under the same "File Error" heading the window's box has.
+void printFailures(const Database &database)
+{
+    QTextStream(stderr) << "File Error: " << database.errorString() << '\n';
+}
+
+} // namespace
+
+bool loadDatabase(Database &database, const QString &path)
+{
+    if (database.load(path))
+        return true;
+    printFailures(database);
+    return false;
+}
+
+bool saveDatabase(Database &database, const QString &path)
+{
+    if (database.save(path))
+        return true;
+    printFailures(database);
+    return false;
+}
+
 int saveDatabaseTo(Database &database, const QString &out)
 {
     // OUT is the path of an index.dat or a folder; the folder is created when missing.
@@ -16,5 +42,5 @@ int saveDatabaseTo(Database &database, const QString &out)
         QTextStream(stderr) << "corvane-cli: " << folder << ": the folder could not be created\n";
         return 1;
     }
-    return database.save(target) ? 0 : 1; // a failed save names its files on standard error
+    return saveDatabase(database, target) ? 0 : 1;
 }

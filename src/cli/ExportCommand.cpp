@@ -34,7 +34,7 @@ int runExportCommand(const CliContext &context)
     }
 
     Database database;
-    if (!database.load(indexPathOf(args[0])))
+    if (!loadDatabase(database, indexPathOf(args[0])))
         return 1;
 
     QString error;

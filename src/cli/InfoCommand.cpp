@@ -13,8 +13,7 @@ int runInfo(const CliContext &context)
     if (context.arguments.size() != 1 || context.arguments.first().startsWith(QLatin1String("--")))
         return cliUsageError(QStringLiteral("info needs exactly one argument, the database (DB)"));
     Database database;
-    // A failed load has named its files and reasons on standard error ("File Error").
-    if (!database.load(Database::indexPathOf(context.arguments.first())))
+    if (!loadDatabase(database, Database::indexPathOf(context.arguments.first())))
         return 1;
 
     QTextStream out(stdout);

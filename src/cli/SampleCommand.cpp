@@ -1,8 +1,10 @@
 #include "CliCommand.h"
 
+#include "database/Database.h"
 #include "sample/SampleDatabase.h"
 #include "sample/SampleTransfers.h"
 
+#include <QDir>
 #include <QTextStream>
 
 namespace {
@@ -14,12 +16,15 @@ int runSample(const CliContext &context)
     if (args.size() != 1 || args.first().startsWith(QLatin1String("--")))
         return cliUsageError(QStringLiteral("sample needs one folder (OUT) and takes only --small"));
 
-    QString error;
-    if (!writeSampleDatabase(args.first(), small, &error)) {
-        if (!error.isEmpty())
-            QTextStream(stderr) << "corvane-cli: " << error << '\n';
+    const QString folder = args.first();
+    if (!QDir().mkpath(folder)) {
+        QTextStream(stderr) << "corvane-cli: " << folder << ": the folder could not be created\n";
         return 1;
     }
+    buildSampleTables(small);
+    Database database;
+    if (!saveDatabase(database, QDir(folder).filePath(QStringLiteral("index.dat"))))
+        return 1;
     // The transfer spreadsheet is made from the tables the sample has just filled.
     if (!SampleTransfers::write(args.first(), SampleTransfers::samplePlan(small))) {
         QTextStream(stderr) << "corvane-cli: " << args.first() << ": transfers.csv could not be written\n";

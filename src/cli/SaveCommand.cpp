@@ -11,8 +11,8 @@ int runSave(const CliContext &context)
         return cliUsageError(QStringLiteral("save needs two arguments, the database (DB) and the target (OUT)"));
 
     Database database;
-    if (!database.load(Database::indexPathOf(args.at(0))))
-        return 1; // the failures are on standard error already
+    if (!loadDatabase(database, Database::indexPathOf(args.at(0))))
+        return 1;
     return saveDatabaseTo(database, args.at(1));
 }
 

@@ -109,8 +109,8 @@ int runMatching(const TransferCommandOptions &options, Database &database, Sprea
                 TransferMatcher &matcher, TerminalTransferObserver &observer)
 {
     QTextStream err(stderr);
-    if (!database.load(options.database))
-        return 1; // the failures are on standard error already ("File Error")
+    if (!loadDatabase(database, options.database))
+        return 1;
     if (!sheet.readFile(options.spreadsheet, 1, true)) {
         QFile file(options.spreadsheet);
         const QString reason = file.open(QIODevice::ReadOnly) ? QStringLiteral("unreadable") : file.errorString();

@@ -116,6 +116,18 @@ void MainWindow::onOpen()
     settings.setString(databasePathSlot, path);
     if (database.load(path))
         buildWorkTabs();
+    else
+        showFileErrors();
+}
+
+// The files a load or save could not read or write, with the reasons, in one box.
+void MainWindow::showFileErrors()
+{
+    Prompter::Message box;
+    box.icon = Prompter::Icon::None;
+    box.title = tr("File Error");
+    box.text = database.errorString();
+    prompter().message(box);
 }
 
 // Saving writes every table file; with no database in memory that would overwrite the
@@ -143,6 +155,7 @@ void MainWindow::onSave()
         m.title = tr("Database Saved");
         m.text = tr("The database was successfully saved to %1").arg(path);
     } else {
+        showFileErrors();
         m.icon = Prompter::Icon::Critical;
         m.title = tr("Error");
         m.text = tr("An error was encountered when attempting to save to %1").arg(path);

@@ -55,6 +55,7 @@ private:
     void buildToolBar();
     void buildWorkTabs();
     bool refuseSaveWithoutDatabase();
+    void showFileErrors();
 
     Database database;
     SettingsFile settings;

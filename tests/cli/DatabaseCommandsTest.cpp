@@ -1,5 +1,7 @@
 // corvane-cli info, save and sample: what they print, write and exit with.
 
+#include "support/TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -24,17 +26,6 @@ CliResult runCli(const QStringList &arguments)
     return {cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1, cli.readAllStandardOutput(), cli.readAllStandardError()};
 }
 
-QByteArray folderBytes(const QString &folder)
-{
-    QByteArray all;
-    for (const QString &name : QDir(folder).entryList(QDir::Files, QDir::Name)) {
-        QFile f(QDir(folder).filePath(name));
-        f.open(QIODevice::ReadOnly);
-        all += name.toUtf8() + '\n' + f.readAll();
-    }
-    return all;
-}
-
 } // namespace
 
 class DatabaseCommandsTest : public QObject
@@ -52,7 +43,7 @@ private slots:
         QCOMPARE(made.exitCode, 0);
         QVERIFY(QFile::exists(sample + "/transfers.csv"));
         QCOMPARE(runCli({"sample", work.filePath("again"), "--small"}).exitCode, 0);
-        QCOMPARE(folderBytes(work.filePath("again")), folderBytes(sample));
+        QCOMPARE(folderSnapshot(work.filePath("again")), folderSnapshot(sample));
 
         const CliResult info = runCli({"info", sample});
         QCOMPARE(info.exitCode, 0);

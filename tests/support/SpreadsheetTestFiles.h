@@ -4,6 +4,7 @@
 // settings kept away from the real store, and a progress display that remembers what it showed.
 
 #include "shell/ProgressWindow.h"
+#include "support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -16,12 +17,6 @@ inline void writeBytes(const QString &fileName, const QByteArray &bytes)
     if (!file.open(QIODevice::WriteOnly))
         qFatal("cannot write %s", qPrintable(fileName));
     file.write(bytes);
-}
-
-inline QByteArray readBytes(const QString &fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 inline void useTestSettings()

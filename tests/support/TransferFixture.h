@@ -9,6 +9,7 @@
 #include "database/Text.h"
 #include "import/TransferMatcher.h"
 #include "spreadsheet/Spreadsheet.h"
+#include "support/TestFiles.h"
 
 #include <QDate>
 #include <QDir>
@@ -179,8 +180,7 @@ inline void writeLatin1(const QString &path, const QString &text)
 
 inline QString readLatin1(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+    return QString::fromLatin1(fileBytes(path));
 }
 
 // A fresh, empty working directory for the duration of one test.

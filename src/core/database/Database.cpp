@@ -1,8 +1,8 @@
 #include "database/Database.h"
 
 #include "shell/ProgressWindow.h"
-#include "shell/Prompter.h"
 #include "database/DirectoryNotifier.h"
+#include "database/TableFiles.h"
 #include "database/Tables.h"
 #include "database/Text.h"
 #include "database/Validation.h"
@@ -24,16 +24,7 @@
 
 namespace {
 
-const QString indexFileName = QStringLiteral("index.dat");
 const QString staffFileName = QStringLiteral("staff.dat");
-constexpr int indexHeaderSize = 8;
-constexpr int indexRecordSize = 67;
-
-// Directory entries of the four stretches of staff.dat.
-constexpr int staffEntry = 7;
-constexpr int staffAttributeEntry = 8;
-constexpr int playerEntry = 9;
-constexpr int staffLinkEntry = 21;
 
 // Tells the directory's views before and after a load or save rewrites it.
 class DirectoryChange
@@ -125,8 +116,8 @@ QString Database::folderOfPath(const QString &path)
 {
     // Only a final component that is exactly "index.dat" is cut off; the same text elsewhere
     // in the path names other folders and stays.
-    if (path.endsWith(indexFileName)) {
-        const int cut = path.size() - indexFileName.size();
+    if (path.endsWith(indexFileName())) {
+        const int cut = path.size() - indexFileName().size();
         if (cut == 0 || path.at(cut - 1) == QLatin1Char('/') || path.at(cut - 1) == QLatin1Char('\\'))
             return path.left(cut);
     }
@@ -137,7 +128,7 @@ QString Database::indexPathOf(const QString &argument)
 {
     const QFileInfo info(argument);
     if (info.isDir())
-        return QDir(argument).filePath(indexFileName);
+        return QDir(argument).filePath(indexFileName());
     return argument;
 }
 
@@ -205,21 +196,21 @@ bool Database::readTable(const QString &fileName, QVector<T> &table, int recordS
 bool Database::readDirectory()
 {
     if (progress)
-        progress->step(indexFileName);
+        progress->step(indexFileName());
     Tables &t = tables();
-    QFile file(folder + indexFileName);
+    QFile file(folder + indexFileName());
     if (!file.open(QIODevice::ReadOnly)) {
-        fail(indexFileName, file.errorString());
+        fail(indexFileName(), file.errorString());
         return false;
     }
     const qint64 size = file.size();
     if (size > qint64(std::numeric_limits<int>::max())) {
-        fail(indexFileName, QStringLiteral("too large for a directory (%1 bytes)").arg(size));
+        fail(indexFileName(), QStringLiteral("too large for a directory (%1 bytes)").arg(size));
         return false;
     }
     const QByteArray bytes = file.readAll();
     if (bytes.size() != size) {
-        fail(indexFileName, file.errorString());
+        fail(indexFileName(), file.errorString());
         return false;
     }
 
@@ -232,15 +223,15 @@ bool Database::readDirectory()
         std::memcpy(static_cast<void *>(t.directory.data()), bytes.constData() + indexHeaderSize, size_t(entries) * indexRecordSize);
 
     if (bytes.size() < indexHeaderSize) {
-        fail(indexFileName, QStringLiteral("shorter than its %1-byte header (%2 bytes)").arg(indexHeaderSize).arg(bytes.size()));
+        fail(indexFileName(), QStringLiteral("shorter than its %1-byte header (%2 bytes)").arg(indexHeaderSize).arg(bytes.size()));
         return false;
     }
     if ((bytes.size() - indexHeaderSize) % indexRecordSize != 0) {
-        fail(indexFileName, QStringLiteral("ends inside entry %1").arg(entries + 1));
+        fail(indexFileName(), QStringLiteral("ends inside entry %1").arg(entries + 1));
         return false;
     }
     if (entries < requiredDirectoryEntries) {
-        fail(indexFileName, QStringLiteral("holds %1 entries; at least %2 are needed").arg(entries).arg(requiredDirectoryEntries));
+        fail(indexFileName(), QStringLiteral("holds %1 entries; at least %2 are needed").arg(entries).arg(requiredDirectoryEntries));
         return false;
     }
     return true;
@@ -260,57 +251,37 @@ bool Database::load(const QString &path)
 
     Tables &t = tables();
     const bool directoryRead = readDirectory();
-    readTable(QStringLiteral("city.dat"), t.cities, 56, 0, -1);
-    readTable(QStringLiteral("club.dat"), t.clubs, 581, 0, -1);
-    readTable(QStringLiteral("club_comp.dat"), t.clubComps, 107, 0, -1);
-    readTable(QStringLiteral("club_comp_history.dat"), t.clubCompHistory, 26, 0, -1);
-    readTable(QStringLiteral("colour.dat"), t.colours, 58, 0, -1);
-    readTable(QStringLiteral("common_names.dat"), t.commonNames, 60, 0, -1);
-    readTable(QStringLiteral("continent.dat"), t.continents, 198, 0, -1);
-    readTable(QStringLiteral("first_names.dat"), t.firstNames, 60, 0, -1);
-    readTable(QStringLiteral("nat_club.dat"), t.natClubs, 581, 0, -1);
-    readTable(QStringLiteral("nation.dat"), t.nations, 290, 0, -1);
-    readTable(QStringLiteral("nation_comp.dat"), t.nationComps, 107, 0, -1);
-    readTable(QStringLiteral("nation_comp_history.dat"), t.nationCompHistory, 26, 0, -1);
-    readTable(QStringLiteral("officials.dat"), t.officials, 43, 0, -1);
-    readTable(QStringLiteral("second_names.dat"), t.secondNames, 60, 0, -1);
-    readTable(QStringLiteral("stadium.dat"), t.stadiums, 78, 0, -1);
-
-    // The stretches of staff.dat are placed by the directory just read; without a usable
-    // one there is nothing to locate them by (the failure of index.dat is already listed).
-    const auto stretch = [&](auto &table, int recordSize, int entry) {
+    forEachTableFile([&](const auto &file) {
+        if (!file.stretch) {
+            readTable(file.name(), file.of(t), file.recordSize, 0, -1);
+            return;
+        }
+        // The stretches of staff.dat are placed by the directory just read; without a usable
+        // one there is nothing to locate them by (the failure of index.dat is already listed).
         if (!directoryRead) {
             // Nothing to place the stretch by; a staff.dat that cannot be opened is still named.
             progress->step(staffFileName);
-            QFile file(folder + staffFileName);
-            if (!file.open(QIODevice::ReadOnly))
-                fail(staffFileName, file.errorString());
+            QFile staffFile(folder + staffFileName);
+            if (!staffFile.open(QIODevice::ReadOnly))
+                fail(staffFileName, staffFile.errorString());
             return;
         }
-        const IndexRecord &e = t.directory.at(entry);
+        const IndexRecord &e = t.directory.at(file.entry);
         if (e.recordCount < 0 || e.offset < 0) {
             progress->step(staffFileName);
             fail(staffFileName, QStringLiteral("directory entry %1 gives %2 records at offset %3")
-                                    .arg(entry + 1).arg(e.recordCount).arg(e.offset));
+                                    .arg(file.entry + 1).arg(e.recordCount).arg(e.offset));
             return;
         }
-        readTable(staffFileName, table, recordSize, e.offset, e.recordCount);
-    };
-    stretch(t.staff, 110, staffEntry);
-    stretch(t.staffAttributes, 68, staffAttributeEntry);
-    stretch(t.players, 70, playerEntry);
-    stretch(t.staffLinks, 52, staffLinkEntry);
-
-    readTable(QStringLiteral("staff_comp.dat"), t.staffComps, 101, 0, -1);
-    readTable(QStringLiteral("staff_comp_history.dat"), t.staffCompHistory, 58, 0, -1);
-    readTable(QStringLiteral("staff_history.dat"), t.staffHistory, 17, 0, -1);
+        readTable(staffFileName, file.of(t), file.recordSize, e.offset, e.recordCount);
+    });
 
     validate(window);
     window.complete(QStringLiteral("Process Complete"));
     progress = nullptr;
 
     loaded = failedFiles.isEmpty();
-    return reportFileErrors();
+    return loaded;
 }
 
 bool Database::startFile(const QString &fileName)
@@ -371,13 +342,13 @@ bool Database::writeTable(const QString &fileName, const QVector<T> &table, int 
 bool Database::writeDirectory()
 {
     if (progress)
-        progress->step(indexFileName);
+        progress->step(indexFileName());
     const Tables &t = tables();
-    if (!startFile(indexFileName))
+    if (!startFile(indexFileName()))
         return false;
     QByteArray bytes(t.directoryHeader.data(), int(t.directoryHeader.size()));
     bytes += fileBytes(t.directory, indexRecordSize);
-    return appendBytes(indexFileName, bytes);
+    return appendBytes(indexFileName(), bytes);
 }
 
 bool Database::finishSave()
@@ -454,11 +425,11 @@ bool Database::save(const QString &path)
     if (t.directory.size() < requiredDirectoryEntries) {
         // Without the fixed entries the layout of staff.dat cannot be described, so nothing
         // is written at all.
-        fail(indexFileName, QStringLiteral("the directory holds %1 entries; at least %2 are needed, nothing was written")
+        fail(indexFileName(), QStringLiteral("the directory holds %1 entries; at least %2 are needed, nothing was written")
                                 .arg(t.directory.size()).arg(requiredDirectoryEntries));
         window.complete(QStringLiteral("Process Complete"));
         progress = nullptr;
-        return reportFileErrors();
+        return false;
     }
 
     validate(window);
@@ -466,49 +437,39 @@ bool Database::save(const QString &path)
     SaveState state;
     saving = &state;
     writeDirectory();
-    writeTable(QStringLiteral("city.dat"), t.cities, 56, WriteMode::Truncate);
-    writeTable(QStringLiteral("club.dat"), t.clubs, 581, WriteMode::Truncate);
-    writeTable(QStringLiteral("club_comp.dat"), t.clubComps, 107, WriteMode::Truncate);
-    writeTable(QStringLiteral("club_comp_history.dat"), t.clubCompHistory, 26, WriteMode::Truncate);
-    writeTable(QStringLiteral("colour.dat"), t.colours, 58, WriteMode::Truncate);
-    writeTable(QStringLiteral("common_names.dat"), t.commonNames, 60, WriteMode::Truncate);
-    writeTable(QStringLiteral("continent.dat"), t.continents, 198, WriteMode::Truncate);
-    writeTable(QStringLiteral("first_names.dat"), t.firstNames, 60, WriteMode::Truncate);
-    writeTable(QStringLiteral("nat_club.dat"), t.natClubs, 581, WriteMode::Truncate);
-    writeTable(QStringLiteral("nation.dat"), t.nations, 290, WriteMode::Truncate);
-    writeTable(QStringLiteral("nation_comp.dat"), t.nationComps, 107, WriteMode::Truncate);
-    writeTable(QStringLiteral("nation_comp_history.dat"), t.nationCompHistory, 26, WriteMode::Truncate);
-    writeTable(QStringLiteral("officials.dat"), t.officials, 43, WriteMode::Truncate);
-    writeTable(QStringLiteral("second_names.dat"), t.secondNames, 60, WriteMode::Truncate);
-    writeTable(QStringLiteral("stadium.dat"), t.stadiums, 78, WriteMode::Truncate);
-    writeTable(staffFileName, t.staff, 110, WriteMode::Truncate);
-    writeTable(staffFileName, t.staffAttributes, 68, WriteMode::Append);
-    writeTable(staffFileName, t.players, 70, WriteMode::Append);
-    writeTable(staffFileName, t.staffLinks, 52, WriteMode::Append);
-    writeTable(QStringLiteral("staff_comp.dat"), t.staffComps, 101, WriteMode::Truncate);
-    writeTable(QStringLiteral("staff_comp_history.dat"), t.staffCompHistory, 58, WriteMode::Truncate);
-    writeTable(QStringLiteral("staff_history.dat"), t.staffHistory, 17, WriteMode::Truncate);
+    const char *previousFile = nullptr;
+    forEachTableFile([&](const auto &file) {
+        // The stretches of staff.dat go one after the other into the same file.
+        const bool sameFile = previousFile && std::strcmp(previousFile, file.fileName) == 0;
+        writeTable(file.name(), file.of(t), file.recordSize, sameFile ? WriteMode::Append : WriteMode::Truncate);
+        previousFile = file.fileName;
+    });
     finishSave();
     saving = nullptr;
 
     window.complete(QStringLiteral("Process Complete"));
     progress = nullptr;
-    return reportFileErrors();
+    return failedFiles.isEmpty();
 }
 
-bool Database::reportFileErrors()
+QString Database::errorString() const
 {
     if (failedFiles.isEmpty())
-        return true;
+        return QString();
     QString text = QStringLiteral("The following file(s) could not be accessed:\n");
-    for (const QString &line : qAsConst(failureDetails))
+    for (const QString &line : failureDetails)
         text += QLatin1Char('\n') + line;
-    Prompter::Message box;
-    box.icon = Prompter::Icon::None;
-    box.title = QStringLiteral("File Error");
-    box.text = text;
-    prompter().message(box);
-    return false;
+    return text;
+}
+
+QStringList databaseFileNames()
+{
+    QStringList names{indexFileName()};
+    forEachTableFile([&](const auto &file) {
+        if (!names.contains(file.name()))
+            names.append(file.name());
+    });
+    return names;
 }
 
 void updateDirectory()
@@ -522,26 +483,15 @@ void updateDirectory()
         d[entry].recordCount = qint32(quint32(count));
         d[entry].offset = qint32(quint32(offset));
     };
-    set(0, t.clubs.size(), 0);
-    set(1, t.natClubs.size(), 0);
-    set(2, t.colours.size(), 0);
-    set(3, t.continents.size(), 0);
-    set(4, t.nations.size(), 0);
-    set(5, t.officials.size(), 0);
-    set(6, t.stadiums.size(), 0);
-    set(staffEntry, t.staff.size(), 0);
-    set(staffAttributeEntry, t.staffAttributes.size(), qint64(d[staffEntry].recordCount) * 110);
-    set(playerEntry, t.players.size(), qint64(d[staffAttributeEntry].offset) + qint64(d[staffAttributeEntry].recordCount) * 68);
-    set(10, t.staffComps.size(), 0);
-    set(11, t.cities.size(), 0);
-    set(12, t.clubComps.size(), 0);
-    set(13, t.nationComps.size(), 0);
-    set(14, t.firstNames.size(), 0);
-    set(15, t.secondNames.size(), 0);
-    set(16, t.commonNames.size(), 0);
-    set(17, t.staffHistory.size(), 0);
-    set(18, t.staffCompHistory.size(), 0);
-    set(19, t.clubCompHistory.size(), 0);
-    set(20, t.nationCompHistory.size(), 0);
-    set(staffLinkEntry, t.staffLinks.size(), qint64(d[playerEntry].offset) + qint64(d[playerEntry].recordCount) * 70);
+    // Whole-file tables start at 0; each stretch of staff.dat starts where the one before ends.
+    qint64 stretchStart = 0;
+    forEachTableFile([&](const auto &file) {
+        const qint64 count = file.of(t).size();
+        if (!file.stretch) {
+            set(file.entry, count, 0);
+            return;
+        }
+        set(file.entry, count, stretchStart);
+        stretchStart = qint64(d[file.entry].offset) + qint64(d[file.entry].recordCount) * file.recordSize;
+    });
 }

@@ -13,11 +13,12 @@ class ProgressWindow;
 class Database
 {
 public:
-    // Reads the whole database from the folder of path (the path of an index.dat), runs the
-    // validation pass and reports failures in one "File Error" box. True when everything
-    // could be read and the directory is usable.
+    // Reads the whole database from the folder of path (the path of an index.dat) and runs the
+    // validation pass. True when everything could be read and the directory is usable;
+    // otherwise errorString() and the failure lists say what went wrong.
     bool load(const QString &path);
     // Validates, then writes index.dat and the nineteen table files into the folder of path.
+    // False, with the failures listed, when any file could not be written.
     bool save(const QString &path);
 
     // True after a successful load, until the next failed one: only then may Save write.
@@ -35,7 +36,9 @@ public:
     QStringList failureDetails;
     QString folder;
 
-    bool reportFileErrors();
+    // The failures of the latest load or save as the "File Error" text: a heading, then one
+    // "name: reason" line per failure. Empty when it succeeded.
+    QString errorString() const;
 
 private:
     enum class WriteMode { Truncate, Append };

@@ -19,25 +19,6 @@ char *slotsOf(ClubRecord &club, size_t fieldOffset)
     return reinterpret_cast<char *>(&club) + fieldOffset;
 }
 
-bool placeInList(char *places, int size, qint32 staffPosition)
-{
-    for (int i = 0; i < size; ++i) {
-        qint32 holder;
-        std::memcpy(&holder, places + 4 * i, 4);
-        if (holder == -1) {
-            std::memcpy(places + 4 * i, &staffPosition, 4);
-            return true;
-        }
-    }
-    return false;
-}
-
-// A single slot takes the person only while it is free.
-bool placeInSlot(char *slot, qint32 staffPosition)
-{
-    return placeInList(slot, 1, staffPosition);
-}
-
 constexpr size_t rosterStart = offsetof(ClubRecord, jobSlot1);
 constexpr size_t rosterEnd = offsetof(ClubRecord, opaque475);
 static_assert(rosterEnd - rosterStart == 71 * 4, "the 71 roster places lie back to back");
@@ -46,6 +27,58 @@ void resetRosters(QVector<ClubRecord> &clubs)
 {
     for (ClubRecord &club : clubs)
         std::memset(slotsOf(club, rosterStart), 0xFF, rosterEnd - rosterStart); // every slot -1
+}
+
+// The roster lists of one club.
+enum RosterList { Slot1, Slots2to4, Slot5, Slot6, Squad, Slots8, Slots9, Slots10, ListCount, NoList = ListCount };
+
+constexpr size_t listOffset[ListCount] = {
+    offsetof(ClubRecord, jobSlot1), offsetof(ClubRecord, jobSlots2to4), offsetof(ClubRecord, jobSlot5),
+    offsetof(ClubRecord, jobSlot6), offsetof(ClubRecord, squad),        offsetof(ClubRecord, jobSlots8),
+    offsetof(ClubRecord, jobSlots9), offsetof(ClubRecord, jobSlots10)};
+constexpr int listSize[ListCount] = {1, 3, 1, 1, 50, 5, 7, 3};
+
+// Where a job places a person: up to two lists. The second is tried either always (a
+// player-coach is a coach and a player) or only when the first took the person (a
+// player-manager joins the squad only once he holds the manager's slot).
+struct RosterPlaces
+{
+    RosterList first = NoList;
+    RosterList second = NoList;
+    bool secondNeedsFirst = false;
+};
+
+RosterPlaces rosterPlacesFor(qint8 jobCode)
+{
+    switch (jobCode) {
+    case 1: return {Slot1};
+    case 2: case 3: case 4: return {Slots2to4};
+    case 5: case 7: return {Slot5};
+    case 6: return {Slot6};
+    case 8: return {Slots8};
+    case 9: return {Slots9};
+    case 10: return {Slots10};
+    case 11: return {Squad};
+    case 12: case 14: return {Slot5, Squad, true};
+    case 13: return {Slot6, Squad, true};
+    case 15: return {Slots8, Squad, false};
+    default: return {}; // 0, 16, 17 and anything else take no place
+    }
+}
+
+// Places the person by the job's places through add(list), which puts him on one list and
+// says whether there was room; true when every list tried took him.
+template <typename Add>
+bool placeByJob(qint8 jobCode, Add &&add)
+{
+    const RosterPlaces places = rosterPlacesFor(jobCode);
+    if (places.first == NoList)
+        return false;
+    const bool first = add(places.first);
+    if (places.second == NoList || (!first && places.secondNeedsFirst))
+        return first;
+    const bool second = add(places.second);
+    return first && second;
 }
 
 } // namespace
@@ -57,61 +90,22 @@ bool addToRoster(qint32 combinedClubId, qint32 staffPosition, qint8 jobCode)
     ClubRecord *club = resolveClub(combinedClubId);
     if (!club)
         return false;
-
-    char *slot1 = slotsOf(*club, offsetof(ClubRecord, jobSlot1));
-    char *slots2to4 = slotsOf(*club, offsetof(ClubRecord, jobSlots2to4));
-    char *slot5 = slotsOf(*club, offsetof(ClubRecord, jobSlot5));
-    char *slot6 = slotsOf(*club, offsetof(ClubRecord, jobSlot6));
-    char *squad = slotsOf(*club, offsetof(ClubRecord, squad));
-    char *slots8 = slotsOf(*club, offsetof(ClubRecord, jobSlots8));
-    char *slots9 = slotsOf(*club, offsetof(ClubRecord, jobSlots9));
-    char *slots10 = slotsOf(*club, offsetof(ClubRecord, jobSlots10));
-
-    switch (jobCode) {
-    case 1:
-        return placeInSlot(slot1, staffPosition);
-    case 2:
-    case 3:
-    case 4:
-        return placeInList(slots2to4, 3, staffPosition);
-    case 5:
-    case 7:
-        return placeInSlot(slot5, staffPosition);
-    case 6:
-        return placeInSlot(slot6, staffPosition);
-    case 8:
-        return placeInList(slots8, 5, staffPosition);
-    case 9:
-        return placeInList(slots9, 7, staffPosition);
-    case 10:
-        return placeInList(slots10, 3, staffPosition);
-    case 11:
-        return placeInList(squad, 50, staffPosition);
-    case 12:
-    case 14:
-        return placeInSlot(slot5, staffPosition) && placeInList(squad, 50, staffPosition);
-    case 13:
-        return placeInSlot(slot6, staffPosition) && placeInList(squad, 50, staffPosition);
-    case 15: {
-        const bool coach = placeInList(slots8, 5, staffPosition);
-        const bool player = placeInList(squad, 50, staffPosition);
-        return coach && player;
-    }
-    default: // 0, 16, 17 and anything else take no place
+    // A list takes the person in its first free (-1) place.
+    return placeByJob(jobCode, [&](RosterList list) {
+        char *places = slotsOf(*club, listOffset[list]);
+        for (int i = 0; i < listSize[list]; ++i) {
+            qint32 holder;
+            std::memcpy(&holder, places + 4 * i, 4);
+            if (holder == -1) {
+                std::memcpy(places + 4 * i, &staffPosition, 4);
+                return true;
+            }
+        }
         return false;
-    }
+    });
 }
 
 namespace {
-
-// The roster lists of one club, in the order of RosterFill's counters.
-enum RosterList { Slot1, Slots2to4, Slot5, Slot6, Squad, Slots8, Slots9, Slots10, ListCount };
-
-constexpr size_t listOffset[ListCount] = {
-    offsetof(ClubRecord, jobSlot1), offsetof(ClubRecord, jobSlots2to4), offsetof(ClubRecord, jobSlot5),
-    offsetof(ClubRecord, jobSlot6), offsetof(ClubRecord, squad),        offsetof(ClubRecord, jobSlots8),
-    offsetof(ClubRecord, jobSlots9), offsetof(ClubRecord, jobSlots10)};
-constexpr int listSize[ListCount] = {1, 3, 1, 1, 50, 5, 7, 3};
 
 // The pass clears every roster and then only ever fills the first free slot, so the first
 // free slot of a list is the number of people placed in it so far. Counting them keeps each
@@ -134,20 +128,7 @@ public:
             ++counts[list];
             return true;
         };
-        switch (jobCode) {
-        case 1: add(Slot1); break;
-        case 2: case 3: case 4: add(Slots2to4); break;
-        case 5: case 7: add(Slot5); break;
-        case 6: add(Slot6); break;
-        case 8: add(Slots8); break;
-        case 9: add(Slots9); break;
-        case 10: add(Slots10); break;
-        case 11: add(Squad); break;
-        case 12: case 14: if (add(Slot5)) add(Squad); break;
-        case 13: if (add(Slot6)) add(Squad); break;
-        case 15: add(Slots8); add(Squad); break;
-        default: break;
-        }
+        placeByJob(jobCode, add);
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "shell/ProgressWindow.h"
 #include "database/Database.h"
+#include "database/TableFiles.h"
 #include "database/Tables.h"
 #include "database/Text.h"
 #include "database/Validation.h"
@@ -433,11 +434,8 @@ private:
 
     void buildDirectory()
     {
-        static const char *const entryNames[] = {
-            "club.dat", "nat_club.dat", "colour.dat", "continent.dat", "nation.dat", "officials.dat", "stadium.dat",
-            "staff.dat", "staff.dat", "staff.dat", "staff_comp.dat", "city.dat", "club_comp.dat", "nation_comp.dat",
-            "first_names.dat", "second_names.dat", "common_names.dat", "staff_history.dat", "staff_comp_history.dat",
-            "club_comp_history.dat", "nation_comp_history.dat", "staff.dat"};
+        const char *entryNames[requiredDirectoryEntries] = {};
+        forEachTableFile([&](const auto &file) { entryNames[file.entry] = file.fileName; });
         Tables &t = tables();
         const char header[8] = {'\x03', '\x00', '\x00', '\x00', '\x16', '\x00', '\x00', '\x00'};
         std::memcpy(t.directoryHeader.data(), header, 8);
@@ -968,7 +966,8 @@ bool writeSampleDatabase(const QString &folder, bool small, QString *error)
     }
     buildSampleTables(small);
     Database database;
+    const bool saved = database.save(QDir(folder).filePath(QStringLiteral("index.dat")));
     if (error)
-        error->clear();
-    return database.save(QDir(folder).filePath(QStringLiteral("index.dat")));
+        *error = database.errorString();
+    return saved;
 }

@@ -22,7 +22,6 @@ SampleCounts sampleCounts(bool small);
 void buildSampleTables(bool small);
 
 // Builds the sample and writes the twenty files into folder (created when missing) through the
-// database's own save. On failure returns false. Failures of the table files are shown in the
-// "File Error" box (standard error in corvane-cli) and leave error empty; any other failure
-// (the folder cannot be created) is described in error.
+// database's own save. On failure returns false and describes it in error: the folder that
+// could not be created, or the files that could not be written.
 bool writeSampleDatabase(const QString &folder, bool small, QString *error);

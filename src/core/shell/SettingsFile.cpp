@@ -3,7 +3,11 @@
 #include <QDataStream>
 #include <QFile>
 #include <QSaveFile>
+#include <QTextStream>
 #include <QtEndian>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -31,8 +35,13 @@ SettingsFile::SettingsFile(const QString &name)
     : fileName(name)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (file.exists())
+            error = QStringLiteral("%1: %2").arg(fileName, file.errorString());
         return;
+    }
+    // Whatever stops the reading below leaves the list empty; this says so.
+    error = QStringLiteral("%1: not a settings file or damaged; the settings start empty").arg(fileName);
     QDataStream in(&file);
     in.setVersion(QDataStream::Qt_5_11);
     qint32 magic = 0;
@@ -61,30 +70,43 @@ SettingsFile::SettingsFile(const QString &name)
         list.append(v);
     }
     values = list;
+    error.clear();
 }
 
 SettingsFile::~SettingsFile()
 {
-    write();
+    if (!write())
+        QTextStream(stderr) << error << '\n';
 }
 
 bool SettingsFile::write() const
 {
     // Through a temporary file beside it: a full disk must not leave the remembered
     // settings truncated.
+    error.clear();
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    errno = 0;
+    const auto failed = [&] {
+        // A write cut short by a full disk leaves the file without a reason of its own.
+        QString reason = file.errorString();
+        if ((reason.isEmpty() || reason == QLatin1String("Unknown error")) && errno != 0)
+            reason = QString::fromLocal8Bit(std::strerror(errno));
+        error = QStringLiteral("%1 could not be written: %2").arg(fileName, reason);
         return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return failed();
     QDataStream out(&file);
     out.setVersion(QDataStream::Qt_5_11);
     out << settingsMagic << values;
     // commit() does not notice a failure of the buffered bytes it writes out itself, so they
     // are written out and checked here first.
     if (out.status() != QDataStream::Ok || !file.flush()) {
+        failed();
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return file.commit() || failed();
 }
 
 QVariant SettingsFile::value(int slot) const

@@ -10,9 +10,11 @@
 class SettingsFile
 {
 public:
-    // Reads fileName; a missing, foreign or damaged file gives an empty list.
+    // Reads fileName; a missing, foreign or damaged file gives an empty list (errorString()
+    // then says why, except for a missing file: the first run has none).
     explicit SettingsFile(const QString &fileName = QStringLiteral("settings.dat"));
-    // Writes the list back (failures are silent: the run's changes are lost).
+    // Writes the list back; a failure is written to standard error, since nobody is left to
+    // ask at the end of the run (the run's changes are lost, the file stays as it was).
     ~SettingsFile();
     SettingsFile(const SettingsFile &) = delete;
     SettingsFile &operator=(const SettingsFile &) = delete;
@@ -26,7 +28,11 @@ public:
     void setDouble(int slot, double x);
     void setString(int slot, const QString &text);
 
-    bool write() const; // what the destructor does; true when the file was written
+    // What the destructor does; true when the file was written, otherwise errorString()
+    // names the file and the reason and the file is left as it was.
+    bool write() const;
+    // The latest failure to read or write, with the file's path; empty when there was none.
+    QString errorString() const { return error; }
 
     static constexpr qint32 settingsMagic = 1002;
 
@@ -35,4 +41,5 @@ private:
 
     QString fileName;
     QVariantList values;
+    mutable QString error;
 };

@@ -2,9 +2,9 @@
 #include "database/Database.h"
 #include "sample/SampleDatabase.h"
 #include "database/Tables.h"
+#include "database/TableFiles.h"
 #include "database/Text.h"
-#include "support/FaultInjection.h"
-#include "support/ScriptedPrompter.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,35 +14,19 @@
 
 namespace {
 
+// Spelled out here rather than taken from the database's own list, so that a file dropped
+// from that list is noticed.
 const QStringList tableFiles = {
     "index.dat", "city.dat", "club.dat", "club_comp.dat", "club_comp_history.dat", "colour.dat", "common_names.dat",
     "continent.dat", "first_names.dat", "nat_club.dat", "nation.dat", "nation_comp.dat", "nation_comp_history.dat",
     "officials.dat", "second_names.dat", "stadium.dat", "staff.dat", "staff_comp.dat", "staff_comp_history.dat",
     "staff_history.dat"};
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return f.readAll();
-}
-
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(f.write(bytes), qint64(bytes.size()));
-}
-
-// Every file of a folder with its bytes: what "the folder is untouched" compares.
-QMap<QString, QByteArray> snapshot(const QString &folder)
-{
-    QMap<QString, QByteArray> files;
-    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    for (const QFileInfo &info : entries)
-        files.insert(info.fileName(), info.isDir() ? QByteArray("<folder>") : readFile(info.filePath()));
-    return files;
 }
 
 qint32 entryInt(const QByteArray &index, int entry, int fieldOffset)
@@ -127,19 +111,17 @@ private slots:
     // A folder whose own name contains "index.dat" is read, not a different folder.
     void loadsFromFolderNamedLikeTheDirectory()
     {
-        ScriptedPrompter prompter;
         const QString folder = work.filePath("index.dat copies");
         QDir(folder).removeRecursively();
         QVERIFY(QDir().rename(freshCopy("renamed"), folder));
         Database db;
         QVERIFY(db.load(folder + "/index.dat"));
         QVERIFY(db.isLoaded());
-        QVERIFY(prompter.messages.isEmpty());
+        QCOMPARE(db.errorString(), QString());
     }
 
     void caseMismatchFailsEveryFile()
     {
-        ScriptedPrompter prompter;
         Database db;
         QVERIFY(!db.load(sample + "/INDEX.DAT"));
         QVERIFY(!db.isLoaded());
@@ -148,26 +130,29 @@ private slots:
 
     void loadAndSaveRoundTripIsByteIdentical()
     {
-        ScriptedPrompter prompter;
         Database db;
         QVERIFY(db.load(sample + "/index.dat"));
         const QString out = work.filePath("roundtrip");
         QDir().mkpath(out);
         QVERIFY(db.save(out + "/index.dat"));
         for (const QString &file : tableFiles)
-            QVERIFY2(readFile(sample + "/" + file) == readFile(out + "/" + file), qPrintable(file));
-        QCOMPARE(snapshot(out).size(), tableFiles.size()); // nothing else written, no temporaries left
-        QVERIFY(prompter.messages.isEmpty());
+            QVERIFY2(fileBytes(sample + "/" + file) == fileBytes(out + "/" + file), qPrintable(file));
+        QStringList written = folderSnapshot(out).keys();
+        QStringList expected = tableFiles;
+        written.sort();
+        expected.sort();
+        QCOMPARE(written, expected); // nothing else written, no temporaries left
+        QCOMPARE(databaseFileNames(), tableFiles); // the database's own list, in load order
+        QCOMPARE(db.errorString(), QString());
     }
 
     // The derived data is recomputed, every other byte carried through.
     void loadRecomputesDerivedDataOnly()
     {
-        ScriptedPrompter prompter;
         const QString folder = freshCopy("derived");
-        QByteArray clubs = readFile(folder + "/club.dat");
-        QByteArray nations = readFile(folder + "/nation.dat");
-        QByteArray index = readFile(folder + "/index.dat");
+        QByteArray clubs = fileBytes(folder + "/club.dat");
+        QByteArray nations = fileBytes(folder + "/nation.dat");
+        QByteArray index = fileBytes(folder + "/index.dat");
         const QByteArray originalClubs = clubs, originalNations = nations, originalIndex = index;
         clubs.replace(191, 284, QByteArray(284, '\x07')); // club 0's rosters garbled
         nations.replace(134, 6, QByteArray(6, '\x09'));   // nation 0's counters garbled
@@ -179,27 +164,25 @@ private slots:
         Database db;
         QVERIFY(db.load(folder + "/index.dat"));
         QVERIFY(db.save(folder + "/index.dat"));
-        QCOMPARE(readFile(folder + "/club.dat"), originalClubs);
-        QCOMPARE(readFile(folder + "/nation.dat"), originalNations);
-        QCOMPARE(readFile(folder + "/index.dat"), originalIndex);
+        QCOMPARE(fileBytes(folder + "/club.dat"), originalClubs);
+        QCOMPARE(fileBytes(folder + "/nation.dat"), originalNations);
+        QCOMPARE(fileBytes(folder + "/index.dat"), originalIndex);
     }
 
     void partialRecordIsIgnoredAndDropped()
     {
-        ScriptedPrompter prompter;
         const QString folder = freshCopy("partial");
-        const QByteArray cities = readFile(folder + "/city.dat");
+        const QByteArray cities = fileBytes(folder + "/city.dat");
         writeFile(folder + "/city.dat", cities + QByteArray(30, 'x'));
         Database db;
         QVERIFY(db.load(folder + "/index.dat"));
         QCOMPARE(tables().cities.size(), cities.size() / 56);
         QVERIFY(db.save(folder + "/index.dat"));
-        QCOMPARE(readFile(folder + "/city.dat"), cities);
+        QCOMPARE(fileBytes(folder + "/city.dat"), cities);
     }
 
     void emptyTableGivesCountZero()
     {
-        ScriptedPrompter prompter;
         const QString folder = freshCopy("empty");
         writeFile(folder + "/stadium.dat", QByteArray());
         Database db;
@@ -209,7 +192,6 @@ private slots:
 
     void directoryUpdateWithAddedStaffAndPlayers()
     {
-        ScriptedPrompter prompter;
         const QString folder = freshCopy("added");
         Database db;
         QVERIFY(db.load(folder + "/index.dat"));
@@ -228,7 +210,7 @@ private slots:
         QCOMPARE(t.players.last().id, players + 1);
         QVERIFY(db.save(folder + "/index.dat"));
 
-        const QByteArray index = readFile(folder + "/index.dat");
+        const QByteArray index = fileBytes(folder + "/index.dat");
         QCOMPARE(entryInt(index, 7, countField), staff + 3);
         QCOMPARE(entryInt(index, 7, offsetField), 0);
         QCOMPARE(entryInt(index, 8, countField), attributes);
@@ -251,7 +233,6 @@ private slots:
 
     void missingFileKeepsPreviousTableAndFails()
     {
-        ScriptedPrompter prompter;
         const QString folder = freshCopy("missing");
         Database db;
         QVERIFY(db.load(folder + "/index.dat"));
@@ -261,11 +242,7 @@ private slots:
         QVERIFY(!db.isLoaded());
         QCOMPARE(tables().cities.size(), cities);
         QCOMPARE(db.failedFiles, QStringList{"city.dat"});
-        QCOMPARE(prompter.messages.size(), 1);
-        const Prompter::Message &box = prompter.messages.first();
-        QCOMPARE(box.title, QStringLiteral("File Error"));
-        QCOMPARE(box.icon, Prompter::Icon::None);
-        QCOMPARE(box.text, QStringLiteral("The following file(s) could not be accessed:\n\ncity.dat: No such file or directory"));
+        QCOMPARE(db.errorString(), QStringLiteral("The following file(s) could not be accessed:\n\ncity.dat: No such file or directory"));
 
         QFile::remove(folder + "/staff.dat");
         QVERIFY(!db.load(folder + "/index.dat"));
@@ -293,9 +270,8 @@ private slots:
     {
         QFETCH(QString, damage);
         QFETCH(QString, reported);
-        ScriptedPrompter prompter;
         const QString folder = freshCopy("damaged");
-        QByteArray index = readFile(folder + "/index.dat");
+        QByteArray index = fileBytes(folder + "/index.dat");
         const QStringList parts = damage.split(':');
         if (parts.at(0) == "truncate") {
             index.truncate(parts.at(1).toInt());
@@ -310,8 +286,7 @@ private slots:
         Database db;
         QVERIFY(!db.load(folder + "/index.dat"));
         QVERIFY(!db.isLoaded());
-        QCOMPARE(prompter.messages.size(), 1);
-        QVERIFY2(prompter.messages.first().text.contains(reported), qPrintable(prompter.messages.first().text));
+        QVERIFY2(db.errorString().contains(reported), qPrintable(db.errorString()));
 
         // A save with a directory that cannot place the tables writes nothing.
         if (tables().directory.size() < requiredDirectoryEntries) {
@@ -323,51 +298,8 @@ private slots:
         }
     }
 
-    void failedSaveLeavesFolderUntouched_data()
-    {
-        QTest::addColumn<QString>("fault");
-        QTest::addColumn<QString>("reported");
-        QTest::newRow("disk full while writing staff.dat") << "limit" << "staff.dat: File too large";
-        QTest::newRow("folder in the way of city.dat") << "folder" << "city.dat: a folder of that name is in the way";
-        QTest::newRow("target folder missing") << "missing" << "index.dat: No such file or directory";
-    }
-    void failedSaveLeavesFolderUntouched()
-    {
-        QFETCH(QString, fault);
-        QFETCH(QString, reported);
-        ScriptedPrompter prompter;
-        Database db;
-        QVERIFY(db.load(sample + "/index.dat"));
-        tables().staff.append(StaffRecord()); // the save would change staff.dat and index.dat
-
-        QString folder = freshCopy("failing");
-        if (fault == "folder") {
-            QFile::remove(folder + "/city.dat");
-            QDir().mkpath(folder + "/city.dat");
-        } else if (fault == "missing") {
-            QDir(folder).removeRecursively();
-        }
-        const QMap<QString, QByteArray> before = snapshot(folder);
-        bool saved;
-        if (fault == "limit") {
-            const FileSizeLimit limit(40000); // below staff.dat, above every other file
-            saved = db.save(folder + "/index.dat");
-        } else {
-            saved = db.save(folder + "/index.dat");
-        }
-        QVERIFY(!saved);
-        QCOMPARE(snapshot(folder), before);
-        QCOMPARE(prompter.messages.size(), 1);
-        const QString text = prompter.messages.first().text;
-        QVERIFY(text.startsWith("The following file(s) could not be accessed:\n\n"));
-        QVERIFY2(text.contains(reported), qPrintable(text));
-        if (fault == "missing") // every file is attempted and named
-            QCOMPARE(db.failedFiles.size(), tableFiles.size());
-    }
-
     void progressSteps()
     {
-        ScriptedPrompter prompter;
         QStringList log;
         ProgressWindow::setDisplayFactory([&log](const QString &, bool) { return std::make_unique<RecordingDisplay>(&log); });
         Database db;
@@ -390,7 +322,7 @@ private slots:
         QString error;
         QVERIFY(writeSampleDatabase(again, true, &error));
         for (const QString &file : tableFiles)
-            QVERIFY2(readFile(sample + "/" + file) == readFile(again + "/" + file), qPrintable(file));
+            QVERIFY2(fileBytes(sample + "/" + file) == fileBytes(again + "/" + file), qPrintable(file));
 
         const Tables &t = tables();
         QVERIFY(t.staff.size() >= 200 && t.staff.size() <= 1000);

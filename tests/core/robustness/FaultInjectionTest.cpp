@@ -6,6 +6,7 @@
 
 #include "shell/SettingsFile.h"
 #include "database/Database.h"
+#include "database/TableFiles.h"
 #include "database/Tables.h"
 #include "database/Text.h"
 #include "export/ExportCatalogue.h"
@@ -55,23 +56,6 @@ void fillTables(int staffCount)
     updateDirectory();
 }
 
-QString messageText(const ScriptedPrompter &prompter)
-{
-    return prompter.messages.isEmpty() ? QString() : prompter.messages.last().text;
-}
-
-// Lists what a failure left that was not there before: temporaries of any naming scheme.
-QStringList newEntries(const QMap<QString, QByteArray> &before, const QString &folder)
-{
-    QStringList added;
-    const auto after = folderSnapshot(folder);
-    for (auto it = after.cbegin(); it != after.cend(); ++it) {
-        if (!before.contains(it.key()))
-            added << it.key();
-    }
-    return added;
-}
-
 } // namespace
 
 class FaultInjectionTest : public QObject
@@ -80,11 +64,9 @@ class FaultInjectionTest : public QObject
 
 private slots:
     void initTestCase();
-    void databaseSaveIntoMissingFolder();
-    void databaseSaveWithFolderInPlaceOfFile_data();
-    void databaseSaveWithFolderInPlaceOfFile();
+    void databaseSave_data();
+    void databaseSave();
     void databaseSaveStepsAroundFolderInPlaceOfTemporary();
-    void databaseSaveOnFullDisk();
     void spreadsheetWrite_data();
     void spreadsheetWrite();
     void settingsWrite_data();
@@ -122,45 +104,69 @@ void FaultInjectionTest::saveOriginalDatabase()
     fillTables(40);
 }
 
-void FaultInjectionTest::databaseSaveIntoMissingFolder()
+void FaultInjectionTest::databaseSave_data()
 {
-    ScriptedPrompter prompter;
-    fillTables(4);
-    const QString missing = scratch.filePath(QStringLiteral("no such folder/"));
-    Database database;
-    QVERIFY(!database.save(missing + QStringLiteral("index.dat")));
-    QVERIFY(!QDir(missing).exists());
-    QCOMPARE(prompter.messages.size(), 1);
-    QCOMPARE(prompter.messages.first().title, QStringLiteral("File Error"));
-    QVERIFY2(messageText(prompter).contains(QStringLiteral("index.dat: ")), qPrintable(messageText(prompter)));
-    QVERIFY(messageText(prompter).contains(QStringLiteral("staff.dat: ")));
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("fileName"); // the file the fault stands in the way of
+    QTest::addColumn<QString>("reported");
+    // Every file is attempted and named when the folder itself is missing.
+    QTest::newRow("missing folder") << "missing folder" << "" << "index.dat: No such file or directory";
+    // The first file replaced, one in the middle, staff.dat and the last: a folder standing in
+    // for any of them must stop the save before a single original is replaced.
+    for (const char *name : {"index.dat", "city.dat", "staff.dat", "staff_history.dat"})
+        QTest::newRow(qPrintable(QStringLiteral("folder in place of %1").arg(name))) << "folder" << name << QStringLiteral("%1: a folder of that name is in the way").arg(name);
+    QTest::newRow("full disk while writing staff.dat") << "full disk" << "staff.dat" << "staff.dat: File too large";
 }
 
-void FaultInjectionTest::databaseSaveWithFolderInPlaceOfFile_data()
+// A save that fails leaves the folder byte for byte as it was, with no temporary, and names
+// each failed file with its reason; once the fault is gone the same tables save and read back.
+void FaultInjectionTest::databaseSave()
 {
-    QTest::addColumn<QString>("fileName");
-    // The first file replaced, one in the middle, and the last: a folder standing in for any of
-    // them must stop the save before a single original is replaced.
-    QTest::newRow("index.dat") << QStringLiteral("index.dat");
-    QTest::newRow("staff.dat") << QStringLiteral("staff.dat");
-    QTest::newRow("staff_history.dat") << QStringLiteral("staff_history.dat");
-}
-
-void FaultInjectionTest::databaseSaveWithFolderInPlaceOfFile()
-{
+    QFETCH(QString, fault);
     QFETCH(QString, fileName);
+    QFETCH(QString, reported);
     saveOriginalDatabase();
-    QVERIFY(QFile::remove(databaseFolder + fileName));
-    QVERIFY(QDir().mkdir(databaseFolder + fileName));
+    QString folder = databaseFolder;
+    if (fault == QLatin1String("missing folder")) {
+        folder = scratch.filePath(QStringLiteral("no such folder/"));
+    } else if (fault == QLatin1String("folder")) {
+        QVERIFY(QFile::remove(folder + fileName));
+        QVERIFY(QDir().mkdir(folder + fileName));
+    }
     const auto before = folderSnapshot(databaseFolder);
+    // Room for every file but the grown staff.dat (40 people: over 7,000 bytes).
+    const qint64 room = 4000;
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QVERIFY2(it.value().size() < room, qPrintable(it.key()));
 
     ScriptedPrompter prompter;
     Database database;
-    QVERIFY(!database.save(databaseFolder + QStringLiteral("index.dat")));
+    bool saved = true;
+    {
+        const FileSizeLimit fullDisk(fault == QLatin1String("full disk") ? rlim_t(room) : RLIM_INFINITY);
+        saved = database.save(folder + QStringLiteral("index.dat"));
+    }
+    QVERIFY(!saved);
     QCOMPARE(folderSnapshot(databaseFolder), before);
-    QCOMPARE(prompter.messages.size(), 1);
-    QVERIFY2(messageText(prompter).contains(fileName + QStringLiteral(": ")), qPrintable(messageText(prompter)));
-    QCOMPARE(database.failedFiles, QStringList{fileName});
+    QVERIFY(QFileInfo::exists(folder) == (fault != QLatin1String("missing folder"))); // never created by a save
+    QVERIFY(prompter.messages.isEmpty()); // the window or the command line presents the failure
+    const QString text = database.errorString();
+    QVERIFY2(text.startsWith(QStringLiteral("The following file(s) could not be accessed:\n\n")), qPrintable(text));
+    QVERIFY2(text.contains(reported), qPrintable(text));
+    if (fileName.isEmpty())
+        QCOMPARE(database.failedFiles, databaseFileNames());
+    else
+        QCOMPARE(database.failedFiles, QStringList{fileName});
+
+    if (fault == QLatin1String("missing folder"))
+        QVERIFY(QDir().mkpath(folder));
+    else if (fault == QLatin1String("folder"))
+        QVERIFY(QDir(folder + fileName).removeRecursively());
+    QVERIFY2(database.save(folder + QStringLiteral("index.dat")), qPrintable(database.errorString()));
+    QVERIFY(database.load(folder + QStringLiteral("index.dat")));
+    QCOMPARE(tables().staff.size(), 40);
+    if (fault == QLatin1String("missing folder"))
+        QVERIFY(QDir(folder).removeRecursively());
 }
 
 void FaultInjectionTest::databaseSaveStepsAroundFolderInPlaceOfTemporary()
@@ -179,34 +185,6 @@ void FaultInjectionTest::databaseSaveStepsAroundFolderInPlaceOfTemporary()
     QCOMPARE(folderSnapshot(databaseFolder).keys(), expected.keys());
     QVERIFY(QFileInfo(blocker).isDir());
     QVERIFY(folderSnapshot(databaseFolder).value(QStringLiteral("staff.dat")) != expected.value(QStringLiteral("staff.dat")));
-}
-
-void FaultInjectionTest::databaseSaveOnFullDisk()
-{
-    saveOriginalDatabase();
-    const auto before = folderSnapshot(databaseFolder);
-    // Room for every file but the grown staff.dat (40 people: over 7,000 bytes).
-    const qint64 room = 4000;
-    for (auto it = before.cbegin(); it != before.cend(); ++it)
-        QVERIFY2(it.value().size() < room, qPrintable(it.key()));
-
-    ScriptedPrompter prompter;
-    Database database;
-    bool saved = true;
-    {
-        const FileSizeLimit fullDisk{rlim_t(room)};
-        saved = database.save(databaseFolder + QStringLiteral("index.dat"));
-    }
-    QVERIFY(!saved);
-    QCOMPARE(folderSnapshot(databaseFolder), before);
-    QCOMPARE(database.failedFiles, QStringList{QStringLiteral("staff.dat")});
-    QCOMPARE(prompter.messages.size(), 1);
-    QVERIFY2(messageText(prompter).contains(QStringLiteral("staff.dat: File too large")), qPrintable(messageText(prompter)));
-
-    // With room again the same tables save, and read back as saved.
-    QVERIFY(database.save(databaseFolder + QStringLiteral("index.dat")));
-    QVERIFY(database.load(databaseFolder + QStringLiteral("index.dat")));
-    QCOMPARE(tables().staff.size(), 40);
 }
 
 void FaultInjectionTest::spreadsheetWrite_data()
@@ -266,14 +244,18 @@ void FaultInjectionTest::spreadsheetWrite()
 void FaultInjectionTest::settingsWrite_data()
 {
     QTest::addColumn<QString>("fault");
-    QTest::newRow("missing folder") << QStringLiteral("missing folder");
-    QTest::newRow("folder in place of the file") << QStringLiteral("folder");
-    QTest::newRow("full disk") << QStringLiteral("full disk");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing folder") << QStringLiteral("missing folder") << QStringLiteral("No such file or directory");
+    QTest::newRow("folder in place of the file") << QStringLiteral("folder") << QString();
+    QTest::newRow("full disk") << QStringLiteral("full disk") << QStringLiteral("File too large");
 }
 
+// The settings file is written when the run ends: a failure leaves the file as it was, writes
+// nothing else and says which file and why.
 void FaultInjectionTest::settingsWrite()
 {
     QFETCH(QString, fault);
+    QFETCH(QString, reason);
     const QString folder = scratch.filePath(QStringLiteral("settings-%1/").arg(QString(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))));
     QVERIFY(QDir().mkpath(folder));
     QString path = folder + QStringLiteral("settings.dat");
@@ -300,6 +282,9 @@ void FaultInjectionTest::settingsWrite()
         }
         QVERIFY(!written);
         QCOMPARE(folderSnapshot(folder), before);
+        const QString error = settings.errorString();
+        QVERIFY2(error.startsWith(path + QStringLiteral(" could not be written: ")), qPrintable(error));
+        QVERIFY2(error.contains(reason) && !error.contains(QLatin1String("Unknown error")), qPrintable(error));
         // The destructor's write must fail the same way: the lists are compared below.
     }
     QVERIFY(!QFileInfo::exists(folder + QStringLiteral("gone")));

@@ -1,4 +1,5 @@
 #include "shell/SettingsFile.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,12 +43,6 @@ QByteArray doubleValue(double v)
     return be32(6) + QByteArray(1, '\0') + b;
 }
 
-QByteArray fileBytes(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 void writeBytes(const QString &name, const QByteArray &bytes)
 {
     QFile f(name);
@@ -85,6 +80,7 @@ private slots:
         {
             SettingsFile settings;
             QCOMPARE(settings.size(), 0);
+            QCOMPARE(settings.errorString(), QString()); // the first run has no file: not a failure
             QVERIFY(!settings.value(0).isValid());
             QCOMPARE(settings.stringValue(5), QString());
             settings.setString(0, dbPath);
@@ -155,16 +151,9 @@ private slots:
             SettingsFile settings;
             QCOMPARE(settings.size(), 0);
             QCOMPARE(settings.stringValue(0), QString());
+            QCOMPARE(settings.errorString(), QStringLiteral("settings.dat: not a settings file or damaged; the settings start empty"));
         }
         QCOMPARE(fileBytes("settings.dat"), be32(1002) + be32(0));
-    }
-
-    void unwritableFileIsSilent()
-    {
-        SettingsFile settings(QStringLiteral("no-such-folder/settings.dat"));
-        settings.setString(0, dbPath);
-        QVERIFY(!settings.write());
-        QVERIFY(!QFile::exists("no-such-folder"));
     }
 
 private:

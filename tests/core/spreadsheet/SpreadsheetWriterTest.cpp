@@ -2,6 +2,7 @@
 #include "support/SpreadsheetTestFiles.h"
 #include "support/FaultInjection.h"
 #include "support/ScriptedPrompter.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -83,7 +84,7 @@ private slots:
         QVERIFY(sheet.writeFile(name));
         QCOMPARE(sheet.path, name);
         QVERIFY(sheet.lastError().isEmpty());
-        QCOMPARE(readBytes(name), bytes);
+        QCOMPARE(fileBytes(name), bytes);
     }
 
     // Hundreds of rows cross several periodic flushes; every row must reach the file, in order.
@@ -176,7 +177,7 @@ private slots:
         QVERIFY(sheet.saveWithDialog(QString()));
         QCOMPARE(prompter.dialogs.last().startPath, filePath(QStringLiteral("read.csv")));
         QCOMPARE(sheet.path, chosen);
-        QCOMPARE(readBytes(chosen), QByteArray("a,b\r\n"));
+        QCOMPARE(fileBytes(chosen), QByteArray("a,b\r\n"));
     }
 
     void unopenableTargetFailsAndKeepsThePath_data()
@@ -218,13 +219,13 @@ private slots:
             QVERIFY(!sheet.writeFile(name));
         }
         QVERIFY(!sheet.lastError().isEmpty());
-        QCOMPARE(readBytes(name), good);
+        QCOMPARE(fileBytes(name), good);
         QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"clubs.csv"});
 
         // The same write succeeds once there is room again, and replaces the file.
         QVERIFY(sheet.writeFile(name));
         QVERIFY(sheet.lastError().isEmpty());
-        QVERIFY(readBytes(name).startsWith("a row of some length 0,x\r\n"));
+        QVERIFY(fileBytes(name).startsWith("a row of some length 0,x\r\n"));
     }
 };
 

@@ -9,6 +9,7 @@
 #include "exporttab/Exporter.h"
 #include "spreadsheet/Spreadsheet.h"
 #include "support/ScriptedPrompter.h"
+#include "support/TestFiles.h"
 
 #include <QDataWidgetMapper>
 #include <QFile>
@@ -26,14 +27,6 @@ using namespace fixture;
 namespace {
 
 const QString rememberedPath = QStringLiteral("/data/cities.csv");
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return file.readAll();
-}
 
 QString storedSpreadsheetPath()
 {

@@ -10,6 +10,7 @@
 #include "exporttab/Exporter.h"
 #include "spreadsheet/Spreadsheet.h"
 #include "support/ScriptedPrompter.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -23,12 +24,6 @@
 #include <QtTest>
 
 namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 struct CliResult
 {

@@ -12,20 +12,11 @@
 #include "importtab/TransferImporter.h"
 #include "spreadsheet/Spreadsheet.h"
 #include "support/ScriptedPrompter.h"
+#include "support/TestFiles.h"
 
 #include <QPushButton>
 #include <QProcess>
 #include <QtTest>
-
-namespace {
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 class TransferEndToEndTest : public QObject
 {
@@ -100,16 +91,16 @@ private slots:
         QCOMPARE(import.first, 0);
         QCOMPARE(import.second, match.second);
 
-        QCOMPARE(bytesOf(dir.filePath(QStringLiteral("cli-matched.csv"))), bytesOf(dir.filePath(QStringLiteral("window-matched.csv"))));
+        QCOMPARE(fileBytes(dir.filePath(QStringLiteral("cli-matched.csv"))), fileBytes(dir.filePath(QStringLiteral("window-matched.csv"))));
         const QStringList files = QDir(db).entryList({QStringLiteral("*.dat")}, QDir::Files);
         QCOMPARE(files.size(), 20);
         for (const QString &file : files) {
-            const QByteArray window = bytesOf(dir.filePath(QStringLiteral("window-db/") + file));
+            const QByteArray window = fileBytes(dir.filePath(QStringLiteral("window-db/") + file));
             QVERIFY2(!window.isEmpty() || file.contains(QLatin1String("comp")), qPrintable(file));
-            QVERIFY2(bytesOf(dir.filePath(QStringLiteral("cli-db/") + file)) == window, qPrintable(file));
+            QVERIFY2(fileBytes(dir.filePath(QStringLiteral("cli-db/") + file)) == window, qPrintable(file));
         }
-        QCOMPARE(bytesOf(dir.filePath(QStringLiteral("cli/vlookup_protected_players.csv"))),
-                 bytesOf(dir.filePath(QStringLiteral("window/vlookup_protected_players.csv"))));
+        QCOMPARE(fileBytes(dir.filePath(QStringLiteral("cli/vlookup_protected_players.csv"))),
+                 fileBytes(dir.filePath(QStringLiteral("window/vlookup_protected_players.csv"))));
 
         // The saved database holds what the matched file says.
         Spreadsheet matched(false);

@@ -14,6 +14,7 @@
 #include "import/TransferMatcher.h"
 #include "spreadsheet/Spreadsheet.h"
 #include "support/ScriptedPrompter.h"
+#include "support/TestFiles.h"
 
 #include <QHash>
 #include <QPushButton>
@@ -34,12 +35,6 @@ void click(const QWidget &tab, const QString &text)
         }
     }
     QFAIL(qPrintable(text));
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "database/Text.h"
 #include "spreadsheet/Spreadsheet.h"
 #include "support/ScriptedPrompter.h"
+#include "support/TestFiles.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -19,24 +20,6 @@
 #include <QtTest>
 
 namespace {
-
-QByteArray fileBytes(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Every file under folder with its bytes, to prove that nothing was touched.
-QMap<QString, QByteArray> snapshot(const QString &folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(path, fileBytes(path));
-    }
-    return files;
-}
 
 const QString databaseFilter = QStringLiteral("CM 01/02 Database (index.dat)");
 
@@ -173,6 +156,11 @@ private slots:
             QVERIFY(!w.databaseObject().isLoaded());
             QCOMPARE(script.dialogs.size(), 1);
             QCOMPARE(script.dialogs[0].startPath, QString()); // first run: the dialog's default place
+            // One box names every file that could not be read.
+            QCOMPARE(script.messages.size(), 1);
+            QCOMPARE(script.messages[0].title, QStringLiteral("File Error"));
+            QCOMPARE(script.messages[0].icon, Prompter::Icon::None);
+            QVERIFY(script.messages[0].text.startsWith(QStringLiteral("The following file(s) could not be accessed:\n\nindex.dat: No such file or directory\ncity.dat: No such file or directory\n")));
         }
         // Written when the window goes at the end of the run: the magic and one text value.
         QByteArray expected = QByteArray::fromHex("000003ea" "00000001" "0000000a" "00");
@@ -208,7 +196,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("not a directory");
         }
-        const QMap<QString, QByteArray> before = snapshot(dir->filePath(QStringLiteral("game")));
+        const QMap<QString, QByteArray> before = folderSnapshot(dir->filePath(QStringLiteral("game")));
 
         ScriptedPrompter script;
         MainWindow w;
@@ -230,7 +218,7 @@ private slots:
         QCOMPARE(script.messages[0].icon, Prompter::Icon::Warning);
         QVERIFY(script.messages[0].text.contains(QLatin1String("No database is open")));
         QCOMPARE(w.settingsFile().stringValue(0), index);
-        QCOMPARE(snapshot(dir->filePath(QStringLiteral("game"))), before);
+        QCOMPARE(folderSnapshot(dir->filePath(QStringLiteral("game"))), before);
         QVERIFY(!QFile::exists(dir->filePath(QStringLiteral("elsewhere"))));
     }
 
@@ -300,7 +288,9 @@ private slots:
         script.answers << unwritable;
         script.messages.clear();
         w.saveAsToolButton()->click();
-        QVERIFY(!script.messages.isEmpty());
+        QCOMPARE(script.messages.size(), 2); // the files and reasons first, then the outcome
+        QCOMPARE(script.messages[0].title, QStringLiteral("File Error"));
+        QVERIFY(script.messages[0].text.contains(QStringLiteral("\nindex.dat: No such file or directory\n")));
         QCOMPARE(script.messages.last().icon, Prompter::Icon::Critical);
         QCOMPARE(script.messages.last().title, QStringLiteral("Error"));
         QCOMPARE(script.messages.last().text,

@@ -1,5 +1,6 @@
 #include "StyleSheet.h"
 #include "UserGuide.h"
+#include "support/TestFiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,12 +12,6 @@
 #include <QtTest>
 
 namespace {
-
-QByteArray fileBytes(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void writeBytes(const QString &name, const QByteArray &bytes)
 {
