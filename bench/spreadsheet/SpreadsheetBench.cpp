@@ -201,7 +201,7 @@ int readPeak(const QString &fileName, bool repair)
     const double cpu = processCpuMs();
     timer.start();
     sheet.readFile(fileName, 1, false);
-    std::printf("%ld %ld %d %.1f %.1f\n", before, maxResidentKb(), sheet.dataRows.size(), timer.nsecsElapsed() / 1e6,
+    std::printf("%ld %ld %d %.1f %.1f\n", before, maxResidentKb(), int(sheet.dataRows.size()), timer.nsecsElapsed() / 1e6,
                 processCpuMs() - cpu);
     std::fflush(stdout);
     _exit(0); // the rows need not be freed one by one
