@@ -3,6 +3,7 @@
 #include "ProgressDialogDisplay.h"
 #include "shell/ProgressWindow.h"
 #include "ScriptDriver.h"
+#include "Version.h"
 #include "StyleSheet.h"
 #include "database/Text.h"
 #include "spreadsheet/Spreadsheet.h"
@@ -16,7 +17,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
 #endif
     QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.5"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
     QCoreApplication::setOrganizationName(QStringLiteral("Halvering"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("halvering.example.org"));
 

@@ -1,11 +1,13 @@
 #pragma once
 
-// corvane-cli's commands. Each command lives in its own file and registers itself with a
-// static registration object, so a subsystem adds its command without touching the others.
+// corvane-cli's commands. Each command lives in its own file and describes itself with a
+// function that returns its CliCommand; main.cpp lists them in the order --help shows them.
 
 #include <QStringList>
 
 #include <functional>
+
+class QCommandLineParser;
 
 struct CliContext
 {
@@ -22,11 +24,21 @@ struct CliCommand
     std::function<int(const CliContext &)> run;
 };
 
-bool registerCliCommand(const CliCommand &command);
+// The commands, in help order.
+CliCommand exportCommand();
+CliCommand importCommand();
+CliCommand infoCommand();
+CliCommand matchCommand();
+CliCommand sampleCommand();
+CliCommand saveCommand();
 const QList<CliCommand> &cliCommands();
 
 // Writes "corvane-cli: " + message and the usage to standard error; returns 2.
 int cliUsageError(const QString &message);
+
+// Parses a command's arguments (command name removed) against the options added to parser.
+// On an unknown option or an option without its value returns false with the message in error.
+bool parseCliArguments(QCommandLineParser &parser, const QStringList &arguments, QString &error);
 
 class Database;
 // Loads the database of path (an index.dat); a failure is written to standard error.
@@ -37,5 +49,3 @@ bool saveDatabase(Database &database, const QString &path);
 // Saves the loaded database to OUT, the path of an index.dat or a folder (created when missing),
 // as Save As does; returns the exit status.
 int saveDatabaseTo(Database &database, const QString &out);
-
-#define CORVANE_REGISTER_CLI_COMMAND(var, ...) static const bool var = registerCliCommand(CliCommand __VA_ARGS__)

@@ -14,22 +14,33 @@ void printFailures(const Database &database)
     QTextStream(stderr) << "File Error: " << database.errorString() << '\n';
 }
 
+// What the load or save found or did that the user should know (an interrupted save finished,
+// damage a save would not keep), one line each.
+void printNotices(const Database &database)
+{
+    QTextStream err(stderr);
+    for (const QString &notice : database.notices)
+        err << "corvane-cli: " << notice << '\n';
+}
+
 } // namespace
 
 bool loadDatabase(Database &database, const QString &path)
 {
-    if (database.load(path))
-        return true;
-    printFailures(database);
-    return false;
+    const bool loaded = database.load(path);
+    printNotices(database);
+    if (!loaded)
+        printFailures(database);
+    return loaded;
 }
 
 bool saveDatabase(Database &database, const QString &path)
 {
-    if (database.save(path))
-        return true;
-    printFailures(database);
-    return false;
+    const bool saved = database.save(path);
+    printNotices(database);
+    if (!saved)
+        printFailures(database);
+    return saved;
 }
 
 int saveDatabaseTo(Database &database, const QString &out)

@@ -8,6 +8,7 @@
 #include "export/ExportRun.h"
 #include "spreadsheet/Spreadsheet.h"
 
+#include <QCommandLineParser>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -20,8 +21,11 @@ QString indexPathOf(const QString &db)
 
 int runExportCommand(const CliContext &context)
 {
-    const QStringList &args = context.arguments;
-    if (args.size() != 3)
+    QCommandLineParser parser;
+    QString error;
+    const bool parsed = parseCliArguments(parser, context.arguments, error);
+    const QStringList args = parser.positionalArguments();
+    if (!parsed || args.size() != 3)
         return cliUsageError(QStringLiteral("export needs DB, EXPORT and OUT_FILE"));
 
     const QVector<ExportEntry> catalogue = exportCatalogue();
@@ -37,7 +41,6 @@ int runExportCommand(const CliContext &context)
     if (!loadDatabase(database, indexPathOf(args[0])))
         return 1;
 
-    QString error;
     if (!runExport(catalogue[found], args[2], &error)) {
         QTextStream(stderr) << "corvane-cli: " << error << '\n';
         return 1;
@@ -47,7 +50,8 @@ int runExportCommand(const CliContext &context)
 
 } // namespace
 
-CORVANE_REGISTER_CLI_COMMAND(exportCommand,
-                             {QStringLiteral("export"), QStringLiteral("export DB EXPORT OUT_FILE"),
-                              QStringLiteral("Loads DB and writes one export (ID 0 to 6 or exact title) to OUT_FILE."),
-                              runExportCommand});
+CliCommand exportCommand()
+{
+    return {QStringLiteral("export"), QStringLiteral("export DB EXPORT OUT_FILE"),
+            QStringLiteral("Loads DB and writes one export (ID 0 to 6 or exact title) to OUT_FILE."), runExportCommand};
+}

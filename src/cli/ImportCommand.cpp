@@ -27,9 +27,11 @@ int runImport(const CliContext &context)
 
 } // namespace
 
-CORVANE_REGISTER_CLI_COMMAND(importCommand,
-    {QStringLiteral("import"),
-     QStringLiteral("import DB SHEET --out OUT [--use-accents] [--short-names-only] [--no-protected] "
-                    "[--exchange-rate X] [--year-adjustment N]"),
-     QStringLiteral("As match, then imports the matched rows and saves the database to OUT."),
-     runImport});
+CliCommand importCommand()
+{
+    return {QStringLiteral("import"),
+            QStringLiteral("import DB SHEET --out OUT [--use-accents] [--short-names-only] [--no-protected] "
+                           "[--exchange-rate X] [--year-adjustment N]"),
+            QStringLiteral("As match, then imports the matched rows and saves the database to OUT."),
+            runImport};
+}

@@ -4,16 +4,19 @@
 #include "database/Tables.h"
 #include "database/Text.h"
 
+#include <QCommandLineParser>
 #include <QTextStream>
 
 namespace {
 
 int runInfo(const CliContext &context)
 {
-    if (context.arguments.size() != 1 || context.arguments.first().startsWith(QLatin1String("--")))
+    QCommandLineParser parser;
+    QString error;
+    if (!parseCliArguments(parser, context.arguments, error) || parser.positionalArguments().size() != 1)
         return cliUsageError(QStringLiteral("info needs exactly one argument, the database (DB)"));
     Database database;
-    if (!loadDatabase(database, Database::indexPathOf(context.arguments.first())))
+    if (!loadDatabase(database, Database::indexPathOf(parser.positionalArguments().first())))
         return 1;
 
     QTextStream out(stdout);
@@ -29,5 +32,8 @@ int runInfo(const CliContext &context)
 
 } // namespace
 
-CORVANE_REGISTER_CLI_COMMAND(infoCommand, {QStringLiteral("info"), QStringLiteral("info DB"),
-                                           QStringLiteral("Load DB (an index.dat or its folder) and print its directory."), runInfo});
+CliCommand infoCommand()
+{
+    return {QStringLiteral("info"), QStringLiteral("info DB"),
+            QStringLiteral("Load DB (an index.dat or its folder) and print its directory."), runInfo};
+}

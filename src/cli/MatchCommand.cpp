@@ -29,10 +29,12 @@ int runMatch(const CliContext &context)
 
 } // namespace
 
-CORVANE_REGISTER_CLI_COMMAND(matchCommand,
-    {QStringLiteral("match"),
-     QStringLiteral("match DB SHEET [--out FILE] [--use-accents] [--short-names-only] [--no-protected] "
-                    "[--exchange-rate X] [--year-adjustment N]"),
-     QStringLiteral("Matches a transfer spreadsheet against DB, prints the four counts, and with --out "
-                    "writes the spreadsheet with its result columns."),
-     runMatch});
+CliCommand matchCommand()
+{
+    return {QStringLiteral("match"),
+            QStringLiteral("match DB SHEET [--out FILE] [--use-accents] [--short-names-only] [--no-protected] "
+                           "[--exchange-rate X] [--year-adjustment N]"),
+            QStringLiteral("Matches a transfer spreadsheet against DB, prints the four counts, and with --out "
+                           "writes the spreadsheet with its result columns."),
+            runMatch};
+}

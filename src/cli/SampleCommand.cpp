@@ -4,6 +4,7 @@
 #include "sample/SampleDatabase.h"
 #include "sample/SampleTransfers.h"
 
+#include <QCommandLineParser>
 #include <QDir>
 #include <QTextStream>
 
@@ -11,9 +12,14 @@ namespace {
 
 int runSample(const CliContext &context)
 {
-    QStringList args = context.arguments;
-    const bool small = args.removeAll(QStringLiteral("--small")) > 0;
-    if (args.size() != 1 || args.first().startsWith(QLatin1String("--")))
+    QCommandLineParser parser;
+    const QCommandLineOption smallOption(QStringLiteral("small"));
+    parser.addOption(smallOption);
+    QString usageError;
+    const bool parsed = parseCliArguments(parser, context.arguments, usageError);
+    const QStringList args = parser.positionalArguments();
+    const bool small = parser.isSet(smallOption);
+    if (!parsed || args.size() != 1)
         return cliUsageError(QStringLiteral("sample needs one folder (OUT) and takes only --small"));
 
     const QString folder = args.first();
@@ -35,6 +41,9 @@ int runSample(const CliContext &context)
 
 } // namespace
 
-CORVANE_REGISTER_CLI_COMMAND(sampleCommand, {QStringLiteral("sample"), QStringLiteral("sample OUT [--small]"),
-                                             QStringLiteral("Write the sample database and its transfers.csv into the folder OUT (a few hundred staff with --small)."),
-                                             runSample});
+CliCommand sampleCommand()
+{
+    return {QStringLiteral("sample"), QStringLiteral("sample OUT [--small]"),
+            QStringLiteral("Write the sample database and its transfers.csv into the folder OUT (a few hundred staff with --small)."),
+            runSample};
+}

@@ -2,12 +2,17 @@
 
 #include "database/Database.h"
 
+#include <QCommandLineParser>
+
 namespace {
 
 int runSave(const CliContext &context)
 {
-    const QStringList &args = context.arguments;
-    if (args.size() != 2 || args.at(0).startsWith(QLatin1String("--")) || args.at(1).startsWith(QLatin1String("--")))
+    QCommandLineParser parser;
+    QString error;
+    const bool parsed = parseCliArguments(parser, context.arguments, error);
+    const QStringList args = parser.positionalArguments();
+    if (!parsed || args.size() != 2)
         return cliUsageError(QStringLiteral("save needs two arguments, the database (DB) and the target (OUT)"));
 
     Database database;
@@ -18,6 +23,8 @@ int runSave(const CliContext &context)
 
 } // namespace
 
-CORVANE_REGISTER_CLI_COMMAND(saveCommand, {QStringLiteral("save"), QStringLiteral("save DB OUT"),
-                                           QStringLiteral("Load DB and save it to OUT (a folder, created when missing, or an index.dat path)."),
-                                           runSave});
+CliCommand saveCommand()
+{
+    return {QStringLiteral("save"), QStringLiteral("save DB OUT"),
+            QStringLiteral("Load DB and save it to OUT (a folder, created when missing, or an index.dat path)."), runSave};
+}

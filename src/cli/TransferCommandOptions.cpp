@@ -5,6 +5,7 @@
 #include "database/Database.h"
 #include "spreadsheet/Spreadsheet.h"
 
+#include <QCommandLineParser>
 #include <QFile>
 #include <QTextStream>
 
@@ -12,55 +13,47 @@
 
 bool TransferCommandOptions::parse(const QStringList &arguments, QString &error)
 {
-    QStringList positional;
-    for (int i = 0; i < arguments.size(); ++i) {
-        const QString &a = arguments[i];
-        const auto takeValue = [&](QString &value) {
-            if (i + 1 >= arguments.size()) {
-                error = QStringLiteral("%1 needs a value").arg(a);
-                return false;
-            }
-            value = arguments[++i];
-            return true;
-        };
-        QString value;
-        if (a == QLatin1String("--use-accents")) {
-            settings.ignoreAccents = false;
-        } else if (a == QLatin1String("--short-names-only")) {
-            settings.shortAndLongClubNames = false;
-        } else if (a == QLatin1String("--no-protected")) {
-            settings.protectedPlayers = false;
-        } else if (a == QLatin1String("--out")) {
-            if (!takeValue(out))
-                return false;
-        } else if (a == QLatin1String("--exchange-rate")) {
-            if (!takeValue(value))
-                return false;
-            bool ok = false;
-            const double rate = value.toDouble(&ok);
-            if (!ok || !(rate >= 0.0 && rate <= 99.99)) {
-                error = QStringLiteral("--exchange-rate takes a number from 0 to 99.99, not \"%1\"").arg(value);
-                return false;
-            }
-            // The window's spin box holds five decimals; the same rate must give the same bytes.
-            settings.exchangeRate = std::round(rate * 100000.0) / 100000.0;
-        } else if (a == QLatin1String("--year-adjustment")) {
-            if (!takeValue(value))
-                return false;
-            bool ok = false;
-            const int years = value.toInt(&ok);
-            if (!ok || years < 0 || years > 99) {
-                error = QStringLiteral("--year-adjustment takes a whole number from 0 to 99, not \"%1\"").arg(value);
-                return false;
-            }
-            settings.yearAdjustment = years;
-        } else if (a.startsWith(QLatin1String("--"))) {
-            error = QStringLiteral("unknown option \"%1\"").arg(a);
+    QCommandLineParser parser;
+    const QCommandLineOption useAccents(QStringLiteral("use-accents"));
+    const QCommandLineOption shortNamesOnly(QStringLiteral("short-names-only"));
+    const QCommandLineOption noProtected(QStringLiteral("no-protected"));
+    const QCommandLineOption outOption(QStringLiteral("out"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption exchangeRate(QStringLiteral("exchange-rate"), QString(), QStringLiteral("X"));
+    const QCommandLineOption yearAdjustment(QStringLiteral("year-adjustment"), QString(), QStringLiteral("N"));
+    parser.addOptions({useAccents, shortNamesOnly, noProtected, outOption, exchangeRate, yearAdjustment});
+    if (!parseCliArguments(parser, arguments, error))
+        return false;
+
+    if (parser.isSet(useAccents))
+        settings.ignoreAccents = false;
+    if (parser.isSet(shortNamesOnly))
+        settings.shortAndLongClubNames = false;
+    if (parser.isSet(noProtected))
+        settings.protectedPlayers = false;
+    out = parser.value(outOption);
+    if (parser.isSet(exchangeRate)) {
+        const QString value = parser.value(exchangeRate);
+        bool ok = false;
+        const double rate = value.toDouble(&ok);
+        if (!ok || !(rate >= 0.0 && rate <= 99.99)) {
+            error = QStringLiteral("--exchange-rate takes a number from 0 to 99.99, not \"%1\"").arg(value);
             return false;
-        } else {
-            positional.append(a);
         }
+        // The window's spin box holds five decimals; the same rate must give the same bytes.
+        settings.exchangeRate = std::round(rate * 100000.0) / 100000.0;
     }
+    if (parser.isSet(yearAdjustment)) {
+        const QString value = parser.value(yearAdjustment);
+        bool ok = false;
+        const int years = value.toInt(&ok);
+        if (!ok || years < 0 || years > 99) {
+            error = QStringLiteral("--year-adjustment takes a whole number from 0 to 99, not \"%1\"").arg(value);
+            return false;
+        }
+        settings.yearAdjustment = years;
+    }
+
+    const QStringList positional = parser.positionalArguments();
     if (positional.size() != 2) {
         error = positional.size() < 2 ? QStringLiteral("DB and SHEET are required") : QStringLiteral("too many arguments");
         return false;

@@ -1,38 +1,44 @@
 #include "CliCommand.h"
 #include "TerminalProgress.h"
+#include "Version.h"
 #include "database/Text.h"
 #include "spreadsheet/Spreadsheet.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
 
 namespace {
 
-QList<CliCommand> &registry()
-{
-    static QList<CliCommand> commands;
-    return commands;
-}
-
 QString usageText()
 {
     QString text = QStringLiteral("Usage: corvane-cli [--quiet] COMMAND ARGUMENTS\n       corvane-cli --help | --version\n\nCommands:\n");
-    for (const CliCommand &c : registry())
+    for (const CliCommand &c : cliCommands())
         text += QStringLiteral("  %1\n      %2\n").arg(c.usage, c.summary);
     return text;
 }
 
-} // namespace
-
-bool registerCliCommand(const CliCommand &command)
+// The name an unknown option has on the command line, e.g. "--big" for the parser's "big".
+QString writtenOption(const QStringList &arguments, const QString &name)
 {
-    registry().append(command);
-    return true;
+    for (const QString &a : arguments) {
+        const QString written = a.section(QLatin1Char('='), 0, 0);
+        int dashes = 0;
+        while (dashes < written.size() && written.at(dashes) == QLatin1Char('-'))
+            ++dashes;
+        if (dashes > 0 && written.mid(dashes) == name)
+            return written;
+    }
+    return QStringLiteral("--") + name;
 }
+
+} // namespace
 
 const QList<CliCommand> &cliCommands()
 {
-    return registry();
+    static const QList<CliCommand> commands{exportCommand(), importCommand(), infoCommand(),
+                                            matchCommand(),  sampleCommand(), saveCommand()};
+    return commands;
 }
 
 int cliUsageError(const QString &message)
@@ -42,40 +48,69 @@ int cliUsageError(const QString &message)
     return 2;
 }
 
+bool parseCliArguments(QCommandLineParser &parser, const QStringList &arguments, QString &error)
+{
+    // "-x" is one option named "x", not the three options of "-xyz".
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    if (parser.parse(QStringList{QStringLiteral("corvane-cli")} + arguments))
+        return true;
+    if (!parser.unknownOptionNames().isEmpty())
+        error = QStringLiteral("unknown option \"%1\"").arg(writtenOption(arguments, parser.unknownOptionNames().first()));
+    else if (parser.errorText().startsWith(QLatin1String("Missing value")))
+        error = QStringLiteral("%1 needs a value").arg(arguments.last()); // only the last option can lack its value
+    else
+        error = parser.errorText();
+    return false;
+}
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.5"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
     QCoreApplication::setOrganizationName(QStringLiteral("Halvering"));
 
-    QStringList args = app.arguments().mid(1);
+    QStringList args = app.arguments();
     CliContext context;
+    // --quiet may stand before or after the command.
     if (args.removeAll(QStringLiteral("--quiet")) > 0)
         context.quiet = true;
-    // Progress only where a person watches it: never into a pipe or a log file.
     // The same text tables and delimiter the window starts with, so both write the same
     // bytes; and the window's per-user settings store is left alone.
     initTextTables();
     initLocaleDelimiter();
     setRememberSpreadsheetPath(false);
 
+    // Progress only where a person watches it: never into a pipe or a log file.
     if (!context.quiet && TerminalProgress::stderrIsTerminal())
         ProgressWindow::setDisplayFactory(&TerminalProgress::create);
-    if (args.isEmpty())
-        return cliUsageError(QStringLiteral("no command given"));
-    if (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
+
+    // Before the command: --help or --version. Everything after the command is the command's.
+    QCommandLineParser parser;
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption versionOption(QStringLiteral("version"));
+    parser.addOption(helpOption);
+    parser.addOption(versionOption);
+    if (!parser.parse(args))
+        return cliUsageError(QStringLiteral("unknown command \"%1\"").arg(args.value(1)));
+    const QString firstOption = parser.optionNames().value(0);
+    if (helpOption.names().contains(firstOption)) {
         QTextStream(stdout) << usageText();
         return 0;
     }
-    if (args.first() == QLatin1String("--version")) {
-        QTextStream(stdout) << "corvane-cli 1.0.5\n";
+    if (firstOption == versionOption.names().first()) {
+        QTextStream(stdout) << "corvane-cli " << CORVANE_VERSION << "\n";
         return 0;
     }
-    const QString name = args.takeFirst();
-    for (const CliCommand &c : registry()) {
+    QStringList commandLine = parser.positionalArguments();
+    if (commandLine.isEmpty())
+        return cliUsageError(QStringLiteral("no command given"));
+    const QString name = commandLine.takeFirst();
+    for (const CliCommand &c : cliCommands()) {
         if (c.name == name) {
-            context.arguments = args;
+            context.arguments = commandLine;
             return c.run(context);
         }
     }

@@ -77,8 +77,3 @@ QVariant IndexModel::headerData(int section, Qt::Orientation orientation, int ro
         return QVariant();
     }
 }
-
-Qt::ItemFlags IndexModel::flags(const QModelIndex &index) const
-{
-    return QAbstractTableModel::flags(index);
-}

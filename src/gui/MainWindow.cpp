@@ -42,23 +42,10 @@ static void initButtonImages()
     Q_INIT_RESOURCE(resources);
 }
 
-void MainWindowForm::setupUi(QMainWindow *window)
-{
-    if (window->objectName().isEmpty())
-        window->setObjectName(QStringLiteral("MainWindow"));
-    window->resize(800, 600);
-    centralWidget = new QWidget(window);
-    centralWidget->setObjectName(QStringLiteral("centralWidget"));
-    window->setCentralWidget(centralWidget);
-    window->setWindowTitle(QCoreApplication::translate("MainWindow", "MainWindow"));
-    QMetaObject::connectSlotsByName(window);
-}
-
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
 {
     initButtonImages();
-    form.setupUi(this);
     setWindowTitle(QStringLiteral("%1 v%2 (kinda)").arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion()));
     QApplication::setWindowIcon(QIcon(QStringLiteral("qvrt.ico")));
     buildUserGuideTab();
@@ -69,9 +56,13 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::buildUserGuideTab()
 {
+    // The window opens at its minimum size.
     setMinimumSize(1152, 648);
-    tabs = new QTabWidget(form.centralWidget);
-    auto *layout = new QGridLayout(form.centralWidget);
+    resize(minimumSize());
+    auto *central = new QWidget(this);
+    setCentralWidget(central);
+    tabs = new QTabWidget(central);
+    auto *layout = new QGridLayout(central);
     layout->addWidget(tabs, 0, 0);
     userGuide = new QTextEdit(tabs);
     tabs->addTab(userGuide, tr("User Guide"));
@@ -83,7 +74,6 @@ void MainWindow::buildUserGuideTab()
 void MainWindow::buildToolBar()
 {
     toolbar = new QToolBar(this);
-    toolbar->setObjectName(QStringLiteral("mainToolBar"));
     addToolBar(toolbar);
     toolbar->setFloatable(false);
     toolbar->setMovable(true);
@@ -114,10 +104,25 @@ void MainWindow::onOpen()
         return;
     // Remembered whatever the load's outcome, so the next dialog starts at the chosen file.
     settings.setString(databasePathSlot, path);
-    if (database.load(path))
+    const bool loaded = database.load(path);
+    showNotices();
+    if (loaded)
         buildWorkTabs();
     else
         showFileErrors();
+}
+
+// What a load or save found or did beyond its files (an interrupted save finished, damage a
+// save would not keep), in one box.
+void MainWindow::showNotices()
+{
+    if (database.notices.isEmpty())
+        return;
+    Prompter::Message box;
+    box.icon = Prompter::Icon::Warning;
+    box.title = tr("Database Notice");
+    box.text = database.notices.join(QLatin1Char('\n'));
+    prompter().message(box);
 }
 
 // The files a load or save could not read or write, with the reasons, in one box.
@@ -150,7 +155,9 @@ void MainWindow::onSave()
         return;
     const QString path = settings.stringValue(databasePathSlot);
     Prompter::Message m;
-    if (database.save(path)) {
+    const bool saved = database.save(path);
+    showNotices();
+    if (saved) {
         m.icon = Prompter::Icon::Information;
         m.title = tr("Database Saved");
         m.text = tr("The database was successfully saved to %1").arg(path);

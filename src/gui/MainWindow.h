@@ -19,13 +19,6 @@ class QTextEdit;
 class QToolBar;
 class QToolButton;
 
-// The window's fixed frame: the central widget that holds the tab widget.
-struct MainWindowForm
-{
-    QWidget *centralWidget = nullptr;
-    void setupUi(QMainWindow *window);
-};
-
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -56,6 +49,7 @@ private:
     void buildWorkTabs();
     bool refuseSaveWithoutDatabase();
     void showFileErrors();
+    void showNotices();
 
     Database database;
     SettingsFile settings;
@@ -67,7 +61,6 @@ private:
     QTextEdit *userGuide = nullptr;
     QTabWidget *tabs = nullptr;
     QToolBar *toolbar = nullptr;
-    MainWindowForm form;
     // The working tabs of the latest successful Open; a later Open replaces them.
     QPointer<QWidget> transferTab;
     QPointer<QWidget> exportTab;

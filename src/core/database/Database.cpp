@@ -2,6 +2,7 @@
 
 #include "shell/ProgressWindow.h"
 #include "database/DirectoryNotifier.h"
+#include "database/SafeSave.h"
 #include "database/TableFiles.h"
 #include "database/Tables.h"
 #include "database/Text.h"
@@ -20,7 +21,6 @@
 #include <type_traits>
 #include <vector>
 
-#include <unistd.h>
 
 namespace {
 
@@ -84,7 +84,8 @@ struct Database::SaveState
     {
         QString fileName;
         QString target;
-        QString temporary;
+        QString temporary;     // the full path of the temporary
+        QString temporaryName; // the same within the folder, as the journal names it
         std::unique_ptr<QFile> file;
         bool failed = false;
     };
@@ -242,12 +243,22 @@ bool Database::load(const QString &path)
     const DirectoryChange change;
     failedFiles.clear();
     failureDetails.clear();
+    notices.clear();
     folder = folderOfPath(path);
     loaded = false;
 
     ProgressWindow window(QStringLiteral("Progress Dialog Window"), 100);
     progress = &window;
     window.begin(QStringLiteral("Loading Database"), 23);
+
+    // Another program's save is waited for, and an interrupted one finished, before a byte is
+    // read: otherwise the directory of one save could be read with the tables of another.
+    safesave::FolderLock lock;
+    if (!lockAndRecover(lock)) {
+        window.complete(QStringLiteral("Process Complete"));
+        progress = nullptr;
+        return false;
+    }
 
     Tables &t = tables();
     const bool directoryRead = readDirectory();
@@ -292,8 +303,10 @@ bool Database::startFile(const QString &fileName)
     target.target = folder + fileName;
     // A name no other save uses at the same time; NewOnly refuses to reuse a stray file.
     for (int attempt = 0; !target.file; ++attempt) {
-        target.temporary = QStringLiteral("%1.%2-%3.tmp").arg(target.target).arg(QCoreApplication::applicationPid()).arg(attempt);
+        target.temporaryName = QStringLiteral("%1.%2-%3.tmp").arg(fileName).arg(QCoreApplication::applicationPid()).arg(attempt);
+        target.temporary = folder + target.temporaryName;
         auto file = std::make_unique<QFile>(target.temporary);
+        safesave::fileOperation();
         if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
             target.file = std::move(file);
         } else if (!QFile::exists(target.temporary) || attempt >= 100) {
@@ -317,6 +330,7 @@ bool Database::appendBytes(const QString &fileName, const QByteArray &bytes)
     if (bytes.isEmpty())
         return true;
     errno = 0;
+    safesave::fileOperation();
     qint64 written = target->file->write(bytes);
     // A write cut short by a full disk reports no error; writing the rest gives the reason.
     if (written >= 0 && written < bytes.size())
@@ -356,9 +370,16 @@ bool Database::finishSave()
     for (SaveState::File &f : saving->files) {
         if (f.failed || !f.file)
             continue;
+        // On the disk before the journal names it: a crash after the renames must not find a
+        // replaced file whose bytes never reached the disk.
+        QString reason;
+        if (!safesave::syncFile(*f.file, &reason)) {
+            f.failed = true;
+            fail(f.fileName, reason);
+        }
         errno = 0;
         f.file->close();
-        if (f.file->error() != QFileDevice::NoError) {
+        if (!f.failed && f.file->error() != QFileDevice::NoError) {
             f.failed = true;
             fail(f.fileName, writeErrorText(*f.file, errno));
         }
@@ -374,40 +395,44 @@ bool Database::finishSave()
         saving->removeTemporaries();
         return false;
     }
-    // Replacing the originals must not stop half way either: each original is kept under a
-    // second name (a hard link) until all twenty are in place, so that a rename failing part
-    // way can put back the ones already replaced.
-    std::vector<QByteArray> backups(saving->files.size());
-    std::vector<bool> existed(saving->files.size());
-    size_t replaced = 0;
-    for (; replaced < saving->files.size(); ++replaced) {
-        SaveState::File &f = saving->files[replaced];
-        const QByteArray target = QFile::encodeName(f.target);
-        const QByteArray backup = QFile::encodeName(f.temporary + QStringLiteral(".old"));
-        existed[replaced] = QFileInfo::exists(f.target);
-        if (existed[replaced] && ::link(target.constData(), backup.constData()) == 0)
-            backups[replaced] = backup;
-        if (std::rename(QFile::encodeName(f.temporary).constData(), target.constData()) != 0) {
-            fail(f.fileName, QString::fromLocal8Bit(std::strerror(errno)));
-            break;
+
+    // The journal names every file about to be replaced and where its original is kept, so
+    // that a crash from here on can be undone at the next Open or Save.
+    QVector<safesave::JournalEntry> journal;
+    for (const SaveState::File &f : saving->files) {
+        const bool existed = QFileInfo::exists(f.target);
+        journal.append({f.fileName, f.temporaryName, existed ? f.temporaryName + QStringLiteral(".old") : QString()});
+    }
+    QString reason;
+    if (!safesave::writeJournal(folder, journal, &reason)) {
+        fail(safesave::journalName(), reason);
+        saving->removeTemporaries();
+        return false;
+    }
+    for (int i = 0; i < journal.size(); ++i) {
+        const safesave::JournalEntry &e = journal.at(i);
+        SaveState::File &f = saving->files[size_t(i)];
+        if ((!e.original.isEmpty() && !safesave::keepOriginal(f.target, folder + e.original, &reason))
+            || !safesave::replaceFile(f.temporary, f.target, &reason)) {
+            // Replacing must not stop half way: every file replaced so far is put back.
+            fail(f.fileName, reason);
+            safesave::rollBack(folder, journal);
+            safesave::removeJournal(folder);
+            for (SaveState::File &g : saving->files)
+                g.temporary.clear();
+            return false;
         }
         f.temporary.clear();
     }
-    if (replaced < saving->files.size()) {
-        for (size_t i = 0; i < replaced; ++i) {
-            const QByteArray target = QFile::encodeName(saving->files[i].target);
-            if (!backups[i].isEmpty())
-                std::rename(backups[i].constData(), target.constData());
-            else if (!existed[i])
-                ::unlink(target.constData()); // the file did not exist before this save
+    safesave::syncFolder(folder);
+    for (const safesave::JournalEntry &e : journal) {
+        if (!e.original.isEmpty()) {
+            safesave::fileOperation();
+            QFile::remove(folder + e.original);
         }
-        saving->removeTemporaries();
     }
-    for (const QByteArray &backup : backups) {
-        if (!backup.isEmpty())
-            ::unlink(backup.constData()); // gone already where it was put back
-    }
-    return failedFiles.isEmpty();
+    safesave::removeJournal(folder);
+    return true;
 }
 
 bool Database::save(const QString &path)
@@ -415,6 +440,7 @@ bool Database::save(const QString &path)
     const DirectoryChange change;
     failedFiles.clear();
     failureDetails.clear();
+    notices.clear();
     folder = folderOfPath(path);
 
     ProgressWindow window(QStringLiteral("Progress Dialog Window"), 100);
@@ -434,6 +460,13 @@ bool Database::save(const QString &path)
 
     validate(window);
 
+    safesave::FolderLock lock;
+    if (!lockAndRecover(lock)) {
+        window.complete(QStringLiteral("Process Complete"));
+        progress = nullptr;
+        return false;
+    }
+    safesave::armCrashPoint();
     SaveState state;
     saving = &state;
     writeDirectory();
@@ -450,6 +483,20 @@ bool Database::save(const QString &path)
     window.complete(QStringLiteral("Process Complete"));
     progress = nullptr;
     return failedFiles.isEmpty();
+}
+
+bool Database::lockAndRecover(safesave::FolderLock &lock)
+{
+    QString reason;
+    if (!lock.lock(folder, lockWaitMs, &reason)) {
+        fail(indexFileName(), reason);
+        return false;
+    }
+    if (!safesave::recover(folder, databaseFileNames(), &notices, &reason)) {
+        fail(safesave::journalName(), reason);
+        return false;
+    }
+    return true;
 }
 
 QString Database::errorString() const

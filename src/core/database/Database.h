@@ -9,6 +9,7 @@
 #include <QVector>
 
 class ProgressWindow;
+namespace safesave { class FolderLock; }
 
 class Database
 {
@@ -35,6 +36,12 @@ public:
     // "name: reason" lines for the same failures, for the box and the command line.
     QStringList failureDetails;
     QString folder;
+    // What the latest load or save found and did beyond reading and writing that the user
+    // should know: an interrupted save finished, damage a save would not keep. One line each.
+    QStringList notices;
+
+    // How long a load or save waits for another program reading or saving the same folder.
+    int lockWaitMs = 5000;
 
     // The failures of the latest load or save as the "File Error" text: a heading, then one
     // "name: reason" line per failure. Empty when it succeeded.
@@ -53,6 +60,7 @@ private:
     bool startFile(const QString &fileName);
     bool appendBytes(const QString &fileName, const QByteArray &bytes);
     bool finishSave();
+    bool lockAndRecover(safesave::FolderLock &lock);
     void fail(const QString &fileName, const QString &reason);
 
     ProgressWindow *progress = nullptr;

@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
+#include <QSysInfo>
 #include <QMap>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -296,6 +298,30 @@ private slots:
             QVERIFY(!db.save(out + "/index.dat"));
             QVERIFY(QDir(out).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
         }
+    }
+
+    // A second program reading or saving the folder holds its lock: a load or save waits,
+    // then refuses without touching the folder; a lock whose owner is gone is taken over.
+    void lockedFolderIsRefused()
+    {
+        const QString folder = freshCopy("locked");
+        QLockFile other(folder + "/index.dat.lock");
+        QVERIFY(other.lock());
+        Database db;
+        db.lockWaitMs = 200;
+        QVERIFY(!db.load(folder + "/index.dat"));
+        QVERIFY2(db.errorString().contains("another program"), qPrintable(db.errorString()));
+        QVERIFY2(db.errorString().contains(QDir::toNativeSeparators(QDir::cleanPath(folder))), qPrintable(db.errorString()));
+        const QMap<QString, QByteArray> before = folderSnapshot(folder);
+        QVERIFY(!db.save(folder + "/index.dat"));
+        QCOMPARE(folderSnapshot(folder), before);
+        other.unlock();
+
+        // A lock file left by a process that has ended.
+        writeFile(folder + "/index.dat.lock", "999999\ncorvane-cli\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        QVERIFY2(db.load(folder + "/index.dat"), qPrintable(db.errorString()));
+        QVERIFY(db.save(folder + "/index.dat"));
+        QVERIFY(!QFile::exists(folder + "/index.dat.lock"));
     }
 
     void progressSteps()

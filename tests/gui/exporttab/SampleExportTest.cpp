@@ -1,6 +1,5 @@
 // The exports on the small sample database: the window's "Data Export" tab after each Open, and
-// corvane-cli export against the tab, every export of the catalogue byte for byte, with the
-// command's exit status for bad arguments and unwritable files.
+// corvane-cli export against the tab, every export of the catalogue byte for byte.
 
 #include "MainWindow.h"
 #include "database/Database.h"
@@ -9,6 +8,7 @@
 #include "export/ExportCatalogue.h"
 #include "exporttab/Exporter.h"
 #include "spreadsheet/Spreadsheet.h"
+#include "support/CliRunner.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestFiles.h"
 
@@ -16,31 +16,11 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
-#include <QProcess>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
-
-namespace {
-
-struct CliResult
-{
-    int exitCode = -1;
-    QByteArray standardError;
-};
-
-CliResult runCli(const QStringList &arguments)
-{
-    QProcess cli;
-    cli.start(QStringLiteral(CORVANE_CLI_PATH), QStringList{QStringLiteral("--quiet")} + arguments);
-    if (!cli.waitForFinished(120000))
-        return {};
-    return {cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1, cli.readAllStandardError()};
-}
-
-} // namespace
 
 class SampleExportTest : public QObject
 {
@@ -50,8 +30,6 @@ private slots:
     void initTestCase();
     void tabAfterEachOpen();
     void sameBytesAsTheTab();
-    void exitStatus_data();
-    void exitStatus();
 
 private:
     QTemporaryDir folder;
@@ -126,35 +104,6 @@ void SampleExportTest::sameBytesAsTheTab()
         QVERIFY2(tabBytes == fileBytes(fromCli), qPrintable(entry.title));
     }
     QVERIFY(scripted.messages.isEmpty());
-}
-
-void SampleExportTest::exitStatus_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QString>("errorMentions");
-
-    const QString out = QStringLiteral("out.csv");
-    QTest::newRow("too few arguments") << QStringList{"export", "DB", "0"} << 2 << "export needs";
-    QTest::newRow("too many arguments") << QStringList{"export", "DB", "0", out, "extra"} << 2 << "export needs";
-    QTest::newRow("ID beyond the catalogue") << QStringList{"export", "DB", "7", out} << 2 << "unknown export \"7\"";
-    QTest::newRow("title in other case") << QStringList{"export", "DB", "clubs", out} << 2 << "unknown export";
-    QTest::newRow("missing database") << QStringList{"export", "/nonexistent/db", "0", out} << 1 << "index.dat";
-    QTest::newRow("unwritable file") << QStringList{"export", "SAMPLE", "Clubs", "/nonexistent/folder/clubs.csv"} << 1
-                                     << "/nonexistent/folder/clubs.csv";
-}
-
-void SampleExportTest::exitStatus()
-{
-    QFETCH(QStringList, arguments);
-    QFETCH(int, exitCode);
-    QFETCH(QString, errorMentions);
-
-    arguments.replaceInStrings(QStringLiteral("SAMPLE"), sample);
-    const CliResult result = runCli(arguments);
-    QCOMPARE(result.exitCode, exitCode);
-    QVERIFY2(QString::fromLocal8Bit(result.standardError).contains(errorMentions), result.standardError.constData());
-    QVERIFY(!QFile::exists(QStringLiteral("/nonexistent/folder/clubs.csv")));
 }
 
 QTEST_MAIN(SampleExportTest)

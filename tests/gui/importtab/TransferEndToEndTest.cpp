@@ -11,11 +11,11 @@
 #include "importtab/SummaryItem.h"
 #include "importtab/TransferImporter.h"
 #include "spreadsheet/Spreadsheet.h"
+#include "support/CliRunner.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestFiles.h"
 
 #include <QPushButton>
-#include <QProcess>
 #include <QtTest>
 
 class TransferEndToEndTest : public QObject
@@ -76,11 +76,8 @@ private slots:
 
         // The command line, with the default settings the tab had.
         const auto cli = [&](const QStringList &arguments) {
-            QProcess process;
-            process.setWorkingDirectory(dir.filePath(QStringLiteral("cli")));
-            process.start(QStringLiteral(CORVANE_CLI_PATH), QStringList{QStringLiteral("--quiet")} + arguments);
-            process.waitForFinished(120000);
-            return qMakePair(process.exitCode(), QString::fromLatin1(process.readAllStandardOutput()));
+            const CliResult result = runCli(arguments, dir.filePath(QStringLiteral("cli")));
+            return qMakePair(result.exitCode, QString::fromLatin1(result.standardOutput));
         };
         const auto match = cli({QStringLiteral("match"), db, transfers, QStringLiteral("--out"), dir.filePath(QStringLiteral("cli-matched.csv"))});
         QCOMPARE(match.first, 0);

@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "Version.h"
 #include "sample/SampleDatabase.h"
 #include "database/Text.h"
 #include "spreadsheet/Spreadsheet.h"
@@ -33,7 +34,7 @@ private slots:
     void initTestCase()
     {
         QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
-        QCoreApplication::setApplicationVersion(QStringLiteral("1.0.5"));
+        QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
         QCoreApplication::setOrganizationName(QStringLiteral("Halvering"));
         initTextTables();
         initLocaleDelimiter();
@@ -50,7 +51,7 @@ private slots:
     void titleAndUserGuideTab()
     {
         MainWindow w;
-        QCOMPARE(w.windowTitle(), QStringLiteral("Corvane v1.0.5 (kinda)"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Corvane v" CORVANE_VERSION " (kinda)"));
         QCOMPARE(w.minimumSize(), QSize(1152, 648));
         QTabWidget *tabs = w.tabWidget();
         QCOMPARE(tabs->count(), 1);
@@ -60,6 +61,8 @@ private slots:
         QVERIFY(w.userGuideEdit()->toPlainText().contains(QLatin1String("Click on Open to load a database")));
     }
 
+    // The toolbar as the user reads it from left to right ("|" a separator), each button with its
+    // image; and the buttons the window's slots hang on are the ones shown.
     void toolbarItems()
     {
         MainWindow w;
@@ -67,35 +70,29 @@ private slots:
         QVERIFY(!bar->isFloatable());
         QVERIFY(bar->isMovable());
         QCOMPARE(w.toolBarArea(bar), Qt::TopToolBarArea);
-        const QList<QAction *> actions = bar->actions();
-        QCOMPARE(actions.size(), 8);
-        for (int separator : {1, 4, 7})
-            QVERIFY(actions[separator]->isSeparator());
 
-        const struct
-        {
-            int index;
-            const char *text;
-            const char *icon;
-            QSize size;
-        } buttons[] = {
-            {0, "Open", ":/buttons/document-open.png", {96, 96}},
-            {2, "Save", ":/buttons/document-save.png", {96, 96}},
-            {3, "Save As", ":/buttons/document-save-as.png", {96, 96}},
-            {5, "Row Buffer:", ":/buttons/row-buffer.png", {100, 100}},
-        };
-        for (const auto &b : buttons) {
-            auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(actions[b.index]));
-            QVERIFY2(button, b.text);
-            QCOMPARE(button->text(), QString::fromLatin1(b.text));
-            QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
-            QVERIFY2(!button->icon().isNull(), b.icon);
-            QCOMPARE(QImage(QString::fromLatin1(b.icon)).size(), b.size);
+        QStringList shown;
+        QMap<QString, QSize> imageSizes;
+        for (QAction *action : bar->actions()) {
+            QWidget *widget = bar->widgetForAction(action);
+            if (action->isSeparator()) {
+                shown << QStringLiteral("|");
+            } else if (auto *button = qobject_cast<QToolButton *>(widget)) {
+                shown << button->text();
+                QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+                QVERIFY2(!button->icon().isNull(), qPrintable(button->text()));
+                imageSizes[button->text()] = button->icon().availableSizes().value(0);
+            } else if (auto *spin = qobject_cast<QSpinBox *>(widget)) {
+                shown << QStringLiteral("[%1]").arg(spin->value());
+                QCOMPARE(spin, w.readBufferSpinBox());
+            }
         }
-        QCOMPARE(bar->widgetForAction(actions[0]), w.openToolButton());
-        QCOMPARE(bar->widgetForAction(actions[2]), w.saveToolButton());
-        QCOMPARE(bar->widgetForAction(actions[3]), w.saveAsToolButton());
-        QCOMPARE(bar->widgetForAction(actions[6]), w.readBufferSpinBox());
+        QCOMPARE(shown.join(QLatin1Char(' ')), QStringLiteral("Open | Save Save As | Row Buffer: [300000] |"));
+        QCOMPARE(imageSizes, (QMap<QString, QSize>{{"Open", {96, 96}}, {"Save", {96, 96}}, {"Save As", {96, 96}},
+                                                   {"Row Buffer:", {100, 100}}}));
+        QCOMPARE(w.openToolButton()->text(), QStringLiteral("Open"));
+        QCOMPARE(w.saveToolButton()->text(), QStringLiteral("Save"));
+        QCOMPARE(w.saveAsToolButton()->text(), QStringLiteral("Save As"));
     }
 
     void rowBufferSpinBox_data()

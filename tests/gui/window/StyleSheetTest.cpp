@@ -1,10 +1,21 @@
+#include "MainWindow.h"
 #include "StyleSheet.h"
 #include "UserGuide.h"
+#include "importtab/SummaryItem.h"
+#include "database/Text.h"
+#include "sample/SampleDatabase.h"
+#include "spreadsheet/Spreadsheet.h"
+#include "support/ScriptedPrompter.h"
 #include "support/TestFiles.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -20,52 +31,118 @@ void writeBytes(const QString &name, const QByteArray &bytes)
     f.write(bytes);
 }
 
-// The default style sheet assembled from its rules and the layout rules of the file: comment
-// lines before rules 1, 2, 3 and 6, one tab-indented declaration per line, one empty line
-// (after rule 1), no line break at the end.
-QByteArray expectedDefaultStyleSheet()
+// The bytes a first start writes to stylesheet.css: comment lines before four of the rules, one
+// tab-indented declaration per line, one empty line after the first rule, no line break at the end.
+const QByteArray expectedDefaultStyleSheet =
+    "/* Global font styling */\n"
+    "* {\n"
+    "\tfont-family: \"Segoe UI\", Verdana, Geneva, sans-serif;\n"
+    "}\n"
+    "\n"
+    "/* GROUP BOXES: */\n"
+    "#TextSettingGroup {\n"
+    "\tfont-weight: bold;\n"
+    "}\n"
+    "/* TEXT: */\n"
+    "#TextSettingTitle {\n"
+    "\tfont-weight: bold;\n"
+    "\tmargin: 0px 0px 0px 0px;\n"
+    "\tpadding: 0px;\n"
+    "}\n"
+    "#TextSettingDescription {\n"
+    "\tmargin: 0px;\n"
+    "\tpadding: 0px;\n"
+    "}\n"
+    "#TextSummaryLarge {\n"
+    "\tfont-size: 12pt;\n"
+    "\tfont-family: \"Segoe UI Light\", Verdana, Geneva, sans-serif;\n"
+    "\tcolor: #000000;\n"
+    "}\n"
+    "/* SUMMARY BOXES: */\n"
+    "#UI_SummaryError {\n"
+    "\tbackground-color: #e74c3c;\n"
+    "\tborder: 5px solid #e74c3c;\n"
+    "\tborder-radius: 6px;\n"
+    "\tcolor: #ffffff;\n"
+    "}\n"
+    "#UI_SummaryErrorText {\n"
+    "\tcolor: #ffffff;\n"
+    "\tfont-size: 18pt;\n"
+    "\tfont-family: \"Segoe UI Light\", Verdana, Geneva, sans-serif;\n"
+    "}\n"
+    "#UI_SummaryErrorValue {\n"
+    "\tcolor: #ffffff;\n"
+    "\tfont-size: 24pt;\n"
+    "}\n"
+    "#UI_SummaryInfo {\n"
+    "\tbackground-color: #3498db;\n"
+    "\tborder: 5px solid #3498db;\n"
+    "\tborder-radius: 6px;\n"
+    "\tcolor: #ffffff;\n"
+    "}\n"
+    "#UI_SummaryInfoText {\n"
+    "\tcolor: #ffffff;\n"
+    "\tfont-size: 18pt;\n"
+    "\tfont-family: \"Segoe UI Light\", Verdana, Geneva, sans-serif;\n"
+    "}\n"
+    "#UI_SummaryInfoValue {\n"
+    "\tcolor: #ffffff;\n"
+    "\tfont-size: 24pt;\n"
+    "}\n"
+    "#UI_SummarySuccess {\n"
+    "\tbackground-color: #2ecc71;\n"
+    "\tborder: 3px solid #2ecc71;\n"
+    "\tborder-radius: 6px;\n"
+    "\tcolor: #ffffff;\n"
+    "}\n"
+    "#UI_SummarySuccessText {\n"
+    "\tcolor: #ffffff;\n"
+    "\tfont-size: 18pt;\n"
+    "\tfont-family: \"Segoe UI Light\", Verdana, Geneva, sans-serif;\n"
+    "}\n"
+    "#UI_SummarySuccessValue {\n"
+    "\tcolor: #ffffff;\n"
+    "\tfont-size: 24pt;\n"
+    "}\n"
+    "#UI_SummarySubtle {\n"
+    "\tbackground-color: #f5f5f5;\n"
+    "\tborder: 5px solid #f5f5f5;\n"
+    "\tborder-radius: 6px;\n"
+    "\tcolor: #ffffff;\n"
+    "}\n"
+    "#UI_SummarySubtleText {\n"
+    "\tcolor: #000000;\n"
+    "\tfont-size: 18pt;\n"
+    "\tfont-family: \"Segoe UI Light\", Verdana, Geneva, sans-serif;\n"
+    "}\n"
+    "#UI_SummarySubtleValue {\n"
+    "\tcolor: #000000;\n"
+    "\tfont-size: 24pt;\n"
+    "}\n"
+    "#UI_SummaryWarning {\n"
+    "\tbackground-color: #f39c12;\n"
+    "\tborder: 5px solid #f39c12;\n"
+    "\tborder-radius: 6px;\n"
+    "\tcolor: #ffffff;\n"
+    "}\n"
+    "#UI_SummaryWarningText {\n"
+    "\tcolor: #ffffff;\n"
+    "\tfont-size: 18pt;\n"
+    "\tfont-family: \"Segoe UI Light\", Verdana, Geneva, sans-serif;\n"
+    "}\n"
+    "#UI_SummaryWarningValue {\n"
+    "\tcolor: #ffffff;\n"
+    "\tfont-size: 24pt;\n"
+    "}";
+
+// The "#name" selectors of a style sheet.
+QSet<QString> styledObjectNames(const QString &styleSheet)
 {
-    const QByteArray light = "font-family: \"Segoe UI Light\", Verdana, Geneva, sans-serif";
-    const QList<QPair<QByteArray, QList<QByteArray>>> rules = {
-        {"*", {"font-family: \"Segoe UI\", Verdana, Geneva, sans-serif"}},
-        {"#TextSettingGroup", {"font-weight: bold"}},
-        {"#TextSettingTitle", {"font-weight: bold", "margin: 0px 0px 0px 0px", "padding: 0px"}},
-        {"#TextSettingDescription", {"margin: 0px", "padding: 0px"}},
-        {"#TextSummaryLarge", {"font-size: 12pt", light, "color: #000000"}},
-        {"#UI_SummaryError", {"background-color: #e74c3c", "border: 5px solid #e74c3c", "border-radius: 6px", "color: #ffffff"}},
-        {"#UI_SummaryErrorText", {"color: #ffffff", "font-size: 18pt", light}},
-        {"#UI_SummaryErrorValue", {"color: #ffffff", "font-size: 24pt"}},
-        {"#UI_SummaryInfo", {"background-color: #3498db", "border: 5px solid #3498db", "border-radius: 6px", "color: #ffffff"}},
-        {"#UI_SummaryInfoText", {"color: #ffffff", "font-size: 18pt", light}},
-        {"#UI_SummaryInfoValue", {"color: #ffffff", "font-size: 24pt"}},
-        {"#UI_SummarySuccess", {"background-color: #2ecc71", "border: 3px solid #2ecc71", "border-radius: 6px", "color: #ffffff"}},
-        {"#UI_SummarySuccessText", {"color: #ffffff", "font-size: 18pt", light}},
-        {"#UI_SummarySuccessValue", {"color: #ffffff", "font-size: 24pt"}},
-        {"#UI_SummarySubtle", {"background-color: #f5f5f5", "border: 5px solid #f5f5f5", "border-radius: 6px", "color: #ffffff"}},
-        {"#UI_SummarySubtleText", {"color: #000000", "font-size: 18pt", light}},
-        {"#UI_SummarySubtleValue", {"color: #000000", "font-size: 24pt"}},
-        {"#UI_SummaryWarning", {"background-color: #f39c12", "border: 5px solid #f39c12", "border-radius: 6px", "color: #ffffff"}},
-        {"#UI_SummaryWarningText", {"color: #ffffff", "font-size: 18pt", light}},
-        {"#UI_SummaryWarningValue", {"color: #ffffff", "font-size: 24pt"}},
-    };
-    const QMap<int, QByteArray> comments = {
-        {0, "/* Global font styling */"}, {1, "/* GROUP BOXES: */"}, {2, "/* TEXT: */"}, {5, "/* SUMMARY BOXES: */"}};
-    QList<QByteArray> lines;
-    for (int i = 0; i < rules.size(); ++i) {
-        if (comments.contains(i))
-            lines << comments.value(i);
-        lines << rules[i].first + " {";
-        for (const QByteArray &declaration : rules[i].second)
-            lines << "\t" + declaration + ";";
-        lines << "}";
-        if (i == 0)
-            lines << "";
-    }
-    QByteArray text;
-    for (const QByteArray &line : lines)
-        text += line + "\n";
-    text.chop(1);
-    return text;
+    QSet<QString> names;
+    const QRegularExpression selector(QStringLiteral("#([A-Za-z_][A-Za-z0-9_]*)\\s*\\{"));
+    for (auto it = selector.globalMatch(styleSheet); it.hasNext();)
+        names.insert(it.next().captured(1));
+    return names;
 }
 
 } // namespace
@@ -75,6 +152,12 @@ class StyleSheetTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        initTextTables();
+        initLocaleDelimiter();
+    }
+
     void init()
     {
         dir.reset(new QTemporaryDir);
@@ -86,13 +169,46 @@ private slots:
     void firstStartWritesDefaultSecondReadsItBack()
     {
         loadStyleSheet(QStringLiteral("stylesheet.css"));
-        QCOMPARE(fileBytes("stylesheet.css"), expectedDefaultStyleSheet());
-        QCOMPARE(qApp->styleSheet().toLatin1(), expectedDefaultStyleSheet());
+        QCOMPARE(fileBytes("stylesheet.css"), expectedDefaultStyleSheet);
+        QCOMPARE(qApp->styleSheet().toLatin1(), expectedDefaultStyleSheet);
 
         qApp->setStyleSheet(QString());
         loadStyleSheet(QStringLiteral("stylesheet.css"));
-        QCOMPARE(qApp->styleSheet().toLatin1(), expectedDefaultStyleSheet());
-        QCOMPARE(fileBytes("stylesheet.css"), expectedDefaultStyleSheet());
+        QCOMPARE(qApp->styleSheet().toLatin1(), expectedDefaultStyleSheet);
+        QCOMPARE(fileBytes("stylesheet.css"), expectedDefaultStyleSheet);
+    }
+
+    // The widgets are styled through their object names only: every name the window and its tabs
+    // set (summary boxes in every style included) has a rule in the default style sheet.
+    void everyObjectNameHasARule()
+    {
+        const QString sample = dir->filePath(QStringLiteral("sample"));
+        QString error;
+        QVERIFY2(writeSampleDatabase(sample, true, &error), qPrintable(error));
+        ScriptedPrompter script;
+        MainWindow w;
+        script.answers << sample + QStringLiteral("/index.dat");
+        w.openToolButton()->click();
+        QVERIFY(w.tabWidget()->count() >= 4);
+
+        const QSet<QString> styled = styledObjectNames(QString::fromLatin1(expectedDefaultStyleSheet));
+        SummaryItem item;
+        for (int style : {SummaryItem::Information, SummaryItem::Success, SummaryItem::Warning, SummaryItem::Error,
+                          SummaryItem::Subtle}) {
+            item.setStyle(style);
+            for (QWidget *widget : QList<QWidget *>{&item} + item.findChildren<QWidget *>())
+                QVERIFY2(styled.contains(widget->objectName()), qPrintable(widget->objectName()));
+        }
+        QSet<QString> named;
+        for (QWidget *widget : w.findChildren<QWidget *>()) {
+            // Qt names the parts of its own widgets ("qt_...", a tab bar's scroll buttons).
+            if (!widget->objectName().isEmpty() && !widget->objectName().startsWith(QLatin1String("qt_"))
+                && !qobject_cast<QTabBar *>(widget->parentWidget()))
+                named.insert(widget->objectName());
+        }
+        QVERIFY(named.contains(QStringLiteral("TextSummaryLarge")));
+        for (const QString &name : named)
+            QVERIFY2(styled.contains(name), qPrintable(name));
     }
 
     void fileIsReadUpToTheFirstZeroByte_data()
@@ -120,7 +236,7 @@ private slots:
     void unwritableDefaultIsStillApplied()
     {
         loadStyleSheet(QStringLiteral("no-such-folder/stylesheet.css"));
-        QCOMPARE(qApp->styleSheet().toLatin1(), expectedDefaultStyleSheet());
+        QCOMPARE(qApp->styleSheet().toLatin1(), expectedDefaultStyleSheet);
         QVERIFY(!QFile::exists("no-such-folder"));
     }
 

@@ -1,0 +1,276 @@
+// corvane-cli as a user runs it: what each command prints, writes and exits with, its usage
+// errors, and the import options reaching the matching and the import as the window's settings.
+
+#include "Version.h"
+#include "database/Database.h"
+#include "database/Text.h"
+#include "import/ImportSettings.h"
+#include "import/TransferMatcher.h"
+#include "spreadsheet/Spreadsheet.h"
+#include "support/CliRunner.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(ImportSettings)
+
+namespace {
+
+const QByteArray usageHeading = "Usage: corvane-cli [--quiet] COMMAND ARGUMENTS\n";
+
+} // namespace
+
+class CliTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir work;
+    QString sample;
+    QString plainTransfers; // the sample's transfers with the accents of the names dropped
+
+    // A fresh working directory holding the sample's protected players, as a user's would.
+    QString workingDirectory(const QString &name)
+    {
+        const QString dir = work.filePath(QStringLiteral("cwd-") + name);
+        if (!QDir().mkpath(dir) || !QFile::copy(sample + "/vlookup_protected_players.csv", dir + "/vlookup_protected_players.csv"))
+            return QString();
+        return dir;
+    }
+
+    // What the core's matching and import give with settings in the working directory dir: the
+    // four counts as corvane-cli prints them and the database saved to dir/db.
+    QByteArray importInProcess(const ImportSettings &settings, const QString &dir)
+    {
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(dir);
+        Database database;
+        Spreadsheet sheet(true);
+        TransferMatcher matcher(sheet, settings);
+        QByteArray result;
+        if (database.load(sample + "/index.dat") && sheet.readFile(plainTransfers, 1, true)) {
+            matcher.detectNameColumns();
+            const MatchCounts counts = matcher.matchRows();
+            matcher.importRows();
+            QDir().mkpath(dir + "/db");
+            if (database.save(dir + "/db/index.dat"))
+                result = QStringLiteral("Players matched: %1\nPlayers to be created: %2\nProtected players: %3\n"
+                                        "Rows with errors: %4\n")
+                             .arg(counts.matched).arg(counts.toBeCreated).arg(counts.protectedPlayers).arg(counts.errored)
+                             .toUtf8();
+        }
+        QDir::setCurrent(previous);
+        return result;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        initTextTables();
+        initLocaleDelimiter();
+        sample = work.filePath("sample");
+        const CliResult made = runCli({"sample", sample, "--small"});
+        QVERIFY2(made.exitCode == 0, made.standardError.constData());
+
+        // Names written without their accents match only while accents are ignored.
+        QFile transfers(sample + "/transfers.csv");
+        QVERIFY(transfers.open(QIODevice::ReadOnly));
+        QByteArray plain = transfers.readAll();
+        const QByteArray accented = QStringLiteral("\u00e9\u00f6\u00fc").toLatin1();
+        for (int i = 0; i < accented.size(); ++i)
+            plain.replace(accented[i], "eou"[i]);
+        plainTransfers = work.filePath("plain-transfers.csv");
+        QFile written(plainTransfers);
+        QVERIFY(written.open(QIODevice::WriteOnly) && written.write(plain) == plain.size());
+    }
+
+    void sampleInfoAndSave()
+    {
+        QVERIFY(QFile::exists(sample + "/transfers.csv"));
+        QCOMPARE(runCli({"sample", work.filePath("again"), "--small"}).exitCode, 0);
+        QCOMPARE(folderSnapshot(work.filePath("again")), folderSnapshot(sample));
+
+        const CliResult info = runCli({"info", sample});
+        QCOMPARE(info.exitCode, 0);
+        const QList<QByteArray> lines = info.standardOutput.split('\n');
+        QCOMPARE(lines.value(0), QByteArray("#\tFilename\tID\tRecords\tOffest\tVersion"));
+        QCOMPARE(lines.size(), 1 + 22 + 1); // the last line ends with a line feed
+        QVERIFY(lines.at(1).startsWith("1\tclub.dat\t"));
+        QVERIFY(lines.at(22).startsWith("22\tstaff.dat\t"));
+        QCOMPARE(runCli({"info", sample + "/index.dat"}).standardOutput, info.standardOutput);
+
+        // save into a folder that does not exist yet, and to an index.dat path.
+        const QString copy = work.filePath("copies/one");
+        QCOMPARE(runCli({"save", sample, copy}).exitCode, 0);
+        QCOMPARE(runCli({"save", sample + "/index.dat", work.filePath("two/index.dat")}).exitCode, 0);
+        for (const QString &file : QDir(copy).entryList(QDir::Files)) {
+            QFile a(sample + "/" + file), b(copy + "/" + file), c(work.filePath("two/") + file);
+            QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && c.open(QIODevice::ReadOnly));
+            const QByteArray original = a.readAll();
+            QVERIFY2(b.readAll() == original && c.readAll() == original, qPrintable(file));
+        }
+        QCOMPARE(QDir(copy).entryList(QDir::Files).size(), 20);
+    }
+
+    // Every row: the exit status, a part of standard output or error, and that nothing was
+    // written to OUT. Status 2 also shows the usage on standard error, status 0 on --help on
+    // standard output.
+    void exitStatus_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message"); // a part of standard error (standard output for status 0)
+
+        const QString usage = QString::fromLatin1(usageHeading);
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << usage;
+        QTest::newRow("-h") << QStringList{"-h"} << 0 << usage;
+        QTest::newRow("--help before a command") << QStringList{"--help", "info"} << 0 << usage;
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << "corvane-cli " CORVANE_VERSION "\n";
+
+        QTest::newRow("no command") << QStringList{} << 2 << "corvane-cli: no command given";
+        QTest::newRow("unknown command") << QStringList{"merge", "a"} << 2 << "unknown command \"merge\"";
+        QTest::newRow("unknown option before the command") << QStringList{"--bogus", "info"} << 2 << "unknown command \"--bogus\"";
+
+        QTest::newRow("info without DB") << QStringList{"info"} << 2 << "info needs exactly one argument";
+        QTest::newRow("info with two") << QStringList{"info", "a", "b"} << 2 << "info needs exactly one argument";
+        QTest::newRow("info with an option") << QStringList{"info", "--all"} << 2 << "info needs exactly one argument";
+        QTest::newRow("save with one") << QStringList{"save", "a"} << 2 << "save needs two arguments";
+        QTest::newRow("sample unknown option") << QStringList{"sample", "x", "--big"} << 2 << "sample needs one folder";
+        QTest::newRow("export too few") << QStringList{"export", "@SAMPLE", "0"} << 2 << "export needs DB, EXPORT and OUT_FILE";
+        QTest::newRow("export too many") << QStringList{"export", "@SAMPLE", "0", "@OUT", "extra"} << 2 << "export needs";
+        QTest::newRow("export ID beyond the catalogue") << QStringList{"export", "@SAMPLE", "7", "@OUT"} << 2 << "unknown export \"7\"";
+        QTest::newRow("export title in other case") << QStringList{"export", "@SAMPLE", "clubs", "@OUT"} << 2 << "unknown export";
+
+        QTest::newRow("match without SHEET") << QStringList{"match", "@SAMPLE"} << 2 << "DB and SHEET are required";
+        QTest::newRow("match with three") << QStringList{"match", "@SAMPLE", "@SHEET", "x"} << 2 << "too many arguments";
+        QTest::newRow("match unknown option") << QStringList{"match", "@SAMPLE", "@SHEET", "--accents"} << 2 << "unknown option \"--accents\"";
+        QTest::newRow("--out without its value") << QStringList{"match", "@SAMPLE", "@SHEET", "--out"} << 2 << "--out needs a value";
+        QTest::newRow("import without --out") << QStringList{"import", "@SAMPLE", "@SHEET"} << 2 << "import needs --out OUT";
+        QTest::newRow("exchange rate above 99.99")
+            << QStringList{"import", "@SAMPLE", "@SHEET", "--out", "@OUT", "--exchange-rate", "100"} << 2
+            << "--exchange-rate takes a number from 0 to 99.99, not \"100\"";
+        QTest::newRow("exchange rate below 0") << QStringList{"match", "@SAMPLE", "@SHEET", "--exchange-rate", "-1"} << 2
+                                               << "--exchange-rate takes a number from 0 to 99.99, not \"-1\"";
+        QTest::newRow("exchange rate not a number") << QStringList{"match", "@SAMPLE", "@SHEET", "--exchange-rate", "1,5"} << 2
+                                                    << "not \"1,5\"";
+        QTest::newRow("exchange rate without its value") << QStringList{"match", "@SAMPLE", "@SHEET", "--exchange-rate"} << 2
+                                                         << "--exchange-rate needs a value";
+        QTest::newRow("year adjustment above 99")
+            << QStringList{"import", "@SAMPLE", "@SHEET", "--out", "@OUT", "--year-adjustment", "100"} << 2
+            << "--year-adjustment takes a whole number from 0 to 99, not \"100\"";
+        QTest::newRow("year adjustment not whole") << QStringList{"match", "@SAMPLE", "@SHEET", "--year-adjustment", "1.5"} << 2
+                                                   << "not \"1.5\"";
+
+        QTest::newRow("info of a missing folder") << QStringList{"info", "@MISSING"} << 1 << "index.dat: No such file or directory";
+        QTest::newRow("info of a damaged directory") << QStringList{"info", "@DAMAGED"} << 1 << "index.dat: holds 3 entries";
+        QTest::newRow("save of a damaged directory") << QStringList{"save", "@DAMAGED", "@OUT"} << 1 << "index.dat: holds 3 entries";
+        QTest::newRow("save below a file") << QStringList{"save", "@SAMPLE", "@FILE/out"} << 1 << "could not be created";
+        QTest::newRow("sample below a file") << QStringList{"sample", "@FILE/out", "--small"} << 1 << "could not be created";
+        QTest::newRow("export of a missing database") << QStringList{"export", "@MISSING", "0", "@OUT"} << 1 << "index.dat";
+        QTest::newRow("export to an unwritable file") << QStringList{"export", "@SAMPLE", "Clubs", "@FILE/clubs.csv"} << 1
+                                                      << "@FILE/clubs.csv";
+        QTest::newRow("match of a missing spreadsheet") << QStringList{"match", "@SAMPLE", "@MISSING"} << 1
+                                                        << "@MISSING: No such file or directory";
+        QTest::newRow("import of a damaged directory") << QStringList{"import", "@DAMAGED", "@SHEET", "--out", "@OUT"} << 1
+                                                       << "index.dat: holds 3 entries";
+    }
+    void exitStatus()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+
+        const QString damaged = work.filePath("damaged");
+        QDir().mkpath(damaged);
+        QFile index(damaged + "/index.dat");
+        QVERIFY(index.open(QIODevice::WriteOnly));
+        index.write(QByteArray(8 + 67 * 3, '\0'));
+        index.close();
+        QFile file(work.filePath("a-file"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+
+        const QString out = work.filePath("failure-out");
+        const auto place = [&](QString text) {
+            text.replace("@MISSING", work.filePath("missing"));
+            text.replace("@DAMAGED", damaged);
+            text.replace("@SAMPLE", sample);
+            text.replace("@SHEET", sample + "/transfers.csv");
+            text.replace("@FILE", work.filePath("a-file"));
+            text.replace("@OUT", out);
+            return text;
+        };
+        for (QString &a : arguments)
+            a = place(a);
+        const CliResult result = runCli(arguments, work.path());
+        QCOMPARE(result.exitCode, exitCode);
+        const QByteArray &shown = exitCode == 0 ? result.standardOutput : result.standardError;
+        QVERIFY2(shown.contains(place(message).toUtf8()), shown.constData());
+        if (exitCode == 2)
+            QVERIFY2(result.standardError.contains("\n\n" + usageHeading), result.standardError.constData());
+        else if (exitCode == 1)
+            QVERIFY(result.standardOutput.isEmpty());
+        QVERIFY(!QFileInfo::exists(out));
+    }
+
+    // Each import option as the window's setting of the same name: corvane-cli's counts and
+    // database equal the core's run with that setting, and differ from the defaults' (so the
+    // option is seen to reach the matching or the import).
+    void importOptions_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<ImportSettings>("settings");
+
+        ImportSettings settings;
+        settings.ignoreAccents = false;
+        QTest::newRow("--use-accents") << QStringList{"--use-accents"} << settings;
+        settings = ImportSettings();
+        settings.shortAndLongClubNames = false;
+        QTest::newRow("--short-names-only") << QStringList{"--short-names-only"} << settings;
+        settings = ImportSettings();
+        settings.protectedPlayers = false;
+        QTest::newRow("--no-protected") << QStringList{"--no-protected"} << settings;
+        settings = ImportSettings();
+        settings.exchangeRate = 2.5;
+        QTest::newRow("--exchange-rate") << QStringList{"--exchange-rate", "2.5"} << settings;
+        settings.exchangeRate = 0.33333;
+        QTest::newRow("--exchange-rate to five decimals") << QStringList{"--exchange-rate", "0.333333"} << settings;
+        settings = ImportSettings();
+        settings.yearAdjustment = 3;
+        QTest::newRow("--year-adjustment") << QStringList{"--year-adjustment", "3"} << settings;
+        settings.ignoreAccents = false;
+        settings.shortAndLongClubNames = false;
+        settings.protectedPlayers = false;
+        settings.exchangeRate = 0.5;
+        QTest::newRow("all together, --exchange-rate=0.5")
+            << QStringList{"--use-accents", "--short-names-only", "--no-protected", "--exchange-rate=0.5", "--year-adjustment", "3"}
+            << settings;
+    }
+    void importOptions()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(ImportSettings, settings);
+
+        const QString defaults = work.filePath("cwd-defaults");
+        if (!QFileInfo::exists(defaults))
+            QVERIFY(!importInProcess(ImportSettings(), workingDirectory("defaults")).isEmpty());
+        const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression("\\W+"), "-");
+        const QString core = workingDirectory("core" + name);
+        const QByteArray counts = importInProcess(settings, core);
+        QVERIFY(!counts.isEmpty());
+        QVERIFY(folderSnapshot(core + "/db") != folderSnapshot(defaults + "/db"));
+
+        const QString cwd = workingDirectory("cli" + name);
+        const CliResult result =
+            runCli(QStringList{"import", sample, plainTransfers, "--out", cwd + "/db"} + options, cwd);
+        QVERIFY2(result.exitCode == 0, result.standardError.constData());
+        QCOMPARE(result.standardOutput, counts);
+        QCOMPARE(folderSnapshot(cwd + "/db"), folderSnapshot(core + "/db"));
+    }
+};
+
+QTEST_GUILESS_MAIN(CliTest)
+#include "CliTest.moc"
