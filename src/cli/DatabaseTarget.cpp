@@ -1,6 +1,7 @@
 #include "CliCommand.h"
 
 #include "database/Database.h"
+#include "database/SafeSave.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,7 +12,10 @@ namespace {
 // The failures the database listed, under the same "File Error" heading the window's box has.
 void printFailures(const Database &database)
 {
-    QTextStream(stderr) << "File Error: " << database.errorString() << '\n';
+    if (database.notFound) // one line naming the path tried
+        QTextStream(stderr) << "corvane-cli: no database at " << database.failureDetails.value(0) << '\n';
+    else
+        QTextStream(stderr) << "File Error: " << database.errorString() << '\n';
 }
 
 // What the load or save found or did that the user should know (an interrupted save finished,
@@ -49,9 +53,15 @@ int saveDatabaseTo(Database &database, const QString &out)
     const bool indexPath = QFileInfo(out).fileName() == QLatin1String("index.dat");
     const QString folder = indexPath ? QFileInfo(out).path() : out;
     const QString target = indexPath ? out : QDir(out).filePath(QStringLiteral("index.dat"));
-    if (!QDir().mkpath(folder)) {
-        QTextStream(stderr) << "corvane-cli: " << folder << ": the folder could not be created\n";
+    QStringList created;
+    QString reason;
+    if (!safesave::makeFolders(folder, &created, &reason)) {
+        safesave::removeFolders(created);
+        QTextStream(stderr) << "corvane-cli: " << folder << ": the folder could not be created: " << reason << '\n';
         return 1;
     }
-    return saveDatabase(database, target) ? 0 : 1;
+    if (saveDatabase(database, target))
+        return 0;
+    safesave::removeFolders(created); // a failed save leaves no new folder behind
+    return 1;
 }

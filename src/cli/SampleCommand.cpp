@@ -1,11 +1,13 @@
 #include "CliCommand.h"
 
 #include "database/Database.h"
+#include "database/SafeSave.h"
 #include "sample/SampleDatabase.h"
 #include "sample/SampleTransfers.h"
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace {
@@ -14,23 +16,38 @@ int runSample(const CliContext &context)
 {
     QCommandLineParser parser;
     const QCommandLineOption smallOption(QStringLiteral("small"));
+    const QCommandLineOption forceOption(QStringLiteral("force"));
     parser.addOption(smallOption);
+    parser.addOption(forceOption);
     QString usageError;
     const bool parsed = parseCliArguments(parser, context.arguments, usageError);
     const QStringList args = parser.positionalArguments();
     const bool small = parser.isSet(smallOption);
+    const bool force = parser.isSet(forceOption);
     if (!parsed || args.size() != 1)
-        return cliUsageError(QStringLiteral("sample needs one folder (OUT) and takes only --small"));
+        return cliUsageError(QStringLiteral("sample needs one folder (OUT) and takes only --small and --force"));
 
     const QString folder = args.first();
-    if (!QDir().mkpath(folder)) {
-        QTextStream(stderr) << "corvane-cli: " << folder << ": the folder could not be created\n";
+    const QString index = QDir(folder).filePath(QStringLiteral("index.dat"));
+    // A database already there is replaced only when asked for.
+    if (!force && QFileInfo::exists(index)) {
+        QTextStream(stderr) << "corvane-cli: " << QDir::toNativeSeparators(folder)
+                            << " already holds a database (index.dat); give --force to replace it\n";
+        return 1;
+    }
+    QStringList created;
+    QString reason;
+    if (!safesave::makeFolders(folder, &created, &reason)) {
+        safesave::removeFolders(created);
+        QTextStream(stderr) << "corvane-cli: " << folder << ": the folder could not be created: " << reason << '\n';
         return 1;
     }
     buildSampleTables(small);
     Database database;
-    if (!saveDatabase(database, QDir(folder).filePath(QStringLiteral("index.dat"))))
+    if (!saveDatabase(database, index)) {
+        safesave::removeFolders(created);
         return 1;
+    }
     // The transfer spreadsheet is made from the tables the sample has just filled.
     if (!SampleTransfers::write(args.first(), SampleTransfers::samplePlan(small))) {
         QTextStream(stderr) << "corvane-cli: " << args.first() << ": transfers.csv could not be written\n";
@@ -43,7 +60,8 @@ int runSample(const CliContext &context)
 
 CliCommand sampleCommand()
 {
-    return {QStringLiteral("sample"), QStringLiteral("sample OUT [--small]"),
-            QStringLiteral("Write the sample database and its transfers.csv into the folder OUT (a few hundred staff with --small)."),
+    return {QStringLiteral("sample"), QStringLiteral("sample OUT [--small] [--force]"),
+            QStringLiteral("Write the sample database and its transfers.csv into the folder OUT (a few hundred staff with --small); "
+                           "a folder that already holds a database only with --force."),
             runSample};
 }

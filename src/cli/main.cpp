@@ -50,7 +50,8 @@ int cliUsageError(const QString &message)
 
 bool parseCliArguments(QCommandLineParser &parser, const QStringList &arguments, QString &error)
 {
-    // "-x" is one option named "x", not the three options of "-xyz".
+    // "-xyz" is one option named "xyz", not three one-letter options, so an unknown one is
+    // named as it was written. After "--" everything is positional (a file named "-a.csv").
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     if (parser.parse(QStringList{QStringLiteral("corvane-cli")} + arguments))
         return true;

@@ -1,5 +1,7 @@
 #include "UserGuide.h"
 
+#include "Version.h"
+
 #include <QFile>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -38,7 +40,8 @@ void fillUserGuide(QTextEdit *edit)
 {
     edit->document()->setDefaultStyleSheet(userGuideStyleSheet);
     edit->insertHtml(QString::fromLatin1(creditsHtml));
-    edit->insertHtml(QString::fromLatin1(buildSentence).arg(QStringLiteral("5.11.3")).arg(1900));
+    // The Qt and the compiler this copy was actually built with.
+    edit->insertHtml(QString::fromLatin1(buildSentence).arg(QStringLiteral(QT_VERSION_STR), QStringLiteral(CORVANE_COMPILER)));
 
     QFile readme(QStringLiteral("readme.html"));
     if (readme.open(QIODevice::ReadOnly | QIODevice::Text)) {

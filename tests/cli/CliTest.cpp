@@ -167,8 +167,10 @@ private slots:
         QTest::newRow("info of a missing folder") << QStringList{"info", "@MISSING"} << 1 << "index.dat: No such file or directory";
         QTest::newRow("info of a damaged directory") << QStringList{"info", "@DAMAGED"} << 1 << "index.dat: holds 3 entries";
         QTest::newRow("save of a damaged directory") << QStringList{"save", "@DAMAGED", "@OUT"} << 1 << "index.dat: holds 3 entries";
-        QTest::newRow("save below a file") << QStringList{"save", "@SAMPLE", "@FILE/out"} << 1 << "could not be created";
-        QTest::newRow("sample below a file") << QStringList{"sample", "@FILE/out", "--small"} << 1 << "could not be created";
+        QTest::newRow("save below a file") << QStringList{"save", "@SAMPLE", "@FILE/out"} << 1 << "could not be created: Not a directory";
+        QTest::newRow("sample below a file") << QStringList{"sample", "@FILE/out", "--small"} << 1 << "could not be created: Not a directory";
+        QTest::newRow("sample over a database") << QStringList{"sample", "@DAMAGED", "--small"} << 1
+                                                << "already holds a database (index.dat); give --force to replace it";
         QTest::newRow("export of a missing database") << QStringList{"export", "@MISSING", "0", "@OUT"} << 1 << "index.dat";
         QTest::newRow("export to an unwritable file") << QStringList{"export", "@SAMPLE", "Clubs", "@FILE/clubs.csv"} << 1
                                                       << "@FILE/clubs.csv";
@@ -176,6 +178,7 @@ private slots:
                                                         << "@MISSING: No such file or directory";
         QTest::newRow("import of a damaged directory") << QStringList{"import", "@DAMAGED", "@SHEET", "--out", "@OUT"} << 1
                                                        << "index.dat: holds 3 entries";
+        QTest::newRow("sample over a database, forced") << QStringList{"sample", "@DAMAGED", "--small", "--force"} << 0 << "";
     }
     void exitStatus()
     {

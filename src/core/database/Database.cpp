@@ -12,14 +12,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <type_traits>
 #include <vector>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 
 namespace {
@@ -136,8 +142,33 @@ QString Database::indexPathOf(const QString &argument)
 void Database::fail(const QString &fileName, const QString &reason)
 {
     failedFiles.append(fileName);
-    failureDetails.append(QStringLiteral("%1: %2").arg(fileName, reason));
+    failureDetails.append(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(folder + fileName), reason));
 }
+
+namespace {
+
+// Why the entry at path cannot be read as a table file: a named pipe would wait for a writer
+// for ever, a device never ends. Empty for a regular file (or none at all: opening names that).
+QString notARegularFile(const QString &path)
+{
+#ifdef Q_OS_WIN
+    const QFileInfo info(path);
+    return info.exists() && !info.isFile() ? QStringLiteral("not a regular file") : QString();
+#else
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode))
+        return QString();
+    if (S_ISFIFO(status.st_mode))
+        return QStringLiteral("a named pipe, not a regular file");
+    if (S_ISDIR(status.st_mode))
+        return QStringLiteral("a folder, not a regular file");
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        return QStringLiteral("a device, not a regular file");
+    return QStringLiteral("not a regular file");
+#endif
+}
+
+} // namespace
 
 template <typename T>
 bool Database::readTable(const QString &fileName, QVector<T> &table, int recordSize, qint64 offset, qint64 count)
@@ -145,12 +176,21 @@ bool Database::readTable(const QString &fileName, QVector<T> &table, int recordS
     if (progress)
         progress->step(fileName);
     QFile file(folder + fileName);
+    const QString irregular = notARegularFile(file.fileName());
+    if (!irregular.isEmpty()) {
+        fail(fileName, irregular);
+        return false;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         fail(fileName, file.errorString());
         return false;
     }
     const qint64 size = file.size();
     if (count < 0) {
+        if (size % recordSize != 0) {
+            notices.append(QStringLiteral("%1 ends with %2 byte(s) that do not make a whole record of %3; a save will drop them.")
+                               .arg(fileName).arg(size % recordSize).arg(recordSize));
+        }
         offset = 0;
         count = size / recordSize; // a partial record at the end is ignored
     } else if (offset < 0 || offset > size || count > (size - offset) / recordSize) {
@@ -200,6 +240,11 @@ bool Database::readDirectory()
         progress->step(indexFileName());
     Tables &t = tables();
     QFile file(folder + indexFileName());
+    const QString irregular = notARegularFile(file.fileName());
+    if (!irregular.isEmpty()) {
+        fail(indexFileName(), irregular);
+        return false;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         fail(indexFileName(), file.errorString());
         return false;
@@ -244,6 +289,7 @@ bool Database::load(const QString &path)
     failedFiles.clear();
     failureDetails.clear();
     notices.clear();
+    notFound = false;
     folder = folderOfPath(path);
     loaded = false;
 
@@ -255,6 +301,15 @@ bool Database::load(const QString &path)
     // read: otherwise the directory of one save could be read with the tables of another.
     safesave::FolderLock lock;
     if (!lockAndRecover(lock)) {
+        window.complete(QStringLiteral("Process Complete"));
+        progress = nullptr;
+        return false;
+    }
+
+    // A wrong path is one failure that names the path tried, not one per table file.
+    if (!QFileInfo::exists(folder + indexFileName())) {
+        notFound = true;
+        fail(indexFileName(), QStringLiteral("No such file or directory"));
         window.complete(QStringLiteral("Process Complete"));
         progress = nullptr;
         return false;
@@ -273,7 +328,10 @@ bool Database::load(const QString &path)
             // Nothing to place the stretch by; a staff.dat that cannot be opened is still named.
             progress->step(staffFileName);
             QFile staffFile(folder + staffFileName);
-            if (!staffFile.open(QIODevice::ReadOnly))
+            const QString irregular = notARegularFile(staffFile.fileName());
+            if (!irregular.isEmpty())
+                fail(staffFileName, irregular);
+            else if (!staffFile.open(QIODevice::ReadOnly))
                 fail(staffFileName, staffFile.errorString());
             return;
         }
@@ -286,6 +344,8 @@ bool Database::load(const QString &path)
         }
         readTable(staffFileName, file.of(t), file.recordSize, e.offset, e.recordCount);
     });
+    if (directoryRead && failedFiles.isEmpty())
+        checkConsistency();
 
     validate(window);
     window.complete(QStringLiteral("Process Complete"));
@@ -293,6 +353,105 @@ bool Database::load(const QString &path)
 
     loaded = failedFiles.isEmpty();
     return loaded;
+}
+
+namespace {
+
+// The id a record carries, for the tables whose records have one.
+template <typename T>
+auto recordId(const T &record, int) -> decltype(qint64(record.id))
+{
+    return record.id;
+}
+template <typename T>
+qint64 recordId(const T &, long)
+{
+    return -1; // no id: nothing to compare
+}
+template <typename T>
+constexpr bool hasId(decltype(&T::id))
+{
+    return true;
+}
+template <typename T>
+constexpr bool hasId(...)
+{
+    return false;
+}
+
+QString number(qint64 n)
+{
+    return QLocale::c().toString(n);
+}
+
+} // namespace
+
+// Checks what the files say against each other, before the validation pass recomputes the
+// directory. What a save would turn into garbage fails the load; what a save would only lose or
+// change is loaded as it is and told in the notices.
+void Database::checkConsistency()
+{
+    const Tables &t = tables();
+    struct Stretch
+    {
+        int entry;
+        qint64 start;
+        qint64 end;
+    };
+    std::vector<Stretch> stretches;
+    forEachTableFile([&](const auto &file) {
+        const IndexRecord &e = t.directory.at(file.entry);
+        if (!file.stretch) {
+            // Only what the file holds is read; a directory that counts fewer records than
+            // that is corrected by a save.
+            if (file.of(t).size() > e.recordCount) {
+                notices.append(QStringLiteral("%1 holds %2 records where index.dat says %3; a save keeps all %2 and corrects index.dat.")
+                                   .arg(file.name(), number(file.of(t).size()), number(e.recordCount)));
+            }
+        } else if (e.recordCount > 0) {
+            stretches.push_back({file.entry, qint64(e.offset), qint64(e.offset) + qint64(e.recordCount) * file.recordSize});
+        }
+        using Record = typename std::decay_t<decltype(file.of(t))>::value_type;
+        if constexpr (hasId<Record>(nullptr)) {
+            // The import finds people, clubs and names by position: a record whose id is not its
+            // position would make it change the wrong one.
+            // nat_club.dat continues the numbering of club.dat.
+            const auto &table = file.of(t);
+            const qint64 base = file.name() == QLatin1String("nat_club.dat") ? t.clubs.size() : 0;
+            int wrong = 0, first = -1;
+            for (int i = 0; i < table.size(); ++i) {
+                if (recordId(table.at(i), 0) != base + i) {
+                    ++wrong;
+                    if (first < 0)
+                        first = i;
+                }
+            }
+            if (wrong > 0) {
+                notices.append(QStringLiteral("%1: %2 record(s) carry an id that is not their position (the first: record %3 has id %4); "
+                                              "an import may change the wrong record.")
+                                   .arg(file.name(), number(wrong), number(first), number(recordId(table.at(first), 0))));
+            }
+        }
+    });
+
+    std::sort(stretches.begin(), stretches.end(), [](const Stretch &a, const Stretch &b) { return a.start < b.start; });
+    qint64 described = 0;
+    for (size_t i = 0; i < stretches.size(); ++i) {
+        described += stretches[i].end - stretches[i].start;
+        if (i > 0 && stretches[i].start < stretches[i - 1].end) {
+            // Two tables read from the same bytes would be written one after the other: the
+            // save would turn both into garbage.
+            fail(staffFileName, QStringLiteral("directory entries %1 and %2 place their records on the same bytes (%3 to %4)")
+                                    .arg(stretches[i - 1].entry + 1).arg(stretches[i].entry + 1)
+                                    .arg(stretches[i].start).arg(qMin(stretches[i].end, stretches[i - 1].end)));
+            return;
+        }
+    }
+    const qint64 size = QFileInfo(folder + staffFileName).size();
+    if (size > described) {
+        notices.append(QStringLiteral("staff.dat: %1 of its %2 bytes lie outside the stretches index.dat describes; a save will not keep them.")
+                           .arg(number(size - described), number(size)));
+    }
 }
 
 bool Database::startFile(const QString &fileName)

@@ -39,6 +39,8 @@ public:
     // What the latest load or save found and did beyond reading and writing that the user
     // should know: an interrupted save finished, damage a save would not keep. One line each.
     QStringList notices;
+    // True when the latest load found no index.dat at the path: nothing else was tried.
+    bool notFound = false;
 
     // How long a load or save waits for another program reading or saving the same folder.
     int lockWaitMs = 5000;
@@ -61,6 +63,7 @@ private:
     bool appendBytes(const QString &fileName, const QByteArray &bytes);
     bool finishSave();
     bool lockAndRecover(safesave::FolderLock &lock);
+    void checkConsistency();
     void fail(const QString &fileName, const QString &reason);
 
     ProgressWindow *progress = nullptr;

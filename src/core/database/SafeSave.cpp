@@ -133,6 +133,37 @@ bool keepOriginal(const QString &target, const QString &backup, QString *error)
 #endif
 }
 
+bool makeFolders(const QString &folder, QStringList *created, QString *error)
+{
+    QStringList missing;
+    for (QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()); !QFileInfo::exists(path);) {
+        missing.prepend(path);
+        const QString parent = QFileInfo(path).path();
+        if (parent == path)
+            break;
+        path = parent;
+    }
+    for (const QString &path : qAsConst(missing)) {
+        errno = 0;
+        if (!QDir().mkdir(path)) {
+            *error = systemReason(errno);
+            return false;
+        }
+        created->append(path);
+    }
+    if (!QFileInfo(folder).isDir()) {
+        *error = QStringLiteral("a file of that name is in the way");
+        return false;
+    }
+    return true;
+}
+
+void removeFolders(const QStringList &created)
+{
+    for (int i = created.size() - 1; i >= 0; --i)
+        QDir().rmdir(created.at(i)); // fails, as it should, on a folder that is not empty
+}
+
 QString journalName()
 {
     return QStringLiteral("index.dat.journal");
@@ -305,10 +336,15 @@ bool FolderLock::lock(const QString &folder, int timeoutMs, QString *error)
     file->setStaleLockTime(10 * 60 * 1000);
     if (file->tryLock(timeoutMs))
         return true;
+    qint64 pid = 0;
+    QString host, application;
+    if (file->error() == QLockFile::LockFailedError && !file->getLockInfo(&pid, &host, &application)) {
+        // A lock file that still names no owner after the wait was left by a process ended
+        // while it made the file (its owner writes the name at once): taken over.
+        if (file->removeStaleLockFile() && file->tryLock(0))
+            return true;
+    }
     if (file->error() == QLockFile::LockFailedError) {
-        qint64 pid = 0;
-        QString host, application;
-        file->getLockInfo(&pid, &host, &application);
         *error = QStringLiteral("another program (%1, process %2) is reading or saving the database in %3; try again when it has finished")
                      .arg(application.isEmpty() ? QStringLiteral("unknown") : application)
                      .arg(pid)

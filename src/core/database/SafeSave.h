@@ -39,6 +39,13 @@ bool keepOriginal(const QString &target, const QString &backup, QString *error);
 // The system's text for errno (or the last Windows error), never empty.
 QString systemReason(int error);
 
+// Creates folder and every missing folder above it; created receives the folders made,
+// outermost first. False with the system's reason in error.
+bool makeFolders(const QString &folder, QStringList *created, QString *error);
+// Removes the folders of created that are still empty, innermost first: what a failed save
+// into new folders leaves is what was there before.
+void removeFolders(const QStringList &created);
+
 // One file of a save as the journal names it; names are within the folder.
 struct JournalEntry
 {

@@ -14,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstddef>
+#include <sys/stat.h>
+
 namespace {
 
 // Spelled out here rather than taken from the database's own list, so that a file dropped
@@ -122,12 +125,15 @@ private slots:
         QCOMPARE(db.errorString(), QString());
     }
 
-    void caseMismatchFailsEveryFile()
+    // A path that holds no database is one failure naming the path tried, not one per file.
+    void caseMismatchNamesThePathTried()
     {
         Database db;
         QVERIFY(!db.load(sample + "/INDEX.DAT"));
         QVERIFY(!db.isLoaded());
-        QCOMPARE(db.failedFiles.size(), 23); // staff.dat once per stretch
+        QVERIFY(db.notFound);
+        QCOMPARE(db.failedFiles, QStringList{"index.dat"});
+        QCOMPARE(db.failureDetails, QStringList{QDir::toNativeSeparators(sample + "/INDEX.DATindex.dat") + ": No such file or directory"});
     }
 
     void loadAndSaveRoundTripIsByteIdentical()
@@ -244,7 +250,8 @@ private slots:
         QVERIFY(!db.isLoaded());
         QCOMPARE(tables().cities.size(), cities);
         QCOMPARE(db.failedFiles, QStringList{"city.dat"});
-        QCOMPARE(db.errorString(), QStringLiteral("The following file(s) could not be accessed:\n\ncity.dat: No such file or directory"));
+        QCOMPARE(db.errorString(), QStringLiteral("The following file(s) could not be accessed:\n\n%1: No such file or directory")
+                                       .arg(QDir::toNativeSeparators(folder + "/city.dat")));
 
         QFile::remove(folder + "/staff.dat");
         QVERIFY(!db.load(folder + "/index.dat"));
@@ -298,6 +305,65 @@ private slots:
             QVERIFY(!db.save(out + "/index.dat"));
             QVERIFY(QDir(out).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
         }
+    }
+
+    // What the files say against each other. A save would turn overlapping stretches and files
+    // that are not regular into garbage or a hang: refused. What a save would only drop or
+    // change loads as it is and is told in the notices.
+    void consistencyAtLoad_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("loads");
+        QTest::addColumn<QString>("reported");
+        QTest::newRow("overlapping stretches") << "overlap" << false << "directory entries 8 and 9 place their records on the same bytes";
+        QTest::newRow("a named pipe as city.dat") << "fifo" << false << "city.dat: a named pipe, not a regular file";
+        QTest::newRow("a device as city.dat") << "device" << false << "city.dat: a device, not a regular file";
+        QTest::newRow("a folder as index.dat") << "folder" << false << "index.dat: a folder, not a regular file";
+        QTest::newRow("staff count 0") << "no staff" << true << "staff.dat: ";
+        QTest::newRow("more records than the directory says") << "short count" << true << "club_comp_history.dat holds ";
+        QTest::newRow("a staff id that is not its position") << "id" << true
+                                                             << "staff.dat: 1 record(s) carry an id that is not their position (the first: record 3 has id 7)";
+        QTest::newRow("a partial record") << "partial" << true << "city.dat ends with 30 byte(s) that do not make a whole record of 56";
+    }
+    void consistencyAtLoad()
+    {
+        QFETCH(QString, damage);
+        QFETCH(bool, loads);
+        QFETCH(QString, reported);
+        const QString folder = freshCopy("consistency");
+        QByteArray index = fileBytes(folder + "/index.dat");
+        if (damage == "overlap") {
+            setEntryInt(index, 8, offsetField, 110); // the attributes start on the second staff record
+        } else if (damage == "fifo") {
+            QFile::remove(folder + "/city.dat");
+            QCOMPARE(::mkfifo(QFile::encodeName(folder + "/city.dat").constData(), 0600), 0);
+        } else if (damage == "device") {
+            QFile::remove(folder + "/city.dat");
+            QVERIFY(QFile::link("/dev/zero", folder + "/city.dat"));
+        } else if (damage == "folder") {
+            QFile::remove(folder + "/index.dat");
+            QVERIFY(QDir().mkdir(folder + "/index.dat"));
+        } else if (damage == "no staff") {
+            setEntryInt(index, 7, countField, 0);
+        } else if (damage == "short count") {
+            setEntryInt(index, 19, countField, entryInt(index, 19, countField) - 1);
+        } else if (damage == "id") {
+            QByteArray staff = fileBytes(folder + "/staff.dat");
+            const qint32 id = 7;
+            staff.replace(int(3 * 110 + offsetof(StaffRecord, id)), 4, QByteArray(reinterpret_cast<const char *>(&id), 4));
+            writeFile(folder + "/staff.dat", staff);
+        } else if (damage == "partial") {
+            writeFile(folder + "/city.dat", fileBytes(folder + "/city.dat") + QByteArray(30, 'x'));
+        }
+        if (damage != "folder")
+            writeFile(folder + "/index.dat", index);
+
+        Database db;
+        QCOMPARE(db.load(folder + "/index.dat"), loads);
+        const QString told = loads ? db.notices.join('\n') : db.errorString();
+        QVERIFY2(told.contains(reported), qPrintable(told));
+        if (loads)
+            QCOMPARE(db.notices.size(), 1);
     }
 
     // A second program reading or saving the folder holds its lock: a load or save waits,

@@ -6,6 +6,7 @@
 
 #include "shell/SettingsFile.h"
 #include "database/Database.h"
+#include "database/SafeSave.h"
 #include "database/TableFiles.h"
 #include "database/Tables.h"
 #include "database/Text.h"
@@ -67,6 +68,7 @@ private slots:
     void databaseSave_data();
     void databaseSave();
     void databaseSaveStepsAroundFolderInPlaceOfTemporary();
+    void failedSaveIntoNewFoldersRemovesThem();
     void spreadsheetWrite_data();
     void spreadsheetWrite();
     void settingsWrite_data();
@@ -167,6 +169,36 @@ void FaultInjectionTest::databaseSave()
     QCOMPARE(tables().staff.size(), 40);
     if (fault == QLatin1String("missing folder"))
         QVERIFY(QDir(folder).removeRecursively());
+}
+
+// A save into folders made for it that fails leaves none of them behind.
+void FaultInjectionTest::failedSaveIntoNewFoldersRemovesThem()
+{
+    fillTables(40);
+    const QString outer = scratch.filePath(QStringLiteral("new"));
+    const QString folder = outer + QStringLiteral("/inner/");
+    QStringList created;
+    QString reason;
+    QVERIFY2(safesave::makeFolders(folder, &created, &reason), qPrintable(reason));
+    QCOMPARE(created.size(), 2);
+    Database database;
+    bool saved = true;
+    {
+        const FileSizeLimit fullDisk(4000);
+        saved = database.save(folder + QStringLiteral("index.dat"));
+    }
+    QVERIFY(!saved);
+    safesave::removeFolders(created);
+    QVERIFY(!QFileInfo::exists(outer));
+
+    // Below a file nothing can be made, and the reason is the system's.
+    QFile file(scratch.filePath(QStringLiteral("a-file")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    created.clear();
+    QVERIFY(!safesave::makeFolders(file.fileName() + QStringLiteral("/below"), &created, &reason));
+    QCOMPARE(reason, QStringLiteral("Not a directory"));
+    QVERIFY(created.isEmpty());
 }
 
 void FaultInjectionTest::databaseSaveStepsAroundFolderInPlaceOfTemporary()

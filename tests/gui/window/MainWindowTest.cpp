@@ -157,7 +157,8 @@ private slots:
             QCOMPARE(script.messages.size(), 1);
             QCOMPARE(script.messages[0].title, QStringLiteral("File Error"));
             QCOMPARE(script.messages[0].icon, Prompter::Icon::None);
-            QVERIFY(script.messages[0].text.startsWith(QStringLiteral("The following file(s) could not be accessed:\n\nindex.dat: No such file or directory\ncity.dat: No such file or directory\n")));
+            QCOMPARE(script.messages[0].text, QStringLiteral("The following file(s) could not be accessed:\n\n%1: No such file or directory")
+                                                  .arg(QDir::toNativeSeparators(chosen)));
         }
         // Written when the window goes at the end of the run: the magic and one text value.
         QByteArray expected = QByteArray::fromHex("000003ea" "00000001" "0000000a" "00");
@@ -287,7 +288,7 @@ private slots:
         w.saveAsToolButton()->click();
         QCOMPARE(script.messages.size(), 2); // the files and reasons first, then the outcome
         QCOMPARE(script.messages[0].title, QStringLiteral("File Error"));
-        QVERIFY(script.messages[0].text.contains(QStringLiteral("\nindex.dat: No such file or directory\n")));
+        QVERIFY(script.messages[0].text.contains(QStringLiteral("\n%1: No such file or directory\n").arg(QDir::toNativeSeparators(unwritable))));
         QCOMPARE(script.messages.last().icon, Prompter::Icon::Critical);
         QCOMPARE(script.messages.last().title, QStringLiteral("Error"));
         QCOMPARE(script.messages.last().text,

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 #include "StyleSheet.h"
 #include "UserGuide.h"
+#include "Version.h"
 #include "importtab/SummaryItem.h"
 #include "database/Text.h"
 #include "sample/SampleDatabase.h"
@@ -248,11 +249,16 @@ private slots:
                  QStringLiteral("p { font-size: 10px; }h1 { clear: both; }h3 { clear: both; color: #4e4e4e; "
                                 "font-style: italic; }li { margin-bottom: 10px; }"));
         const QString text = edit.toPlainText();
-        for (const char *part : {"Credits", "Icons", "Licence", "Creative Commons Attribution-NoDerivs 3.0 Unported",
-                                 "5.11.3", "1900", "Click on Open to load a database"})
-            QVERIFY2(text.contains(QLatin1String(part)), part);
-        QVERIFY(text.indexOf(QLatin1String("Credits")) < text.indexOf(QLatin1String("1900")));
-        QVERIFY(text.indexOf(QLatin1String("1900")) < text.indexOf(QLatin1String("Click on Open")));
+        // The build sentence names the Qt and the compiler of this build, after the credits.
+        const QString built = QStringLiteral("This copy of Corvane was built with Qt " QT_VERSION_STR
+                                             " and compiler version " CORVANE_COMPILER ".");
+        for (const QString &part : {QStringLiteral("Credits"), QStringLiteral("Icons"), QStringLiteral("Licence"),
+                                    QStringLiteral("Creative Commons Attribution-NoDerivs 3.0 Unported"), built,
+                                    QStringLiteral("Click on Open to load a database")})
+            QVERIFY2(text.contains(part), qPrintable(part));
+        QVERIFY(QRegularExpression(QStringLiteral("compiler version (GCC|Clang|\\w+) \\d+\\.\\d+")).match(text).hasMatch());
+        QVERIFY(text.indexOf(QLatin1String("Credits")) < text.indexOf(built));
+        QVERIFY(text.indexOf(built) < text.indexOf(QLatin1String("Click on Open")));
         // Bold as the document holds it: its HTML spells the weight differently from one Qt to the next.
         const QTextCursor hint = edit.document()->find(QStringLiteral("Click on Open"));
         QVERIFY(!hint.isNull());
