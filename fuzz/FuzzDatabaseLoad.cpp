@@ -76,12 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const StaffRecord &s = t.staff.at(p);
         staffDisplayName(p);
         clubName(s.club);
-        clubNameFolded(s.nationalClub);
+        clubNameFolded(s.nationalClub, Accents::Fold);
         clubNameForExport(s.club);
         nationName(s.nation);
         nationNameForExport(s.nation);
-        nameKey(t.firstNames, s.firstName);
-        nameFolded(t.secondNames, s.secondName);
+        nameKey(t.firstNames, s.firstName, Accents::Keep);
+        nameFolded(t.secondNames, s.secondName, Accents::Fold);
         nameForExport(t.commonNames, s.commonName);
     }
     for (const ClubRecord &club : t.clubs) {

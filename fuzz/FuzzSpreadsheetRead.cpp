@@ -7,6 +7,7 @@
 
 #include "FuzzSupport.h"
 
+#include "database/Text.h"
 #include "spreadsheet/Spreadsheet.h"
 
 #include <cstdio>
@@ -29,7 +30,7 @@ void readCells(const Spreadsheet &sheet)
             sheet.cell(r, c);
             sheet.cellNumber(r, c);
             sheet.cellDateKey(r, c);
-            sheet.cellMatchKey(r, c);
+            sheet.cellMatchKey(r, c, Accents::Fold);
             sheet.cellVariant(r, c);
         }
     }

@@ -2,7 +2,7 @@
 // and the date parsers.
 //
 // Input: a mode byte (bit 0 decodes the rest as UTF-16, otherwise as UTF-8; bit 1 clears
-// ignoreAccents), a field width byte, a year adjustment byte, then the text.
+// the accent choice), a field width byte, a year adjustment byte, then the text.
 
 #include "FuzzSupport.h"
 
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString text = (mode & 1)
         ? QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2)
         : QString::fromUtf8(bytes);
-    ignoreAccents = !(mode & 2);
+    const Accents accents = (mode & 2) ? Accents::Keep : Accents::Fold;
 
     // The field is exactly width bytes on the heap, so a write or read past it is caught.
     std::vector<char> field(static_cast<size_t>(width));
@@ -53,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::vector<char> raw(bytes.constData(), bytes.constData() + bytes.size());
     decodeRecordText(raw.data(), int(raw.size()));
 
-    matchKey(text);
-    foldedText(text);
+    matchKey(text, accents);
+    foldedText(text, accents);
     const QString date = dateKey(text);
 
     GameDate target;

@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuzzInput input(data, size);
     const uint8_t flags = input.byte();
     ImportSettings settings;
-    settings.ignoreAccents = flags & 1;
+    settings.accents = (flags & 1) ? Accents::Fold : Accents::Keep;
     settings.clubNameLookup = flags & 2;
     settings.shortAndLongClubNames = flags & 4;
     settings.protectedPlayers = flags & 8;

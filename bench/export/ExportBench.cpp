@@ -182,7 +182,7 @@ int main(int argc, char *argv[])
         int rows = 0;
         const Timing fill = median(repetitions, [&] {
             Spreadsheet sheet(false);
-            entry.run(sheet);
+            entry.run(sheet, Accents::Fold);
             rows = sheet.dataRows.size();
         });
         const Timing exportTime = median(repetitions, [&] {

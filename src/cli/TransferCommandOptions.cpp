@@ -25,7 +25,7 @@ bool TransferCommandOptions::parse(const QStringList &arguments, QString &error)
         return false;
 
     if (parser.isSet(useAccents))
-        settings.ignoreAccents = false;
+        settings.accents = Accents::Keep;
     if (parser.isSet(shortNamesOnly))
         settings.shortAndLongClubNames = false;
     if (parser.isSet(noProtected))

@@ -194,7 +194,8 @@ void MainWindow::buildWorkTabs()
     delete indexView;
     delete exportTab;
 
-    transferTab = new TransferImporter(settings, 3, 2, tabs);
+    auto *importer = new TransferImporter(settings, TransferImportSlots{}, tabs);
+    transferTab = importer;
     tabs->addTab(transferTab, tr("Transfer Import"));
     tabs->setCurrentIndex(1);
 
@@ -207,6 +208,13 @@ void MainWindow::buildWorkTabs()
     // "Data Export": the seven exports of the catalogue, numbered from 0 in this tab.
     auto *exporter = new Exporter(this);
     exporter->addCatalogue();
+    // The exports that fold accents follow the accent choice of the last matching run, also
+    // one made before a later Open replaced the tabs.
+    exporter->setAccents(exportAccents);
+    connect(importer, &TransferImporter::matchingStarted, exporter, [this, exporter](Accents accents) {
+        exportAccents = accents;
+        exporter->setAccents(accents);
+    });
     exportTab = exporter;
     tabs->addTab(exportTab, tr("Data Export"));
 }

@@ -7,6 +7,7 @@
 
 #include "shell/SettingsFile.h"
 #include "database/Database.h"
+#include "database/Text.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -64,4 +65,5 @@ private:
     // The working tabs of the latest successful Open; a later Open replaces them.
     QPointer<QWidget> transferTab;
     QPointer<QWidget> exportTab;
+    Accents exportAccents = Accents::Fold; // the accent choice of the last matching run
 };

@@ -228,7 +228,7 @@ private slots:
         QTest::addColumn<ImportSettings>("settings");
 
         ImportSettings settings;
-        settings.ignoreAccents = false;
+        settings.accents = Accents::Keep;
         QTest::newRow("--use-accents") << QStringList{"--use-accents"} << settings;
         settings = ImportSettings();
         settings.shortAndLongClubNames = false;
@@ -244,7 +244,7 @@ private slots:
         settings = ImportSettings();
         settings.yearAdjustment = 3;
         QTest::newRow("--year-adjustment") << QStringList{"--year-adjustment", "3"} << settings;
-        settings.ignoreAccents = false;
+        settings.accents = Accents::Keep;
         settings.shortAndLongClubNames = false;
         settings.protectedPlayers = false;
         settings.exchangeRate = 0.5;

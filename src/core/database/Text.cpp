@@ -8,7 +8,6 @@
 #include <cstring>
 #include <unordered_map>
 
-bool ignoreAccents = true;
 const QString outOfRangeText = QStringLiteral("[Error: Out of range]");
 
 namespace {
@@ -199,17 +198,17 @@ void encodeRecordText(const QString &text, char *field, int width)
     }
 }
 
-QString matchKey(const QString &text)
+QString matchKey(const QString &text, Accents accents)
 {
     QString key = text.toLower();
-    if (ignoreAccents)
+    if (accents == Accents::Fold)
         key = foldAccents(key);
     return replaceSeparators(key);
 }
 
-QString foldedText(const QString &text)
+QString foldedText(const QString &text, Accents accents)
 {
-    return replaceSeparators(ignoreAccents ? foldAccents(text) : text);
+    return replaceSeparators(accents == Accents::Fold ? foldAccents(text) : text);
 }
 
 QString dateKey(const QString &text)
@@ -234,20 +233,20 @@ QString nameText(const QVector<NameRecord> &table, qint64 ref)
     return table.at(int(ref)).cachedText;
 }
 
-QString nameKey(const QVector<NameRecord> &table, qint64 ref)
+QString nameKey(const QVector<NameRecord> &table, qint64 ref, Accents accents)
 {
     QString result;
     if (outOfRange(table, ref, &result))
         return result;
-    return matchKey(table.at(int(ref)).cachedText);
+    return matchKey(table.at(int(ref)).cachedText, accents);
 }
 
-QString nameFolded(const QVector<NameRecord> &table, qint64 ref)
+QString nameFolded(const QVector<NameRecord> &table, qint64 ref, Accents accents)
 {
     QString result;
     if (outOfRange(table, ref, &result))
         return result;
-    return foldedText(table.at(int(ref)).cachedText);
+    return foldedText(table.at(int(ref)).cachedText, accents);
 }
 
 QString nameForExport(const QVector<NameRecord> &table, qint64 ref)
@@ -268,14 +267,14 @@ QString clubName(qint64 combinedId)
     return decodeRecordText(club->name, int(sizeof(club->name)));
 }
 
-QString clubNameFolded(qint64 combinedId)
+QString clubNameFolded(qint64 combinedId, Accents accents)
 {
     if (combinedId < 0)
         return QString();
     const ClubRecord *club = resolveClub(combinedId);
     if (!club)
         return outOfRangeText;
-    return foldedText(decodeRecordText(club->name, int(sizeof(club->name))));
+    return foldedText(decodeRecordText(club->name, int(sizeof(club->name))), accents);
 }
 
 QString clubNameForExport(qint64 combinedId)

@@ -9,8 +9,9 @@
 #include <QString>
 #include <QVector>
 
-// Process-wide, initially true; set by every matching run from the "Accent Matching" choice.
-extern bool ignoreAccents;
+// Whether the matching normalisers fold accented letters to their plain letters ("Ignore
+// accents", the start-up choice) or keep them ("Use accents").
+enum class Accents { Fold, Keep };
 
 // Shown for a reference at or beyond the end of its table.
 extern const QString outOfRangeText; // "[Error: Out of range]"
@@ -21,17 +22,18 @@ void initTextTables();
 QString decodeRecordText(const char *field, int width);
 void encodeRecordText(const QString &text, char *field, int width);
 
-QString matchKey(const QString &text);   // lower case, accents folded while ignoreAccents, "," and ";" to "_"
-QString foldedText(const QString &text); // as matchKey without lower-casing
+// Lower case, accents folded with Accents::Fold, "," and ";" to "_".
+QString matchKey(const QString &text, Accents accents);
+QString foldedText(const QString &text, Accents accents); // as matchKey without lower-casing
 QString dateKey(const QString &text);    // "/" and "\" to ".", one-digit day and month padded
 
 // Lookups by reference: negative gives "", at or beyond the end gives outOfRangeText.
 QString nameText(const QVector<NameRecord> &table, qint64 ref);
-QString nameKey(const QVector<NameRecord> &table, qint64 ref);
-QString nameFolded(const QVector<NameRecord> &table, qint64 ref);
+QString nameKey(const QVector<NameRecord> &table, qint64 ref, Accents accents);
+QString nameFolded(const QVector<NameRecord> &table, qint64 ref, Accents accents);
 QString nameForExport(const QVector<NameRecord> &table, qint64 ref);
 QString clubName(qint64 combinedId);
-QString clubNameFolded(qint64 combinedId);
+QString clubNameFolded(qint64 combinedId, Accents accents);
 QString clubNameForExport(qint64 combinedId);
 QString nationName(qint64 ref);
 QString nationNameForExport(qint64 ref);

@@ -14,14 +14,14 @@ QString coordinateText(double value)
     return QString::number(value, 'g', 6);
 }
 
-void appendClubRow(Spreadsheet &sheet, const ClubRecord &club, const QString &type)
+void appendClubRow(Spreadsheet &sheet, const ClubRecord &club, const QString &type, Accents accents)
 {
     QStringList row;
     row.reserve(8);
     const QString longName = decodeRecordText(club.name, int(sizeof club.name));
     const QString shortName = decodeRecordText(club.shortName, int(sizeof club.shortName));
     row << type << longName << shortName << nationNameForExport(club.nation) << competitionName(club.division)
-        << competitionName(club.reserveDivision) << matchKey(longName) << matchKey(shortName);
+        << competitionName(club.reserveDivision) << matchKey(longName, accents) << matchKey(shortName, accents);
     sheet.dataRows.append(std::move(row));
 }
 
@@ -37,7 +37,7 @@ void appendRosterRow(Spreadsheet &sheet, const ClubRecord &club)
 
 } // namespace
 
-bool exportCities(Spreadsheet &sheet)
+bool exportCities(Spreadsheet &sheet, Accents)
 {
     const Tables &t = tables();
     sheet.appendHeaderRow(QStringList{QStringLiteral("Name"), QStringLiteral("Nation"), QStringLiteral("Longitude"),
@@ -52,7 +52,7 @@ bool exportCities(Spreadsheet &sheet)
     return true;
 }
 
-bool exportClubs(Spreadsheet &sheet)
+bool exportClubs(Spreadsheet &sheet, Accents accents)
 {
     const Tables &t = tables();
     sheet.appendHeaderRow(QStringList{QStringLiteral("Type"), QStringLiteral("Long Name"), QStringLiteral("Short Name"),
@@ -62,14 +62,14 @@ bool exportClubs(Spreadsheet &sheet)
     sheet.dataRows.reserve(sheet.dataRows.size() + t.clubs.size() + t.natClubs.size());
     const QString domestic = QStringLiteral("Dom");
     for (const ClubRecord &club : t.clubs)
-        appendClubRow(sheet, club, domestic);
+        appendClubRow(sheet, club, domestic, accents);
     const QString national = QStringLiteral("Nat");
     for (const ClubRecord &club : t.natClubs)
-        appendClubRow(sheet, club, national);
+        appendClubRow(sheet, club, national, accents);
     return true;
 }
 
-bool exportClubRosters(Spreadsheet &sheet)
+bool exportClubRosters(Spreadsheet &sheet, Accents)
 {
     const Tables &t = tables();
     QStringList header;

@@ -8,7 +8,7 @@ QVector<ExportEntry> exportCatalogue()
     {
         const char *title;
         const char *description;
-        bool (*run)(Spreadsheet &);
+        bool (*run)(Spreadsheet &, Accents);
     };
     static const Item items[] = {
         {"Cities", "List of cities.", exportCities},

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/Text.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -7,8 +9,9 @@
 
 class Spreadsheet;
 
-// Fills the given, empty spreadsheet from the loaded tables; false when the export failed.
-using ExportFunction = std::function<bool(Spreadsheet &)>;
+// Fills the given, empty spreadsheet from the loaded tables, folding accents in the names that
+// are folded as given; false when the export failed.
+using ExportFunction = std::function<bool(Spreadsheet &, Accents)>;
 
 // One export offered by the "Data Export" tab and by corvane-cli's export command.
 struct ExportEntry

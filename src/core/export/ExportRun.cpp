@@ -10,13 +10,14 @@ QString exportFailedText()
     return QStringLiteral("An error was encountered when attempting to export the data.");
 }
 
-ExportOutcome runExport(const ExportEntry &entry, Spreadsheet &sheet, const QString &outFile, QString *error)
+ExportOutcome runExport(const ExportEntry &entry, Spreadsheet &sheet, const QString &outFile, QString *error,
+                        Accents accents)
 {
     bool exported = false;
     {
         ProgressWindow progress(QStringLiteral("Preparing data"), 2);
         progress.step(QStringLiteral("Processing. Please Wait..."));
-        exported = entry.run && entry.run(sheet);
+        exported = entry.run && entry.run(sheet, accents);
         progress.complete(QStringLiteral("Process Complete"));
     }
     if (!exported) {

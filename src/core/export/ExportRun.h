@@ -16,7 +16,9 @@ enum class ExportOutcome {
 // Fills sheet (empty) with the entry's export and writes it to outFile, or, when outFile is
 // empty, to the file already chosen in sheet's save dialog. On failure *error (when given)
 // receives the message to show: for a failed write it names the file and the reason.
-ExportOutcome runExport(const ExportEntry &entry, Spreadsheet &sheet, const QString &outFile, QString *error);
+// accents: see ExportFunction (corvane-cli runs no matching before an export: always Fold).
+ExportOutcome runExport(const ExportEntry &entry, Spreadsheet &sheet, const QString &outFile, QString *error,
+                        Accents accents = Accents::Fold);
 
 // The same with a spreadsheet of its own; true when the file was written.
 bool runExport(const ExportEntry &entry, const QString &outFile, QString *error);

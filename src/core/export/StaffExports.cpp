@@ -6,6 +6,7 @@
 #include "database/GameDate.h"
 #include "database/Tables.h"
 #include "database/Text.h"
+#include "import/TransferLayout.h"
 #include "spreadsheet/Spreadsheet.h"
 
 #include <QHash>
@@ -19,7 +20,10 @@ enum class Layout { Importer, Extended };
 enum class Names { Plain, NoAccents };
 enum class Rows { Everyone, PlayersOnly };
 
-constexpr int staffColumns = 32;
+// The importer layout: three name columns and the transfer data columns; the extended list has
+// as many (world reputation instead of the loan column).
+constexpr int staffColumns =
+    transfer::nameColumnCount(transfer::NameColumns::FirstSecondCommon) + transfer::dataColumnCount;
 
 // The texts below are made the first time a row needs them and then shared by every later
 // row, handed out by reference so that a cell costs one shared copy: on a full database each
@@ -147,23 +151,23 @@ private:
     QVector<QString> texts;
 };
 
-bool exportStaff(Spreadsheet &sheet, Layout layout, Names names, Rows rows)
+bool exportStaff(Spreadsheet &sheet, Layout layout, Names names, Rows rows, Accents accents)
 {
     const Tables &t = tables();
     const bool extended = layout == Layout::Extended;
     const bool folded = names == Names::NoAccents;
 
-    using NameLookup = QString (*)(const QVector<NameRecord> &, qint64);
-    const NameLookup nameLookup = folded ? nameFolded : nameForExport;
-    const auto nameTexts = [nameLookup](const QVector<NameRecord> &table) {
-        return ReferenceTexts(table.size(), [&table, nameLookup](qint64 ref) { return nameLookup(table, ref); });
+    const auto nameTexts = [folded, accents](const QVector<NameRecord> &table) {
+        return ReferenceTexts(table.size(), [&table, folded, accents](qint64 ref) {
+            return folded ? nameFolded(table, ref, accents) : nameForExport(table, ref);
+        });
     };
     ReferenceTexts firstNames = nameTexts(t.firstNames);
     ReferenceTexts secondNames = nameTexts(t.secondNames);
     ReferenceTexts commonNames = nameTexts(t.commonNames);
     ReferenceTexts nations(t.nations.size(), [](qint64 ref) { return nationNameForExport(ref); });
-    ReferenceTexts clubs(qint64(t.clubs.size()) + t.natClubs.size(), [folded](qint64 ref) {
-        return folded ? clubNameFolded(ref) : clubNameForExport(ref);
+    ReferenceTexts clubs(qint64(t.clubs.size()) + t.natClubs.size(), [folded, accents](qint64 ref) {
+        return folded ? clubNameFolded(ref, accents) : clubNameForExport(ref);
     });
     DateTexts dates;
     NumberTexts numbers;
@@ -196,7 +200,7 @@ bool exportStaff(Spreadsheet &sheet, Layout layout, Names names, Rows rows)
                 << numbers.signedByte(player->leftSide) << numbers.signedByte(player->centralSide)
                 << numbers.signedByte(player->rightFoot) << numbers.signedByte(player->leftFoot);
         } else {
-            for (int i = 0; i < 14; ++i)
+            for (int i = 0; i < transfer::ratingColumnCount; ++i)
                 row << QString();
         }
         row << numbers.unsignedByte(staff.internationalCaps) << numbers.unsignedByte(staff.internationalGoals);
@@ -216,22 +220,22 @@ bool exportStaff(Spreadsheet &sheet, Layout layout, Names names, Rows rows)
 
 } // namespace
 
-bool exportStaffExtended(Spreadsheet &sheet)
+bool exportStaffExtended(Spreadsheet &sheet, Accents accents)
 {
-    return exportStaff(sheet, Layout::Extended, Names::Plain, Rows::Everyone);
+    return exportStaff(sheet, Layout::Extended, Names::Plain, Rows::Everyone, accents);
 }
 
-bool exportStaffImporter(Spreadsheet &sheet)
+bool exportStaffImporter(Spreadsheet &sheet, Accents accents)
 {
-    return exportStaff(sheet, Layout::Importer, Names::Plain, Rows::Everyone);
+    return exportStaff(sheet, Layout::Importer, Names::Plain, Rows::Everyone, accents);
 }
 
-bool exportStaffImporterNoAccents(Spreadsheet &sheet)
+bool exportStaffImporterNoAccents(Spreadsheet &sheet, Accents accents)
 {
-    return exportStaff(sheet, Layout::Importer, Names::NoAccents, Rows::Everyone);
+    return exportStaff(sheet, Layout::Importer, Names::NoAccents, Rows::Everyone, accents);
 }
 
-bool exportPlayersImporterNoAccents(Spreadsheet &sheet)
+bool exportPlayersImporterNoAccents(Spreadsheet &sheet, Accents accents)
 {
-    return exportStaff(sheet, Layout::Importer, Names::NoAccents, Rows::PlayersOnly);
+    return exportStaff(sheet, Layout::Importer, Names::NoAccents, Rows::PlayersOnly, accents);
 }

@@ -3,9 +3,11 @@
 // The seven import settings of the "Transfer Import" tab, as the matching and the import
 // read them. The tab's settings panel fills one from its widgets; corvane-cli from its options.
 
+#include "database/Text.h"
+
 struct ImportSettings
 {
-    bool ignoreAccents = true;          // "Accent Matching": "Ignore accents" (false: "Use accents")
+    Accents accents = Accents::Fold;    // "Accent Matching": "Ignore accents" (Keep: "Use accents")
     bool clubNameLookup = true;         // "Club Name Lookup": "Enabled" applies vlookup_clubs.csv
     bool shortAndLongClubNames = true;  // "Club Name Source": "Short and Long" (false: "Short Only")
     bool firstNameLookup = true;        // "First Name Lookup": stored and restored only

@@ -130,26 +130,26 @@ void LookupTable::read(Spreadsheet &sheet) const
     sheet.writeFile(name);
 }
 
-void LookupTable::applyTo(KeyMap &map) const
+void LookupTable::applyTo(KeyMap &map, Accents accents) const
 {
     Spreadsheet sheet(false);
     read(sheet);
     for (int row = 0; row < sheet.dataRows.size(); ++row) {
-        const auto target = map.constFind(sheet.cellMatchKey(row, 1));
+        const auto target = map.constFind(sheet.cellMatchKey(row, 1, accents));
         if (target == map.constEnd())
             continue;
         const qint32 id = target.value();
-        map.insert(sheet.cellMatchKey(row, 0), id);
+        map.insert(sheet.cellMatchKey(row, 0, accents), id);
     }
 }
 
-QStringList LookupTable::readWords() const
+QStringList LookupTable::readWords(Accents accents) const
 {
     Spreadsheet sheet(false);
     read(sheet);
     QStringList words;
     words.reserve(sheet.dataRows.size());
     for (int row = 0; row < sheet.dataRows.size(); ++row)
-        words.append(sheet.cellMatchKey(row, 0));
+        words.append(sheet.cellMatchKey(row, 0, accents));
     return words;
 }

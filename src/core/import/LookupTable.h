@@ -5,6 +5,8 @@
 // words. Each is read afresh at every matching run; a missing or unreadable file is created
 // with its default content, which is then used at once.
 
+#include "database/Text.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -31,9 +33,9 @@ public:
     // Reads the file ("Find:", "Replace with:") and, row by row, gives each "Find:" key the ID
     // its "Replace with:" key has in map at that moment, so a row may build on an earlier alias.
     // Rows whose target is not in the map change nothing.
-    void applyTo(KeyMap &map) const;
+    void applyTo(KeyMap &map, Accents accents) const;
     // Reads the file as a word list: the match key of every row's first cell, in file order.
-    QStringList readWords() const;
+    QStringList readWords(Accents accents) const;
 
     // Fills an empty spreadsheet with the default content of the given kind.
     static void fillDefault(Spreadsheet &sheet, quint8 kind);

@@ -163,6 +163,8 @@ void applyWorldReputation(PlayerRecord &player, StaffRecord &staff, const QStrin
 
 } // namespace
 
+using namespace transfer;
+
 TransferMatcher::TransferMatcher(Spreadsheet &sheet, const ImportSettings &settings)
     : sheet(sheet)
     , settings(settings)
@@ -181,21 +183,18 @@ const QStringList &TransferMatcher::resultHeaders()
 
 void TransferMatcher::detectNameColumns()
 {
-    const QString second = sheet.headerCell(0, 1).toLower();
-    const QString third = sheet.headerCell(0, 2).toLower();
+    const QString second = sheet.headerCell(0, SecondName).toLower();
+    const QString third = sheet.headerCell(0, CommonName).toLower();
     const QLatin1String name("name");
     if (third.contains(name))
-        nameMode = 2;
+        names = NameColumns::FirstSecondCommon;
     else if (second.contains(name))
-        nameMode = 1;
+        names = NameColumns::FirstAndSecond;
     else
-        nameMode = 0;
-    columns[0] = 0;
-    for (int j = 1; j < int(columns.size()); ++j)
-        columns[j] = nameMode + j;
+        names = NameColumns::One;
 }
 
-void TransferMatcher::buildClubIds(KeyMap &clubIds, bool longNames)
+void TransferMatcher::buildClubIds(KeyMap &clubIds, bool longNames, Accents accents)
 {
     if (clubIds.isEmpty()) {
         for (const char *special : {"-", "_none", "_fa", "_free", "_free_agent", "_free_transfer"})
@@ -206,14 +205,14 @@ void TransferMatcher::buildClubIds(KeyMap &clubIds, bool longNames)
     for (const ClubRecord &club : clubs) {
         const QString text = longNames ? decodeRecordText(club.name, sizeof(club.name))
                                        : decodeRecordText(club.shortName, sizeof(club.shortName));
-        clubIds.insert(matchKey(text), qint32(club.id)); // a copy: the field is unaligned
+        clubIds.insert(matchKey(text, accents), qint32(club.id)); // a copy: the field is unaligned
     }
 }
 
-void TransferMatcher::buildNationIds(KeyMap &nationIds)
+void TransferMatcher::buildNationIds(KeyMap &nationIds, Accents accents)
 {
     for (const NationRecord &nation : tables().nations)
-        nationIds.insert(matchKey(decodeRecordText(nation.name, sizeof(nation.name))), qint32(nation.id));
+        nationIds.insert(matchKey(decodeRecordText(nation.name, sizeof(nation.name)), accents), qint32(nation.id));
     nationIds.insert(QString(), noneMarker);
     nationIds.insert(QStringLiteral("-"), noneMarker);
     nationIds.insert(QStringLiteral("_none"), noneMarker);
@@ -225,8 +224,9 @@ namespace {
 class NameKeys
 {
 public:
-    explicit NameKeys(const QVector<NameRecord> &table)
+    NameKeys(const QVector<NameRecord> &table, Accents accents)
         : table(table)
+        , accents(accents)
         , keys(table.size())
         , known(table.size(), false)
     {
@@ -234,9 +234,9 @@ public:
     QString key(qint32 ref)
     {
         if (!isValidReference(table, ref))
-            return nameKey(table, ref);
+            return nameKey(table, ref, accents);
         if (!known[ref]) {
-            keys[ref] = nameKey(table, ref);
+            keys[ref] = nameKey(table, ref, accents);
             known[ref] = true;
         }
         return keys[ref];
@@ -244,6 +244,7 @@ public:
 
 private:
     const QVector<NameRecord> &table;
+    Accents accents;
     QVector<QString> keys;
     QVector<bool> known;
 };
@@ -251,15 +252,15 @@ private:
 } // namespace
 
 void TransferMatcher::buildStaffKeys(KeyMap &byBirthDate, KeyMap &byBirthYear, int yearAdjustment,
-                                     EventPacer *pacer)
+                                     Accents accents, EventPacer *pacer)
 {
     const Tables &t = tables();
     byBirthDate.reserve(t.staff.size() * 2);
     byBirthYear.reserve(t.staff.size() * 2);
     int sinceCheck = 0;
-    NameKeys firstKeys(t.firstNames);
-    NameKeys secondKeys(t.secondNames);
-    NameKeys commonKeys(t.commonNames);
+    NameKeys firstKeys(t.firstNames, accents);
+    NameKeys secondKeys(t.secondNames, accents);
+    NameKeys commonKeys(t.commonNames, accents);
     // Many players share a birth date: each date is written out once.
     QHash<quint64, QString> dateTexts;
     for (const StaffRecord &staff : t.staff) {
@@ -307,7 +308,8 @@ void TransferMatcher::loadProtectedStaff(const KeyMap &byBirthDate)
         return;
     }
     for (int row = 0; row < file.dataRows.size(); ++row) {
-        const QString key = file.cellMatchKey(row, 0) + blank + file.cellMatchKey(row, 1) + blank + file.cellDateKey(row, 2);
+        const QString key = file.cellMatchKey(row, 0, settings.accents) + blank + file.cellMatchKey(row, 1, settings.accents)
+                            + blank + file.cellDateKey(row, 2);
         const qint32 id = byBirthDate.value(key, notFound);
         file.setNumberCell(row, 3, id);
         if (id >= 0)
@@ -369,7 +371,6 @@ MatchCounts TransferMatcher::matchRows(TransferObserver *observerPointer)
         pacer.processNow();
     };
 
-    ignoreAccents = settings.ignoreAccents;
     const int rowCount = sheet.dataRows.size();
     observer.setProgressRange(rowCount + 4);
     observer.setProgressValue(0);
@@ -379,24 +380,24 @@ MatchCounts TransferMatcher::matchRows(TransferObserver *observerPointer)
     prepare(QStringLiteral("Creating club list"));
     {
         if (settings.shortAndLongClubNames)
-            buildClubIds(clubIds, true);
-        buildClubIds(clubIds, false);
+            buildClubIds(clubIds, true, settings.accents);
+        buildClubIds(clubIds, false, settings.accents);
         LookupTable lookup(LookupTable::ClubAliases);
         if (settings.clubNameLookup)
-            lookup.applyTo(clubIds);
+            lookup.applyTo(clubIds, settings.accents);
         lookup.setKind(LookupTable::ClubAffixes);
-        clubAffixes = lookup.readWords();
+        clubAffixes = lookup.readWords(settings.accents);
     }
 
     KeyMap nationIds;
     prepare(QStringLiteral("Creating nation list"));
-    buildNationIds(nationIds);
-    LookupTable(LookupTable::NationAliases).applyTo(nationIds);
+    buildNationIds(nationIds, settings.accents);
+    LookupTable(LookupTable::NationAliases).applyTo(nationIds, settings.accents);
 
     KeyMap byBirthDate;
     KeyMap byBirthYear;
     prepare(QStringLiteral("Creating staff list"));
-    buildStaffKeys(byBirthDate, byBirthYear, settings.yearAdjustment, &pacer);
+    buildStaffKeys(byBirthDate, byBirthYear, settings.yearAdjustment, settings.accents, &pacer);
 
     prepare(QStringLiteral("Creating protected staff list"));
     loadProtectedStaff(byBirthDate);
@@ -415,7 +416,7 @@ MatchCounts TransferMatcher::matchRows(TransferObserver *observerPointer)
         const auto known = clubOfText.constFind(text);
         if (known != clubOfText.constEnd())
             return known.value();
-        const QString key = matchKey(text);
+        const QString key = matchKey(text, settings.accents);
         qint32 id = notGiven;
         if (!key.isEmpty()) {
             const auto hit = clubIds.constFind(key);
@@ -429,7 +430,7 @@ MatchCounts TransferMatcher::matchRows(TransferObserver *observerPointer)
         const auto known = nationOfText.constFind(text);
         if (known != nationOfText.constEnd())
             return known.value();
-        const qint32 id = nationIds.value(matchKey(text), notFound);
+        const qint32 id = nationIds.value(matchKey(text, settings.accents), notFound);
         nationOfText.insert(text, id);
         return id;
     };
@@ -449,19 +450,20 @@ MatchCounts TransferMatcher::matchRows(TransferObserver *observerPointer)
     };
 
     MatchCounts counts;
-    const int birthDateColumn = dataColumn(1);
+    const int birthDateColumn = dataColumn(BirthDate);
+    const auto nameKeyOf = [this](int row, int column) { return sheet.cellMatchKey(row, column, settings.accents); };
     for (int row = 0; row < rowCount; ++row) {
         observer.setProgressValue(++progress);
         pacer.maybeProcess();
 
         QString name;
-        if (nameMode == 0) {
-            name = sheet.cellMatchKey(row, 0);
+        if (names == NameColumns::One) {
+            name = nameKeyOf(row, FirstName);
         } else {
-            if (nameMode == 2)
-                name = sheet.cellMatchKey(row, 2);
+            if (names == NameColumns::FirstSecondCommon)
+                name = nameKeyOf(row, CommonName);
             if (name.isEmpty())
-                name = sheet.cellMatchKey(row, 0) + blank + sheet.cellMatchKey(row, 1);
+                name = nameKeyOf(row, FirstName) + blank + nameKeyOf(row, SecondName);
         }
 
         qint32 staffId = notGiven;
@@ -475,15 +477,16 @@ MatchCounts TransferMatcher::matchRows(TransferObserver *observerPointer)
             }
         }
         const bool isProtected = staffId >= 0 && protectedSet.contains(staffId);
-        const qint32 club = clubId(row, dataColumn(7));
-        const qint32 loanClub = clubId(row, dataColumn(8));
-        const qint32 nation1 = nationId(row, dataColumn(2));
-        const qint32 nation2 = nationId(row, dataColumn(3));
+        const qint32 club = clubId(row, dataColumn(Club));
+        const qint32 loanClub = clubId(row, dataColumn(LoanClub));
+        const qint32 nation1 = nationId(row, dataColumn(Nation));
+        const qint32 nation2 = nationId(row, dataColumn(SecondNation));
         const bool errored = club == notFound || loanClub == notFound || nation1 == notFound || nation2 == notFound;
         const bool isNew = staffId == notFound;
 
         SpreadsheetRow &cells = sheet.dataRows[row];
-        cells.reserve(cells.size() + 8);
+        cells.reserve(cells.size() + resultColumnCount);
+        // In the order of transfer::ResultColumn.
         for (qint32 value : {staffId, nation1, nation2, club, loanClub, qint32(isProtected), qint32(errored), qint32(isNew)})
             cells.append(numberText(value));
 
@@ -511,15 +514,15 @@ void TransferMatcher::writeNames(int row, StaffRecord &staff) const
 {
     Tables &t = tables();
     const qint32 nation = staff.nation;
-    const QString first = sheet.cell(row, 0).simplified();
-    switch (nameMode) {
-    case 2:
+    const QString first = sheet.cell(row, FirstName).simplified();
+    switch (names) {
+    case NameColumns::FirstSecondCommon:
         staff.firstName = findOrAddName(t.firstNames, first, nation);
-        staff.secondName = findOrAddName(t.secondNames, sheet.cell(row, 1).simplified(), nation);
-        staff.commonName = findOrAddName(t.commonNames, sheet.cell(row, 2).simplified(), nation);
+        staff.secondName = findOrAddName(t.secondNames, sheet.cell(row, SecondName).simplified(), nation);
+        staff.commonName = findOrAddName(t.commonNames, sheet.cell(row, CommonName).simplified(), nation);
         break;
-    case 1: {
-        const QString second = sheet.cell(row, 1).simplified();
+    case NameColumns::FirstAndSecond: {
+        const QString second = sheet.cell(row, SecondName).simplified();
         if (!first.isEmpty() && !second.isEmpty()) {
             staff.firstName = findOrAddName(t.firstNames, first, nation);
             staff.secondName = findOrAddName(t.secondNames, second, nation);
@@ -528,7 +531,7 @@ void TransferMatcher::writeNames(int row, StaffRecord &staff) const
         }
         break;
     }
-    default: {
+    case NameColumns::One: {
         const int space = first.indexOf(blank);
         if (space >= 0) {
             staff.firstName = findOrAddName(t.firstNames, first.left(space), nation);
@@ -568,22 +571,24 @@ void TransferMatcher::importRows(TransferObserver *observerPointer)
             static const QString missing;
             return uint(column) < uint(n) ? cells.at(column) : missing;
         };
-        if (cell(dataColumn(1)).isEmpty())
+        if (cell(dataColumn(BirthDate)).isEmpty())
             continue;
-        qint32 staffId = sheet.cellNumber(row, n - 8);
+        qint32 staffId = sheet.cellNumber(row, resultCell(n, StaffId));
         if (staffId == noNumber)
             continue;
         // A Staff ID beyond the staff table (the file was edited, or carries results from another
         // database) would write into a record that does not exist.
         if (staffId >= t.staff.size())
             continue;
-        const QString clubCell = integerValue(cell(n - 4)) >= 0 ? cell(n - 4) : cell(n - 5);
-        const bool isProtected = truthValue(cell(n - 3));
+        // A loan club, when there is one, is where the player plays.
+        const QString &loanClubCell = cell(resultCell(n, LoanClubId));
+        const QString clubCell = integerValue(loanClubCell) >= 0 ? loanClubCell : cell(resultCell(n, ClubId));
+        const bool isProtected = truthValue(cell(resultCell(n, IsProtected)));
 
         const bool isNew = staffId < 0;
         if (isNew) {
             StaffRecord created;
-            applyDateText(created.dateOfBirth, sheet.cellDateKey(row, dataColumn(1)), adjustment);
+            applyDateText(created.dateOfBirth, sheet.cellDateKey(row, dataColumn(BirthDate)), adjustment);
             qint16 yearOfBirth = created.yearOfBirth;
             setYearIfAfter1900(yearOfBirth, created.dateOfBirth.year);
             created.yearOfBirth = yearOfBirth;
@@ -598,33 +603,34 @@ void TransferMatcher::importRows(TransferObserver *observerPointer)
         }
 
         StaffRecord &staff = t.staff[staffId];
-        staff.nation = idRule(staff.nation, cell(n - 7));
-        staff.secondNation = idRule(staff.secondNation, cell(n - 6));
+        staff.nation = idRule(staff.nation, cell(resultCell(n, Nation1Id)));
+        staff.secondNation = idRule(staff.secondNation, cell(resultCell(n, Nation2Id)));
         staff.club = idRule(staff.club, clubCell);
-        applyDateCell(staff.clubDateJoined, cell(dataColumn(4)), adjustment);
-        applyDateCell(staff.clubContractEnd, cell(dataColumn(5)), adjustment);
-        staff.internationalCaps = byteRule(staff.internationalCaps, cell(dataColumn(23)));
-        staff.internationalGoals = byteRule(staff.internationalGoals, cell(dataColumn(24)));
-        const QString value = cell(dataColumn(6));
+        applyDateCell(staff.clubDateJoined, cell(dataColumn(ContractStart)), adjustment);
+        applyDateCell(staff.clubContractEnd, cell(dataColumn(ContractEnd)), adjustment);
+        staff.internationalCaps = byteRule(staff.internationalCaps, cell(dataColumn(Caps)));
+        staff.internationalGoals = byteRule(staff.internationalGoals, cell(dataColumn(Goals)));
+        const QString value = cell(dataColumn(Value));
         staff.estimatedValue = valueRule(staff.estimatedValue, value, settings.exchangeRate);
 
         if (isValidReference(t.players, staff.playerData)) {
             PlayerRecord &player = t.players[staff.playerData];
             if (!isProtected) {
-                qint8 *const positions[] = {&player.goalkeeper, &player.sweeper, &player.defender,
+                // In the order of the rating columns, Goalkeeper to LeftFoot.
+                qint8 *const positions[ratingColumnCount] = {&player.goalkeeper, &player.sweeper, &player.defender,
                                             &player.defensiveMidfielder, &player.midfielder,
                                             &player.attackingMidfielder, &player.striker, &player.wingBack,
                                             &player.freeRole, &player.rightSide, &player.leftSide,
                                             &player.centralSide, &player.rightFoot, &player.leftFoot};
-                for (int i = 0; i < 14; ++i)
-                    *positions[i] = ratingRule(*positions[i], cell(dataColumn(9 + i)));
-                player.currentAbility = currentAbilityRule(player.currentAbility, cell(dataColumn(25)));
-                player.potentialAbility = potentialAbilityRule(player.potentialAbility, cell(dataColumn(26)));
-                player.homeReputation = reputationRule(player.homeReputation, cell(dataColumn(27)));
-                player.currentReputation = reputationRule(player.currentReputation, cell(dataColumn(28)));
+                for (int i = 0; i < ratingColumnCount; ++i)
+                    *positions[i] = ratingRule(*positions[i], cell(dataColumn(firstRatingColumn + i)));
+                player.currentAbility = currentAbilityRule(player.currentAbility, cell(dataColumn(CurrentAbility)));
+                player.potentialAbility = potentialAbilityRule(player.potentialAbility, cell(dataColumn(PotentialAbility)));
+                player.homeReputation = reputationRule(player.homeReputation, cell(dataColumn(HomeReputation)));
+                player.currentReputation = reputationRule(player.currentReputation, cell(dataColumn(CurrentReputation)));
             }
             applyWorldReputation(player, staff, value);
-            const QString squad = cell(dataColumn(29));
+            const QString squad = cell(dataColumn(SquadNumber));
             if (isPlainNumberCell(squad))
                 player.setSquadNumber(integerValue(squad));
         }

@@ -6,6 +6,7 @@
 
 #include "import/ImportSettings.h"
 #include "import/LookupTable.h"
+#include "import/TransferLayout.h"
 
 #include <QHash>
 #include <QSet>
@@ -13,7 +14,6 @@
 #include <QStringList>
 #include <QVector>
 
-#include <array>
 
 class EventPacer;
 class Spreadsheet;
@@ -49,23 +49,22 @@ class TransferMatcher
 public:
     TransferMatcher(Spreadsheet &sheet, const ImportSettings &settings);
 
-    // Reads the header row: nameMode (0, 1 or 2) and the positions of name column 0 and data
-    // columns 1 to 29.
+    // Reads the header row: how many name columns come before the data columns.
     void detectNameColumns();
     // The whole matching run: the four labelled preparation steps, the lookup files of the
     // working directory, the eight result columns appended to every row. Changes nothing in
-    // the database. Sets ignoreAccents from the settings.
+    // the database.
     MatchCounts matchRows(TransferObserver *observer = nullptr);
     // Applies the matched rows to the tables in memory ("Import Data"); only after matchRows.
     // Reads the last eight cells of each row as its result cells.
     void importRows(TransferObserver *observer = nullptr);
 
     // The preparation steps of a matching run, usable on their own.
-    static void buildClubIds(KeyMap &clubIds, bool longNames);
-    static void buildNationIds(KeyMap &nationIds);
+    static void buildClubIds(KeyMap &clubIds, bool longNames, Accents accents);
+    static void buildNationIds(KeyMap &nationIds, Accents accents);
     // A full database takes longer than a window may go without processing its events: with a
     // pacer, events are processed along the way.
-    static void buildStaffKeys(KeyMap &byBirthDate, KeyMap &byBirthYear, int yearAdjustment,
+    static void buildStaffKeys(KeyMap &byBirthDate, KeyMap &byBirthYear, int yearAdjustment, Accents accents,
                                EventPacer *pacer = nullptr);
     // Reads vlookup_protected_players.csv (creating it when missing), fills protectedStaffIds
     // from the date map and writes the file back with the staff ID found for every row.
@@ -73,8 +72,9 @@ public:
     // The fallback club lookup: the key with each affix word added or removed, at either end.
     static qint32 resolveClubVariant(const QString &clubKey, const QStringList &clubAffixes, const KeyMap &clubIds);
 
-    int nameMode = 0;
-    std::array<int, 30> columns{}; // columns[0] the first name column, columns[j] data column j
+    transfer::NameColumns names = transfer::NameColumns::One;
+    // The sheet position of data column j (transfer::DataColumn).
+    int dataColumn(int j) const { return transfer::sheetColumn(names, j); }
     QVector<qint32> protectedStaffIds;
 
     // Elapsed milliseconds for the tab's timing boxes: the spreadsheet's loadTimer read at the end
@@ -85,7 +85,6 @@ public:
     static const QStringList &resultHeaders(); // the eight result column headers
 
 private:
-    qint32 dataColumn(int j) const { return columns[j]; }
     // A new player's first, second and common names, found in or added to the name tables.
     void writeNames(int row, StaffRecord &staff) const;
 

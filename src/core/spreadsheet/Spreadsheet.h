@@ -34,6 +34,7 @@ void setRememberSpreadsheetPath(bool remember);
 // sequence, otherwise Latin-1. readFile applies the same rule to the files it streams.
 QString decodeSpreadsheetText(const QByteArray &bytes);
 
+enum class Accents;
 class Spreadsheet
 {
 public:
@@ -59,7 +60,7 @@ public:
     QString cell(int row, int column) const;
     QVariant cellVariant(int row, int column) const;
     QString cellDateKey(int row, int column) const;
-    QString cellMatchKey(int row, int column) const;
+    QString cellMatchKey(int row, int column, Accents accents) const;
     qint32 cellNumber(int row, int column) const;
 
     QString path;

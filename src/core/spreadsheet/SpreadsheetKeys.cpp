@@ -12,9 +12,9 @@ QString Spreadsheet::cellDateKey(int row, int column) const
     return dateKey(dataRows.at(row).at(column));
 }
 
-QString Spreadsheet::cellMatchKey(int row, int column) const
+QString Spreadsheet::cellMatchKey(int row, int column, Accents accents) const
 {
     if (row < 0 || row >= dataRows.size() || column < 0 || column >= dataRows.at(row).size())
         return QString();
-    return matchKey(dataRows.at(row).at(column));
+    return matchKey(dataRows.at(row).at(column), accents);
 }

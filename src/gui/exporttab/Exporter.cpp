@@ -108,6 +108,6 @@ void Exporter::exportSelected()
         return;
 
     QString error;
-    if (runExport(entries[id], sheet, QString(), &error) != ExportOutcome::Written)
+    if (runExport(entries[id], sheet, QString(), &error, accents) != ExportOutcome::Written)
         showCritical(error);
 }

@@ -26,6 +26,9 @@ public:
     // Registers every export of the catalogue, in its order.
     void addCatalogue();
 
+    // How the exports fold accents: the window passes the choice of the last matching run.
+    void setAccents(Accents choice) { accents = choice; }
+
     const QVector<ExportEntry> &exportEntries() const { return entries; }
     QListView *listView() const { return list; }
     QPushButton *exportButton() const { return button; }
@@ -38,6 +41,7 @@ public slots:
 
 private:
     QVector<ExportEntry> entries;
+    Accents accents = Accents::Fold;
     QDataWidgetMapper *mapper = nullptr;
     ExporterModel *model = nullptr;
     QPushButton *button = nullptr;

@@ -151,7 +151,7 @@ int ImportSettingsPanel::yearAdjustment() const { return yearAdjustmentSpin->val
 ImportSettings ImportSettingsPanel::importSettings() const
 {
     ImportSettings s;
-    s.ignoreAccents = accentsIgnored();
+    s.accents = accentsIgnored() ? Accents::Fold : Accents::Keep;
     s.clubNameLookup = clubNameLookup();
     s.shortAndLongClubNames = shortAndLongClubNames();
     s.firstNameLookup = firstNameLookup();

@@ -50,17 +50,15 @@ private:
     EventPacer pacer;
 };
 
-TransferImporter::TransferImporter(SettingsFile &settingsFile, int firstOptionSlot, int folderSlotNumber,
-                                   QWidget *parent)
+TransferImporter::TransferImporter(SettingsFile &settingsFile, const TransferImportSlots &slotNumbers, QWidget *parent)
     : QWidget(parent)
     , settings(settingsFile)
-    , firstSettingsSlot(firstOptionSlot)
-    , folderSlot(folderSlotNumber)
+    , storage(slotNumbers)
 {
     buildButtonPanel();
     buildProgressPanel();
     buildSummaryPanel();
-    settingsWidget = new ImportSettingsPanel(settings, firstSettingsSlot, this);
+    settingsWidget = new ImportSettingsPanel(settings, storage.firstSetting, this);
 
     // The seven setting groups are taller than the tab of a window at its minimum size: they
     // scroll rather than squeeze the summary boxes and clip their own descriptions.
@@ -199,14 +197,16 @@ void TransferImporter::onOpen()
     resetTimings();
 
     spreadsheet = std::make_unique<Spreadsheet>(true);
-    if (!spreadsheet->openWithDialog(settings.stringValue(folderSlot), 1, true)) {
+    if (!spreadsheet->openWithDialog(settings.stringValue(storage.spreadsheetFolder), 1, true)) {
         onClose();
         return;
     }
-    settings.setString(folderSlot, spreadsheet->folderOfPath());
+    settings.setString(storage.spreadsheetFolder, spreadsheet->folderOfPath());
 
     setButtonsEnabled(false, false, false, false);
-    matcher = std::make_unique<TransferMatcher>(*spreadsheet, settingsWidget->importSettings());
+    const ImportSettings importSettings = settingsWidget->importSettings();
+    emit matchingStarted(importSettings.accents);
+    matcher = std::make_unique<TransferMatcher>(*spreadsheet, importSettings);
     matcher->detectNameColumns();
     const MatchCounts counts = matcher->matchRows(observer.get());
     showCounts(counts);

@@ -5,6 +5,8 @@
 // it. Buttons, a summary label with its own progress bar, four counter and four timing boxes,
 // and the import settings in the right-hand column.
 
+#include "database/Text.h"
+
 #include <QList>
 #include <QWidget>
 
@@ -20,6 +22,13 @@ class SummaryItem;
 class TransferMatcher;
 struct MatchCounts;
 
+// Where the tab keeps its values in settings.dat.
+struct TransferImportSlots
+{
+    int spreadsheetFolder = 2; // the folder of the last spreadsheet opened
+    int firstSetting = 3;      // the import settings, from this slot on (see ImportSettingsPanel)
+};
+
 class TransferImporter : public QWidget
 {
     Q_OBJECT
@@ -28,7 +37,7 @@ public:
     enum Counter { PlayersMatched = 0, PlayersToBeCreated, ProtectedPlayers, RowsWithErrors };
     enum Timing { LoadingPerRecord = 0, LoadingTotal, ImportPerRecord, ImportTotal };
 
-    TransferImporter(SettingsFile &settings, int firstOptionSlot, int folderSlot, QWidget *parent = nullptr);
+    TransferImporter(SettingsFile &settings, const TransferImportSlots &storage, QWidget *parent = nullptr);
     ~TransferImporter() override;
 
     void resetTimings();
@@ -42,6 +51,11 @@ public:
     SummaryItem *timingBox(int timing) const { return timingBoxes.at(timing); }
     ImportSettingsPanel *settingsPanel() const { return settingsWidget; }
     bool hasSpreadsheet() const { return spreadsheet != nullptr; }
+
+signals:
+    // A matching run starts with these settings' accent choice, which the window's exports
+    // then follow.
+    void matchingStarted(Accents accents);
 
 private slots:
     void onImport();
@@ -71,8 +85,7 @@ private:
     QWidget *summaryPanel = nullptr;
     ImportSettingsPanel *settingsWidget = nullptr;
     SettingsFile &settings;
-    int firstSettingsSlot;
-    int folderSlot;
+    TransferImportSlots storage;
     QList<SummaryItem *> timingBoxes;
     std::unique_ptr<Spreadsheet> spreadsheet;
     // Kept from the match to the import: it holds the column positions and protected staff.

@@ -44,7 +44,6 @@ private slots:
     void init()
     {
         tables().clear();
-        ignoreAccents = true;
     }
 
     void decode_data()
@@ -123,8 +122,10 @@ private slots:
         QFETCH(bool, ignore);
         QFETCH(QString, text);
         QFETCH(QString, expected);
-        ignoreAccents = ignore;
-        const QString result = function == "matchKey" ? matchKey(text) : function == "foldedText" ? foldedText(text) : dateKey(text);
+        const Accents accents = ignore ? Accents::Fold : Accents::Keep;
+        const QString result = function == "matchKey"     ? matchKey(text, accents)
+                               : function == "foldedText" ? foldedText(text, accents)
+                                                          : dateKey(text);
         QCOMPARE(result, expected);
     }
 
@@ -148,13 +149,13 @@ private slots:
         QCOMPARE(nameText(t.firstNames, 2), outOfRangeText);
         QCOMPARE(outOfRangeText, QStringLiteral("[Error: Out of range]"));
         QCOMPARE(nameText(t.firstNames, 1), QString::fromUtf8("Jiří, Jr"));
-        QCOMPARE(nameKey(t.firstNames, 1), QStringLiteral("jiri_ jr"));
-        QCOMPARE(nameFolded(t.firstNames, 1), QStringLiteral("Jiri_ Jr"));
+        QCOMPARE(nameKey(t.firstNames, 1, Accents::Fold), QStringLiteral("jiri_ jr"));
+        QCOMPARE(nameFolded(t.firstNames, 1, Accents::Fold), QStringLiteral("Jiri_ Jr"));
         QCOMPARE(nameForExport(t.firstNames, 1), QString::fromUtf8("Jiří Jr"));
         QCOMPARE(nameForExport(t.firstNames, 9), outOfRangeText);
         QCOMPARE(clubName(0), QStringLiteral("Sparta"));
         QCOMPARE(clubName(1), QString::fromUtf8("Česko")); // club count resolves to nat_club.dat
-        QCOMPARE(clubNameFolded(1), QString::fromUtf8("Česko"));
+        QCOMPARE(clubNameFolded(1, Accents::Fold), QString::fromUtf8("Česko"));
         QCOMPARE(clubName(2), outOfRangeText);
         QCOMPARE(clubName(-1), QString());
         QCOMPARE(nationName(0), QStringLiteral("Czech, Rep"));

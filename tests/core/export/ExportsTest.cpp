@@ -1,7 +1,7 @@
 // The seven exports on a small database built in the tables: headers, rows cell by cell,
 // references negative, at and beyond their tables, and the two name renderings.
 
-#include "support/ExportFixture.h"
+#include "support/DatabaseFixture.h"
 
 #include "database/GameDate.h"
 #include "export/ExportCatalogue.h"
@@ -137,7 +137,7 @@ void buildWorld()
     }
 }
 
-using ExportFn = bool (*)(Spreadsheet &);
+using ExportFn = bool (*)(Spreadsheet &, Accents);
 
 } // namespace
 
@@ -173,7 +173,6 @@ void ExportsTest::initTestCase()
 
 void ExportsTest::init()
 {
-    ignoreAccents = true;
     buildWorld();
 }
 
@@ -265,10 +264,9 @@ void ExportsTest::clubs()
     t.natClubs[0].nation = t.nations.size();
     t.natClubs[0].division = 0;
     addClub(t.natClubs, QStringLiteral("Česko; U21"), QStringLiteral("ČR U21"));
-    ignoreAccents = accentsIgnored;
 
     Spreadsheet sheet(false);
-    QVERIFY(exportClubs(sheet));
+    QVERIFY(exportClubs(sheet, accentsIgnored ? Accents::Fold : Accents::Keep));
     QCOMPARE(sheet.headerRows.size(), 1);
     QCOMPARE(sheet.headerRows[0], (QStringList{"Type", "Long Name", "Short Name", "Nation", "Division",
                                                "Reserve Division", "CSV Long Name", "CSV Short Name"}));
@@ -357,7 +355,7 @@ void ExportsTest::staffHeaders()
     QFETCH(ExportFn, exporter);
     QFETCH(QStringList, header);
     Spreadsheet sheet(false);
-    QVERIFY(exporter(sheet));
+    QVERIFY(exporter(sheet, Accents::Fold));
     QCOMPARE(sheet.headerRows.size(), 1);
     QCOMPARE(sheet.headerRows[0].size(), 32);
     QCOMPARE(sheet.headerRows[0], header);
@@ -469,9 +467,8 @@ void ExportsTest::staffRows()
     QFETCH(int, row);
     QFETCH(QStringList, cells);
 
-    ignoreAccents = accentsIgnored;
     Spreadsheet sheet(false);
-    QVERIFY(exporter(sheet));
+    QVERIFY(exporter(sheet, accentsIgnored ? Accents::Fold : Accents::Keep));
     QVERIFY(row < sheet.dataRows.size());
     const QStringList &actual = sheet.dataRows[row];
     for (int c = 0; c < qMin(actual.size(), cells.size()); ++c) {
@@ -525,7 +522,7 @@ void ExportsTest::exportsChangeNothing()
                                  t.clubs.size() * int(sizeof(ClubRecord)));
     for (const ExportEntry &entry : exportCatalogue()) {
         Spreadsheet sheet(false);
-        QVERIFY(entry.run(sheet));
+        QVERIFY(entry.run(sheet, Accents::Fold));
         QCOMPARE(sheet.headerRows.size(), 1);
     }
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(t.staff.constData()), t.staff.size() * int(sizeof(StaffRecord))),

@@ -18,8 +18,8 @@ QString line(const QStringList &cells)
 QList<qint32> matchOneRow(const QMap<int, QString> &data, const ImportSettings &settings = {})
 {
     QMap<int, QString> cells = data;
-    cells.insert(1, QStringLiteral("03.07.1985"));
-    auto sheet = transferSheet(1, {transferRow({"Tom", "Baker"}, cells)});
+    cells.insert(BirthDate, QStringLiteral("03.07.1985"));
+    auto sheet = transferSheet(NameColumns::FirstAndSecond, {transferRow({"Tom", "Baker"}, cells)});
     TransferMatcher matcher(*sheet, settings);
     matcher.detectNameColumns();
     matcher.matchRows();
@@ -60,10 +60,10 @@ private slots:
     void firstRunWritesDefaultsAndUsesThem()
     {
         // "Netherlands" is known only through the default nation aliases.
-        const QList<qint32> result = matchOneRow({{2, "Netherlands"}, {3, "Monaco"}, {7, "Rovers"}});
-        QCOMPARE(result[1], qint32(Holland));
-        QCOMPARE(result[2], -1);
-        QCOMPARE(result[3], qint32(Rovers));
+        const QList<qint32> result = matchOneRow({{Nation, "Netherlands"}, {SecondNation, "Monaco"}, {Club, "Rovers"}});
+        QCOMPARE(result[Nation1Id], qint32(Holland));
+        QCOMPARE(result[Nation2Id], -1);
+        QCOMPARE(result[ClubId], qint32(Rovers));
 
         QCOMPARE(readLatin1(QStringLiteral("vlookup_clubs.csv")), line({"Find:", "Replace with:"}));
         QCOMPARE(readLatin1(QStringLiteral("vlookup_clubs_prefix_suffix.csv")),
@@ -96,7 +96,7 @@ private slots:
     {
         const QString clubs = QStringLiteral("Find:,Replace with:\r\nLakeside Utd,Lakeside United\r\n");
         writeLatin1(QStringLiteral("vlookup_clubs.csv"), clubs);
-        matchOneRow({{7, "LAKESIDE UTD"}});
+        matchOneRow({{Club, "LAKESIDE UTD"}});
         QCOMPARE(readLatin1(QStringLiteral("vlookup_clubs.csv")), clubs);
     }
 
@@ -119,7 +119,7 @@ private slots:
         QFETCH(QString, club);
         QFETCH(qint32, clubId);
         writeLatin1(QStringLiteral("vlookup_clubs.csv"), QStringLiteral("Find:,Replace with:\r\n") + file + "\r\n");
-        QCOMPARE(matchOneRow({{7, club}})[3], clubId);
+        QCOMPARE(matchOneRow({{Club, club}})[ClubId], clubId);
     }
 
     void clubNameLookupDisabledSkipsTheAliases()
@@ -127,34 +127,34 @@ private slots:
         writeLatin1(QStringLiteral("vlookup_clubs.csv"), QStringLiteral("Find:,Replace with:\r\nLakeside Utd,Lakeside United\r\n"));
         ImportSettings settings;
         settings.clubNameLookup = false;
-        QCOMPARE(matchOneRow({{7, "Lakeside Utd"}}, settings)[3], qint32(notFound));
-        QCOMPARE(matchOneRow({{7, "Lakeside Utd"}})[3], qint32(Lakeside));
+        QCOMPARE(matchOneRow({{Club, "Lakeside Utd"}}, settings)[ClubId], qint32(notFound));
+        QCOMPARE(matchOneRow({{Club, "Lakeside Utd"}})[ClubId], qint32(Lakeside));
     }
 
     void nationAliases()
     {
         writeLatin1(QStringLiteral("vlookup_nations.csv"),
                     QStringLiteral("Find:,Replace with:\r\nNederland,Holland\r\nAtlantis,_none\r\nOz,Nowhere\r\n"));
-        const QList<qint32> result = matchOneRow({{2, "NEDERLAND"}, {3, "Atlantis"}});
-        QCOMPARE(result[1], qint32(Holland));
-        QCOMPARE(result[2], -1);
-        QCOMPARE(result[6], 0);
-        QCOMPARE(matchOneRow({{2, "Oz"}})[1], qint32(notFound));
+        const QList<qint32> result = matchOneRow({{Nation, "NEDERLAND"}, {SecondNation, "Atlantis"}});
+        QCOMPARE(result[Nation1Id], qint32(Holland));
+        QCOMPARE(result[Nation2Id], -1);
+        QCOMPARE(result[IsErrored], 0);
+        QCOMPARE(matchOneRow({{Nation, "Oz"}})[Nation1Id], qint32(notFound));
         // The defaults are not added to an edited file.
-        QCOMPARE(matchOneRow({{2, "Netherlands"}})[1], qint32(notFound));
+        QCOMPARE(matchOneRow({{Nation, "Netherlands"}})[Nation1Id], qint32(notFound));
     }
 
     void affixWordsKeepOrderAndDuplicates()
     {
         writeLatin1(QStringLiteral("vlookup_clubs_prefix_suffix.csv"),
                     QStringLiteral("Prefix/Suffix name:\r\nFC\r\nSporting\r\nfc\r\n"));
-        QCOMPARE(LookupTable(LookupTable::ClubAffixes).readWords(), (QStringList{"fc", "sporting", "fc"}));
+        QCOMPARE(LookupTable(LookupTable::ClubAffixes).readWords(Accents::Fold), (QStringList{"fc", "sporting", "fc"}));
     }
 
     void withoutTheFcWordRoversIsNotFound()
     {
         writeLatin1(QStringLiteral("vlookup_clubs_prefix_suffix.csv"), QStringLiteral("Prefix/Suffix name:\r\nafc\r\n"));
-        QCOMPARE(matchOneRow({{7, "Rovers"}})[3], qint32(notFound));
+        QCOMPARE(matchOneRow({{Club, "Rovers"}})[ClubId], qint32(notFound));
     }
 
 private:

@@ -13,9 +13,10 @@ using namespace fixture;
 namespace {
 
 // Matches and imports the given rows (two name columns: first and second name).
-MatchCounts matchAndImport(const QList<QStringList> &rows, const ImportSettings &settings = {}, int nameMode = 1)
+MatchCounts matchAndImport(const QList<QStringList> &rows, const ImportSettings &settings = {},
+                           NameColumns names = NameColumns::FirstAndSecond)
 {
-    auto sheet = transferSheet(nameMode, rows);
+    auto sheet = transferSheet(names, rows);
     TransferMatcher matcher(*sheet, settings);
     matcher.detectNameColumns();
     const MatchCounts counts = matcher.matchRows();
@@ -26,8 +27,8 @@ MatchCounts matchAndImport(const QList<QStringList> &rows, const ImportSettings 
 QStringList tomBakerRow(const QMap<int, QString> &data)
 {
     QMap<int, QString> cells = data;
-    if (!cells.contains(1))
-        cells.insert(1, QStringLiteral("03.07.1985"));
+    if (!cells.contains(BirthDate))
+        cells.insert(BirthDate, QStringLiteral("03.07.1985"));
     return transferRow({"Tom", "Baker"}, cells);
 }
 
@@ -121,43 +122,43 @@ private slots:
                             double rate = 1.0, int adjustment = 0) {
             QTest::newRow(name) << column << text << QString::fromLatin1(field) << expected << rate << adjustment;
         };
-        row("rating in range", 9, "15", "goalkeeper", 15);
-        row("rating above 20", 16, "25", "wingBack", 20);
-        row("rating negative unchanged", 17, "-3", "freeRole", 9);
-        row("rating dash unchanged", 20, "-", "centralSide", 9);
-        row("rating empty unchanged", 21, "", "rightFoot", 9);
-        row("rating not a number", 22, "abc", "leftFoot", 0);
-        row("current ability negative", 25, "-5", "currentAbility", 0);
-        row("current ability above 200", 25, "250", "currentAbility", 200);
-        row("current ability dash reads 0", 25, "-", "currentAbility", 0);
-        row("current ability empty unchanged", 25, "", "currentAbility", 99);
-        row("potential ability -1 kept", 26, "-1", "potentialAbility", -1);
-        row("potential ability -7 to -2", 26, "-7", "potentialAbility", -2);
-        row("potential ability 180", 26, "180", "potentialAbility", 180);
-        row("reputation 0 to 1", 27, "0", "homeReputation", 1);
-        row("reputation above 200", 28, "350", "currentReputation", 200);
-        row("reputation low 16 bits", 27, "65636", "homeReputation", 100);
-        row("squad number 7", 29, "7", "squadNumber", 7);
-        row("squad number 0", 29, "0", "squadNumber", 0);
-        row("squad number 51", 29, "51", "squadNumber", 0);
-        row("squad number negative unchanged", 29, "-4", "squadNumber", 9);
-        row("caps", 23, "12", "caps", 12);
-        row("caps low 8 bits", 23, "300", "caps", 44);
-        row("goals dash unchanged", 24, "-", "goals", 9);
-        row("value", 6, "1000000", "value", 1000000);
-        row("value with rate", 6, "1000000", "value", 500000, 0.5);
-        row("value with decimals", 6, "2500000.50", "value", 2500000);
-        row("value negative unchanged", 6, "-5", "value", 999);
-        row("value saturates high", 6, "3000000000", "value", std::numeric_limits<qint32>::max());
-        row("value times rate saturates", 6, "2000000000", "value", std::numeric_limits<qint32>::max(), 2.0);
-        row("contract end", 5, "30.06.2003", "contractEnd", day(2003, 6, 30));
-        row("contract end with year adjustment", 5, "30.06.2003", "contractEnd", day(2002, 6, 30), 1.0, 1);
-        row("contract end with blanks", 5, " 30. 06 .2004 ", "contractEnd", day(2004, 6, 30));
-        row("contract end with slashes unchanged", 5, "30/06/2003", "contractEnd", day(2001, 6, 30));
-        row("contract end year only unchanged", 5, "2003", "contractEnd", day(2001, 6, 30));
-        row("contract end no such day unchanged", 5, "31.02.2003", "contractEnd", day(2001, 6, 30));
-        row("date joined", 4, "01.07.2002", "dateJoined", day(2002, 7, 1));
-        row("date joined no such day unchanged", 4, "00.13.2002", "dateJoined", day(1999, 7, 1));
+        row("rating in range", Goalkeeper, "15", "goalkeeper", 15);
+        row("rating above 20", WingBack, "25", "wingBack", 20);
+        row("rating negative unchanged", FreeRole, "-3", "freeRole", 9);
+        row("rating dash unchanged", CentralSide, "-", "centralSide", 9);
+        row("rating empty unchanged", RightFoot, "", "rightFoot", 9);
+        row("rating not a number", LeftFoot, "abc", "leftFoot", 0);
+        row("current ability negative", CurrentAbility, "-5", "currentAbility", 0);
+        row("current ability above 200", CurrentAbility, "250", "currentAbility", 200);
+        row("current ability dash reads 0", CurrentAbility, "-", "currentAbility", 0);
+        row("current ability empty unchanged", CurrentAbility, "", "currentAbility", 99);
+        row("potential ability -1 kept", PotentialAbility, "-1", "potentialAbility", -1);
+        row("potential ability -7 to -2", PotentialAbility, "-7", "potentialAbility", -2);
+        row("potential ability 180", PotentialAbility, "180", "potentialAbility", 180);
+        row("reputation 0 to 1", HomeReputation, "0", "homeReputation", 1);
+        row("reputation above 200", CurrentReputation, "350", "currentReputation", 200);
+        row("reputation low 16 bits", HomeReputation, "65636", "homeReputation", 100);
+        row("squad number 7", SquadNumber, "7", "squadNumber", 7);
+        row("squad number 0", SquadNumber, "0", "squadNumber", 0);
+        row("squad number 51", SquadNumber, "51", "squadNumber", 0);
+        row("squad number negative unchanged", SquadNumber, "-4", "squadNumber", 9);
+        row("caps", Caps, "12", "caps", 12);
+        row("caps low 8 bits", Caps, "300", "caps", 44);
+        row("goals dash unchanged", Goals, "-", "goals", 9);
+        row("value", Value, "1000000", "value", 1000000);
+        row("value with rate", Value, "1000000", "value", 500000, 0.5);
+        row("value with decimals", Value, "2500000.50", "value", 2500000);
+        row("value negative unchanged", Value, "-5", "value", 999);
+        row("value saturates high", Value, "3000000000", "value", std::numeric_limits<qint32>::max());
+        row("value times rate saturates", Value, "2000000000", "value", std::numeric_limits<qint32>::max(), 2.0);
+        row("contract end", ContractEnd, "30.06.2003", "contractEnd", day(2003, 6, 30));
+        row("contract end with year adjustment", ContractEnd, "30.06.2003", "contractEnd", day(2002, 6, 30), 1.0, 1);
+        row("contract end with blanks", ContractEnd, " 30. 06 .2004 ", "contractEnd", day(2004, 6, 30));
+        row("contract end with slashes unchanged", ContractEnd, "30/06/2003", "contractEnd", day(2001, 6, 30));
+        row("contract end year only unchanged", ContractEnd, "2003", "contractEnd", day(2001, 6, 30));
+        row("contract end no such day unchanged", ContractEnd, "31.02.2003", "contractEnd", day(2001, 6, 30));
+        row("date joined", ContractStart, "01.07.2002", "dateJoined", day(2002, 7, 1));
+        row("date joined no such day unchanged", ContractStart, "00.13.2002", "dateJoined", day(1999, 7, 1));
     }
     void appliesCellRules()
     {
@@ -174,9 +175,85 @@ private slots:
         settings.yearAdjustment = yearAdjustment;
         // The birth date is written in the file's years.
         const QString born = QStringLiteral("03.07.%1").arg(1985 + yearAdjustment);
-        matchAndImport({tomBakerRow({{1, born}, {column, text}})}, settings);
+        matchAndImport({tomBakerRow({{BirthDate, born}, {column, text}})}, settings);
         QVERIFY(fieldReaders().contains(field));
         QCOMPARE(fieldReaders().value(field)(), expected);
+    }
+
+    // Every data column filled at once, each with a value no other column has: a field read
+    // from the wrong column shows up as a wrong value in that column's row.
+    void writesEveryDataColumn_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<qint64>("expected");
+
+        QTest::newRow("DOB (new player)") << int(BirthDate) << day(1995, 6, 15);
+        QTest::newRow("Nation1") << int(Nation) << qint64(Holland);
+        QTest::newRow("Nation2") << int(SecondNation) << qint64(IvoryCoast);
+        QTest::newRow("Contract start") << int(ContractStart) << day(2002, 7, 1);
+        QTest::newRow("Contract end") << int(ContractEnd) << day(2004, 6, 30);
+        QTest::newRow("Value") << int(Value) << qint64(1000000);
+        QTest::newRow("Club (no loan)") << int(Club) << qint64(Rovers);
+        QTest::newRow("On loan from") << int(LoanClub) << qint64(Bridgeton);
+        const char *ratings[] = {"GK", "SW", "D", "DM", "M", "AM", "ST", "WB", "FR", "Right", "Left", "Center",
+                                 "Right Foot", "Left Foot"};
+        for (int i = 0; i < ratingColumnCount; ++i)
+            QTest::newRow(ratings[i]) << firstRatingColumn + i << qint64(i + 1);
+        QTest::newRow("Int Caps") << int(Caps) << qint64(17);
+        QTest::newRow("Int Goals") << int(Goals) << qint64(19);
+        QTest::newRow("Current Ability") << int(CurrentAbility) << qint64(150);
+        QTest::newRow("Potential Ability") << int(PotentialAbility) << qint64(160);
+        QTest::newRow("Home Reputation") << int(HomeReputation) << qint64(170);
+        QTest::newRow("Current Reputation") << int(CurrentReputation) << qint64(180);
+        QTest::newRow("Squad no.") << int(SquadNumber) << qint64(33);
+    }
+    void writesEveryDataColumn()
+    {
+        QFETCH(int, column);
+        QFETCH(qint64, expected);
+
+        QMap<int, QString> cells{{BirthDate, "03.07.1985"}, {Nation, "Holland"}, {SecondNation, "Ivory Coast"},
+                                 {ContractStart, "01.07.2002"}, {ContractEnd, "30.06.2004"}, {Value, "1000000"},
+                                 {Club, "Rovers FC"}, {LoanClub, "Bridgeton"}, {Caps, "17"}, {Goals, "19"},
+                                 {CurrentAbility, "150"}, {PotentialAbility, "160"}, {HomeReputation, "170"},
+                                 {CurrentReputation, "180"}, {SquadNumber, "33"}};
+        for (int i = 0; i < ratingColumnCount; ++i)
+            cells.insert(firstRatingColumn + i, QString::number(i + 1));
+        if (column == Club)
+            cells.remove(LoanClub); // a loan club is where the player plays
+        QStringList names{"Tom", "Baker"};
+        if (column == BirthDate) { // an existing player's birth date is only matched, never written
+            names = QStringList{"Aa", "Bb"};
+            cells.insert(BirthDate, "15.06.1995");
+        }
+        presetTom();
+        const MatchCounts counts = matchAndImport({transferRow(names, cells)});
+        QCOMPARE(counts.errored, 0);
+        const StaffRecord &s = column == BirthDate ? tables().staff.last() : tom();
+        const PlayerRecord &p = tables().players[s.playerData];
+        const qint64 ratings[] = {p.goalkeeper, p.sweeper, p.defender, p.defensiveMidfielder, p.midfielder,
+                                  p.attackingMidfielder, p.striker, p.wingBack, p.freeRole, p.rightSide,
+                                  p.leftSide, p.centralSide, p.rightFoot, p.leftFoot};
+        qint64 actual = -1;
+        switch (column) {
+        case BirthDate: actual = toCalendarDate(s.dateOfBirth).toJulianDay(); break;
+        case Nation: actual = s.nation; break;
+        case SecondNation: actual = s.secondNation; break;
+        case ContractStart: actual = toCalendarDate(s.clubDateJoined).toJulianDay(); break;
+        case ContractEnd: actual = toCalendarDate(s.clubContractEnd).toJulianDay(); break;
+        case Value: actual = s.estimatedValue; break;
+        case Club:
+        case LoanClub: actual = s.club; break;
+        case Caps: actual = s.internationalCaps; break;
+        case Goals: actual = s.internationalGoals; break;
+        case CurrentAbility: actual = p.currentAbility; break;
+        case PotentialAbility: actual = p.potentialAbility; break;
+        case HomeReputation: actual = p.homeReputation; break;
+        case CurrentReputation: actual = p.currentReputation; break;
+        case SquadNumber: actual = p.squadNumber; break;
+        default: actual = ratings[column - firstRatingColumn]; break;
+        }
+        QCOMPARE(actual, expected);
     }
 
     void setsWorldReputation_data()
@@ -202,7 +279,7 @@ private slots:
         QFETCH(int, reputationAmount);
         tomPlayer().worldReputation = 77;
         tom().reputationAmount = 555;
-        matchAndImport({tomBakerRow({{6, value}})});
+        matchAndImport({tomBakerRow({{Value, value}})});
         QCOMPARE(int(tomPlayer().worldReputation), worldReputation);
         QCOMPARE(int(tom().reputationAmount), reputationAmount);
     }
@@ -211,7 +288,7 @@ private slots:
     {
         ImportSettings settings;
         settings.exchangeRate = 0.5;
-        matchAndImport({tomBakerRow({{6, "1000000"}})}, settings);
+        matchAndImport({tomBakerRow({{Value, "1000000"}})}, settings);
         QCOMPARE(int(tom().estimatedValue), 500000);
         QCOMPARE(int(tomPlayer().worldReputation), 30);
     }
@@ -236,7 +313,7 @@ private slots:
         QFETCH(QString, nation);
         QFETCH(int, expectedClub);
         QFETCH(int, expectedNation);
-        matchAndImport({tomBakerRow({{7, club}, {8, loanClub}, {2, nation}, {3, "Ivory Coast"}})});
+        matchAndImport({tomBakerRow({{Club, club}, {LoanClub, loanClub}, {Nation, nation}, {SecondNation, "Ivory Coast"}})});
         QCOMPARE(int(tom().club), expectedClub);
         QCOMPARE(int(tom().nation), expectedNation);
         QCOMPARE(int(tom().secondNation), int(IvoryCoast));
@@ -247,8 +324,10 @@ private slots:
         writeLatin1(QStringLiteral("vlookup_protected_players.csv"),
                     QStringLiteral("First Name,Second Name,Date of Birth,Staff ID\r\nTom,Baker,03.07.1985\r\n"));
         presetTom();
-        const MatchCounts counts = matchAndImport({tomBakerRow({{7, "Rovers FC"}, {6, "1000000"}, {9, "20"}, {25, "150"},
-                                                                {26, "180"}, {27, "150"}, {28, "150"}, {29, "4"}})});
+        const MatchCounts counts = matchAndImport({tomBakerRow({{Club, "Rovers FC"}, {Value, "1000000"}, {Goalkeeper, "20"},
+                                                                {CurrentAbility, "150"}, {PotentialAbility, "180"},
+                                                                {HomeReputation, "150"}, {CurrentReputation, "150"},
+                                                                {SquadNumber, "4"}})});
         QCOMPARE(counts.protectedPlayers, 1);
         QCOMPARE(int(tom().club), int(Rovers));
         QCOMPARE(int(tom().estimatedValue), 1000000);
@@ -264,7 +343,8 @@ private slots:
     void staffWithoutPlayerRecordGetsStaffFieldsOnly()
     {
         const int players = tables().players.size();
-        matchAndImport({transferRow({"Jorg", "Smith"}, {{1, "01.01.1990"}, {7, "Bridgeton"}, {9, "20"}, {6, "1000000"}})});
+        matchAndImport({transferRow({"Jorg", "Smith"},
+                                    {{BirthDate, "01.01.1990"}, {Club, "Bridgeton"}, {Goalkeeper, "20"}, {Value, "1000000"}})});
         QCOMPARE(int(tables().staff[JorgSmith].club), int(Bridgeton));
         QCOMPARE(int(tables().staff[JorgSmith].estimatedValue), 1000000);
         QCOMPARE(tables().players.size(), players);
@@ -274,16 +354,16 @@ private slots:
     {
         const QByteArray before(reinterpret_cast<const char *>(tables().staff.constData()),
                                 tables().staff.size() * int(sizeof(StaffRecord)));
-        auto sheet = transferSheet(1, {
-                                          transferRow({"Tom", "Baker"}, {{7, "Rovers FC"}}), // no birth date
-                                          tomBakerRow({{7, "Rovers FC"}}),
-                                          tomBakerRow({{7, "Rovers FC"}}),
-                                          tomBakerRow({{7, "Rovers FC"}}),
+        auto sheet = transferSheet(NameColumns::FirstAndSecond, {
+                                          transferRow({"Tom", "Baker"}, {{Club, "Rovers FC"}}), // no birth date
+                                          tomBakerRow({{Club, "Rovers FC"}}),
+                                          tomBakerRow({{Club, "Rovers FC"}}),
+                                          tomBakerRow({{Club, "Rovers FC"}}),
                                       });
         TransferMatcher matcher(*sheet, {});
         matcher.detectNameColumns();
         matcher.matchRows();
-        const int staffIdCell = sheet->dataRows[1].size() - 8;
+        const int staffIdCell = resultCell(sheet->dataRows[1].size(), StaffId);
         sheet->dataRows[1][staffIdCell] = QString();
         sheet->dataRows[2][staffIdCell] = QStringLiteral("-");
         // A Staff ID past the end of the staff table is not written through.
@@ -298,7 +378,8 @@ private slots:
 
     void importUsesTheLastEightCells()
     {
-        auto sheet = transferSheet(1, {tomBakerRow({{7, "Rovers FC"}}) + QStringList{"1", "-1", "-1", "2", "-126", "0", "0", "0"}});
+        auto sheet = transferSheet(NameColumns::FirstAndSecond,
+                                   {tomBakerRow({{Club, "Rovers FC"}}) + QStringList{"1", "-1", "-1", "2", "-126", "0", "0", "0"}});
         TransferMatcher matcher(*sheet, {});
         matcher.detectNameColumns();
         matcher.matchRows();
@@ -309,22 +390,22 @@ private slots:
 
     void createsNewPlayers_data()
     {
-        QTest::addColumn<int>("nameMode");
+        QTest::addColumn<NameColumns>("nameColumns");
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QStringList>("expected"); // first, second, common name texts ("" for none)
 
         QTest::newRow("one column, split at the first blank")
-            << 0 << QStringList{"  Aa  Bb   Cc "} << QStringList{"Aa", "Bb Cc", ""};
-        QTest::newRow("one column, one word") << 0 << QStringList{"Aabb"} << QStringList{"", "", "Aabb"};
-        QTest::newRow("two columns") << 1 << QStringList{"Aa", "Bb"} << QStringList{"Aa", "Bb", ""};
-        QTest::newRow("two columns, first missing") << 1 << QStringList{"", "Bb"} << QStringList{"", "", "Bb"};
-        QTest::newRow("two columns, second missing") << 1 << QStringList{"Aa", ""} << QStringList{"", "", "Aa"};
-        QTest::newRow("three columns") << 2 << QStringList{"Aa", "Bb", "Cc"} << QStringList{"Aa", "Bb", "Cc"};
-        QTest::newRow("three columns, common empty") << 2 << QStringList{"Aa", "Bb", ""} << QStringList{"Aa", "Bb", ""};
+            << NameColumns::One << QStringList{"  Aa  Bb   Cc "} << QStringList{"Aa", "Bb Cc", ""};
+        QTest::newRow("one column, one word") << NameColumns::One << QStringList{"Aabb"} << QStringList{"", "", "Aabb"};
+        QTest::newRow("two columns") << NameColumns::FirstAndSecond << QStringList{"Aa", "Bb"} << QStringList{"Aa", "Bb", ""};
+        QTest::newRow("two columns, first missing") << NameColumns::FirstAndSecond << QStringList{"", "Bb"} << QStringList{"", "", "Bb"};
+        QTest::newRow("two columns, second missing") << NameColumns::FirstAndSecond << QStringList{"Aa", ""} << QStringList{"", "", "Aa"};
+        QTest::newRow("three columns") << NameColumns::FirstSecondCommon << QStringList{"Aa", "Bb", "Cc"} << QStringList{"Aa", "Bb", "Cc"};
+        QTest::newRow("three columns, common empty") << NameColumns::FirstSecondCommon << QStringList{"Aa", "Bb", ""} << QStringList{"Aa", "Bb", ""};
     }
     void createsNewPlayers()
     {
-        QFETCH(int, nameMode);
+        QFETCH(NameColumns, nameColumns);
         QFETCH(QStringList, names);
         QFETCH(QStringList, expected);
 
@@ -333,7 +414,8 @@ private slots:
         const int playerCount = t.players.size();
         const int linkCount = t.staffLinks.size();
         const MatchCounts counts = matchAndImport(
-            {transferRow(names, {{1, "15.06.1995"}, {2, "Holland"}, {7, "Bridgeton"}, {25, "120"}})}, {}, nameMode);
+            {transferRow(names, {{BirthDate, "15.06.1995"}, {Nation, "Holland"}, {Club, "Bridgeton"}, {CurrentAbility, "120"}})},
+            {}, nameColumns);
         QCOMPARE(counts.toBeCreated, 1);
         QCOMPARE(t.staff.size(), staffCount + 1);
         QCOMPARE(t.players.size(), playerCount + 1);
@@ -368,8 +450,8 @@ private slots:
         const int firstNames = t.firstNames.size();
         const int secondNames = t.secondNames.size();
         // "Jan" exists for Holland, "Baker" only for England; the second new Dutch "Baker" reuses the first.
-        matchAndImport({transferRow({"Jan", "Baker"}, {{1, "01.01.2001"}, {2, "Holland"}}),
-                        transferRow({"Jan", "Baker"}, {{1, "02.02.2002"}, {2, "Holland"}})});
+        matchAndImport({transferRow({"Jan", "Baker"}, {{BirthDate, "01.01.2001"}, {Nation, "Holland"}}),
+                        transferRow({"Jan", "Baker"}, {{BirthDate, "02.02.2002"}, {Nation, "Holland"}})});
         QCOMPARE(t.firstNames.size(), firstNames);
         QCOMPARE(t.secondNames.size(), secondNames + 1);
         const StaffRecord &a = t.staff[t.staff.size() - 2];
@@ -382,7 +464,7 @@ private slots:
 
     void newPlayerWithoutRealBirthDateKeepsTheDefault()
     {
-        matchAndImport({transferRow({"Aa", "Bb"}, {{1, "31.02.1995"}})});
+        matchAndImport({transferRow({"Aa", "Bb"}, {{BirthDate, "31.02.1995"}})});
         const StaffRecord &created = tables().staff.last();
         QCOMPARE(int(created.dateOfBirth.year), int(StaffRecord().dateOfBirth.year));
         QCOMPARE(int(created.dateOfBirth.dayOfYear), int(StaffRecord().dateOfBirth.dayOfYear));

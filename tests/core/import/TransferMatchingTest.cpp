@@ -17,10 +17,10 @@ struct Run
     QVector<qint32> protectedIds;
 };
 
-Run match(int nameMode, const QList<QStringList> &rows, const ImportSettings &settings = {})
+Run match(NameColumns names, const QList<QStringList> &rows, const ImportSettings &settings = {})
 {
     Run run;
-    run.sheet = transferSheet(nameMode, rows);
+    run.sheet = transferSheet(names, rows);
     TransferMatcher matcher(*run.sheet, settings);
     matcher.detectNameColumns();
     run.counts = matcher.matchRows();
@@ -64,29 +64,34 @@ private slots:
     void detectsNameColumns_data()
     {
         QTest::addColumn<QStringList>("header");
-        QTest::addColumn<int>("nameMode");
-        QTest::newRow("third cell says name in any case") << QStringList{"A", "B", "Common NAME", "DOB"} << 2;
-        QTest::newRow("first and last name") << QStringList{"First Name", "Last Name", "DOB"} << 1;
-        QTest::newRow("one full-name column") << QStringList{"Player", "DOB", "Nation1"} << 0;
-        QTest::newRow("header of one cell") << QStringList{"Player"} << 0;
+        QTest::addColumn<NameColumns>("names");
+        QTest::addColumn<int>("birthDateColumn");
+        QTest::addColumn<int>("squadColumn");
+        QTest::newRow("third cell says name in any case")
+            << QStringList{"A", "B", "Common NAME", "DOB"} << NameColumns::FirstSecondCommon << 3 << 31;
+        QTest::newRow("first and last name")
+            << QStringList{"First Name", "Last Name", "DOB"} << NameColumns::FirstAndSecond << 2 << 30;
+        QTest::newRow("one full-name column") << QStringList{"Player", "DOB", "Nation1"} << NameColumns::One << 1 << 29;
+        QTest::newRow("header of one cell") << QStringList{"Player"} << NameColumns::One << 1 << 29;
     }
     void detectsNameColumns()
     {
         QFETCH(QStringList, header);
-        QFETCH(int, nameMode);
+        QFETCH(NameColumns, names);
+        QFETCH(int, birthDateColumn);
+        QFETCH(int, squadColumn);
         Spreadsheet sheet(false);
         sheet.appendHeaderRow(header);
         TransferMatcher matcher(sheet, {});
         matcher.detectNameColumns();
-        QCOMPARE(matcher.nameMode, nameMode);
-        QCOMPARE(matcher.columns[0], 0);
-        QCOMPARE(matcher.columns[1], nameMode + 1);
-        QCOMPARE(matcher.columns[29], nameMode + 29);
+        QCOMPARE(int(matcher.names), int(names));
+        QCOMPARE(matcher.dataColumn(BirthDate), birthDateColumn);
+        QCOMPARE(matcher.dataColumn(SquadNumber), squadColumn);
     }
 
     void matchesStaff_data()
     {
-        QTest::addColumn<int>("nameMode");
+        QTest::addColumn<NameColumns>("nameColumns");
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QString>("birthDate");
         QTest::addColumn<int>("yearAdjustment");
@@ -94,30 +99,30 @@ private slots:
         QTest::addColumn<int>("staffId");
 
         const QStringList tom{"Tom", "Baker"};
-        QTest::newRow("slashes, later duplicate wins") << 1 << tom << "3/7/1985" << 0 << true << int(TomBaker);
-        QTest::newRow("letter case ignored") << 1 << QStringList{"TOM", "baker"} << "03.07.1985" << 0 << true << int(TomBaker);
-        QTest::newRow("short date not padded, no year") << 1 << tom << "3.7.85" << 0 << true << int(notFound);
-        QTest::newRow("year alone") << 1 << tom << "1985" << 0 << true << int(TomBaker);
-        QTest::newRow("wrong day falls back to the year") << 1 << tom << "04.07.1985" << 0 << true << int(TomBaker);
-        QTest::newRow("year adjustment") << 1 << tom << "03.07.1986" << 1 << true << int(TomBaker);
-        QTest::newRow("year adjustment expects the later year") << 1 << tom << "03.07.1985" << 1 << true << int(notFound);
-        QTest::newRow("1899 never adjusted") << 1 << QStringList{"Jan", "Baker"} << "05.05.1899" << 5 << true << int(OldTimer);
-        QTest::newRow("one column full name") << 0 << QStringList{"Tom Baker"} << "03.07.1985" << 0 << true << int(TomBaker);
-        QTest::newRow("one column empty name") << 0 << QStringList{""} << "03.07.1985" << 0 << true << int(notGiven);
-        QTest::newRow("common name") << 2 << QStringList{"", "", "Ronaldinho"} << "21.03.1980" << 0 << true << int(Ronaldinho);
+        QTest::newRow("slashes, later duplicate wins") << NameColumns::FirstAndSecond << tom << "3/7/1985" << 0 << true << int(TomBaker);
+        QTest::newRow("letter case ignored") << NameColumns::FirstAndSecond << QStringList{"TOM", "baker"} << "03.07.1985" << 0 << true << int(TomBaker);
+        QTest::newRow("short date not padded, no year") << NameColumns::FirstAndSecond << tom << "3.7.85" << 0 << true << int(notFound);
+        QTest::newRow("year alone") << NameColumns::FirstAndSecond << tom << "1985" << 0 << true << int(TomBaker);
+        QTest::newRow("wrong day falls back to the year") << NameColumns::FirstAndSecond << tom << "04.07.1985" << 0 << true << int(TomBaker);
+        QTest::newRow("year adjustment") << NameColumns::FirstAndSecond << tom << "03.07.1986" << 1 << true << int(TomBaker);
+        QTest::newRow("year adjustment expects the later year") << NameColumns::FirstAndSecond << tom << "03.07.1985" << 1 << true << int(notFound);
+        QTest::newRow("1899 never adjusted") << NameColumns::FirstAndSecond << QStringList{"Jan", "Baker"} << "05.05.1899" << 5 << true << int(OldTimer);
+        QTest::newRow("one column full name") << NameColumns::One << QStringList{"Tom Baker"} << "03.07.1985" << 0 << true << int(TomBaker);
+        QTest::newRow("one column empty name") << NameColumns::One << QStringList{""} << "03.07.1985" << 0 << true << int(notGiven);
+        QTest::newRow("common name") << NameColumns::FirstSecondCommon << QStringList{"", "", "Ronaldinho"} << "21.03.1980" << 0 << true << int(Ronaldinho);
         QTest::newRow("common name empty: first and second")
-            << 2 << QStringList{"Jan", "de Vries", ""} << "01.03.1984" << 0 << true << int(JanDeVries);
-        QTest::newRow("three empty names looked up") << 2 << QStringList{"", "", ""} << "01.03.1984" << 0 << true << int(notFound);
-        QTest::newRow("non-player never matched") << 1 << QStringList{"Jan", "Smith"} << "01.01.1990" << 0 << true << int(notFound);
-        QTest::newRow("accents ignored") << 1 << QStringList{"Jorg", "Smith"} << "01.01.1990" << 0 << true << int(JorgSmith);
+            << NameColumns::FirstSecondCommon << QStringList{"Jan", "de Vries", ""} << "01.03.1984" << 0 << true << int(JanDeVries);
+        QTest::newRow("three empty names looked up") << NameColumns::FirstSecondCommon << QStringList{"", "", ""} << "01.03.1984" << 0 << true << int(notFound);
+        QTest::newRow("non-player never matched") << NameColumns::FirstAndSecond << QStringList{"Jan", "Smith"} << "01.01.1990" << 0 << true << int(notFound);
+        QTest::newRow("accents ignored") << NameColumns::FirstAndSecond << QStringList{"Jorg", "Smith"} << "01.01.1990" << 0 << true << int(JorgSmith);
         QTest::newRow("accents used, unaccented text")
-            << 1 << QStringList{"Jorg", "Smith"} << "01.01.1990" << 0 << false << int(notFound);
+            << NameColumns::FirstAndSecond << QStringList{"Jorg", "Smith"} << "01.01.1990" << 0 << false << int(notFound);
         QTest::newRow("accents used, accented text")
-            << 1 << QStringList{QString::fromUtf8("J\xc3\xb6rg"), "Smith"} << "01.01.1990" << 0 << false << int(JorgSmith);
+            << NameColumns::FirstAndSecond << QStringList{QString::fromUtf8("J\xc3\xb6rg"), "Smith"} << "01.01.1990" << 0 << false << int(JorgSmith);
     }
     void matchesStaff()
     {
-        QFETCH(int, nameMode);
+        QFETCH(NameColumns, nameColumns);
         QFETCH(QStringList, names);
         QFETCH(QString, birthDate);
         QFETCH(int, yearAdjustment);
@@ -126,14 +131,13 @@ private slots:
 
         ImportSettings settings;
         settings.yearAdjustment = yearAdjustment;
-        settings.ignoreAccents = ignoreAccents;
-        const Run run = match(nameMode, {transferRow(names, {{1, birthDate}})}, settings);
+        settings.accents = ignoreAccents ? Accents::Fold : Accents::Keep;
+        const Run run = match(nameColumns, {transferRow(names, {{BirthDate, birthDate}})}, settings);
         const QList<qint32> result = resultCells(*run.sheet, 0);
-        QCOMPARE(result[0], staffId);
-        QCOMPARE(result[7], staffId == notFound ? 1 : 0); // New Player
+        QCOMPARE(result[StaffId], staffId);
+        QCOMPARE(result[IsNewPlayer], staffId == notFound ? 1 : 0);
         QCOMPARE(run.counts.toBeCreated, staffId == notFound ? 1 : 0);
         QCOMPARE(run.counts.matched, staffId == notFound ? 0 : 1);
-        QCOMPARE(::ignoreAccents, ignoreAccents);
     }
 
     void matchesClubsAndNations_data()
@@ -173,20 +177,22 @@ private slots:
 
         ImportSettings settings;
         settings.shortAndLongClubNames = shortAndLong;
-        const Run run = match(1, {transferRow({"Tom", "Baker"}, {{1, "03.07.1985"}, {7, cells[0]}, {8, cells[1]},
-                                                                {2, cells[2]}, {3, cells[3]}})},
+        const Run run = match(NameColumns::FirstAndSecond,
+                              {transferRow({"Tom", "Baker"}, {{BirthDate, "03.07.1985"}, {Club, cells[0]}, {LoanClub, cells[1]},
+                                                              {Nation, cells[2]}, {SecondNation, cells[3]}})},
                               settings);
         const QList<qint32> result = resultCells(*run.sheet, 0);
-        QCOMPARE((QList<qint32>{result[3], result[4], result[1], result[2], result[6]}), expected);
+        QCOMPARE((QList<qint32>{result[ClubId], result[LoanClubId], result[Nation1Id], result[Nation2Id], result[IsErrored]}),
+                 expected);
         QCOMPARE(run.counts.errored, expected[4]);
     }
 
     void appendsResultColumnsAndCounts()
     {
         RecordingObserver observer;
-        auto sheet = transferSheet(1, {
-                                          transferRow({"Tom", "Baker"}, {{1, "03.07.1985"}}),
-                                          transferRow({"New", "Player"}, {{1, "01.01.2000"}, {7, "Nowhere"}}),
+        auto sheet = transferSheet(NameColumns::FirstAndSecond, {
+                                          transferRow({"Tom", "Baker"}, {{BirthDate, "03.07.1985"}}),
+                                          transferRow({"New", "Player"}, {{BirthDate, "01.01.2000"}, {Club, "Nowhere"}}),
                                           {"Short", "Row"},
                                       });
         TransferMatcher matcher(*sheet, {});
@@ -217,7 +223,7 @@ private slots:
 
     void matchesAFileThatAlreadyCarriesResults()
     {
-        auto sheet = transferSheet(1, {transferRow({"Tom", "Baker"}, {{1, "03.07.1985"}}) +
+        auto sheet = transferSheet(NameColumns::FirstAndSecond, {transferRow({"Tom", "Baker"}, {{BirthDate, "03.07.1985"}}) +
                                        QStringList{"-127", "-1", "-1", "-126", "-126", "0", "0", "1"}});
         for (const QString &header : TransferMatcher::resultHeaders())
             sheet->appendHeaderCell(header, 0);
@@ -226,7 +232,7 @@ private slots:
         matcher.matchRows();
         QCOMPARE(sheet->headerRows[0].size(), 31 + 16);
         QCOMPARE(sheet->dataRows[0].size(), 31 + 16);
-        QCOMPARE(resultCells(*sheet, 0)[0], qint32(TomBaker));
+        QCOMPARE(resultCells(*sheet, 0)[StaffId], qint32(TomBaker));
     }
 
     void protectsListedPlayers()
@@ -236,11 +242,11 @@ private slots:
                                    "tom,BAKER,3/7/1985\r\n"
                                    "Nobody,Here,01.01.2000,17\r\n"
                                    "Tom,Baker,1985\r\n"));
-        const Run run = match(1, {transferRow({"Tom", "Baker"}, {{1, "03.07.1985"}}),
-                                  transferRow({"Jan", "de Vries"}, {{1, "01.03.1984"}})});
+        const Run run = match(NameColumns::FirstAndSecond, {transferRow({"Tom", "Baker"}, {{BirthDate, "03.07.1985"}}),
+                                                            transferRow({"Jan", "de Vries"}, {{BirthDate, "01.03.1984"}})});
         QCOMPARE(run.protectedIds, (QVector<qint32>{TomBaker}));
-        QCOMPARE(resultCells(*run.sheet, 0)[5], 1);
-        QCOMPARE(resultCells(*run.sheet, 1)[5], 0);
+        QCOMPARE(resultCells(*run.sheet, 0)[IsProtected], 1);
+        QCOMPARE(resultCells(*run.sheet, 1)[IsProtected], 0);
         QCOMPARE(run.counts.protectedPlayers, 1);
         QCOMPARE(run.counts.matched, 2);
 
@@ -259,9 +265,9 @@ private slots:
         writeLatin1(QStringLiteral("vlookup_protected_players.csv"), listed);
         ImportSettings settings;
         settings.protectedPlayers = false;
-        const Run run = match(1, {transferRow({"Tom", "Baker"}, {{1, "03.07.1985"}})}, settings);
+        const Run run = match(NameColumns::FirstAndSecond, {transferRow({"Tom", "Baker"}, {{BirthDate, "03.07.1985"}})}, settings);
         QVERIFY(run.protectedIds.isEmpty());
-        QCOMPARE(resultCells(*run.sheet, 0)[5], 0);
+        QCOMPARE(resultCells(*run.sheet, 0)[IsProtected], 0);
         QCOMPARE(readLatin1(QStringLiteral("vlookup_protected_players.csv")), listed);
     }
 

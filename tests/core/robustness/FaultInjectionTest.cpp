@@ -404,7 +404,7 @@ void FaultInjectionTest::lookupTemplateWrite()
     KeyMap map;
     {
         const FileSizeLimit fullDisk(fault == QLatin1String("full disk") ? 16 : RLIM_INFINITY);
-        nations.applyTo(map);
+        nations.applyTo(map, Accents::Fold);
     }
     const auto after = folderSnapshot(folder);
     QVERIFY(QDir::setCurrent(previous));

@@ -154,7 +154,7 @@ private slots:
         sheet.appendDataRow(QStringLiteral("3/7/1985"), QString::fromUtf8("Jos\xC3\xA9 M\xC3\xBCller, Jr"));
         const QString text = sheet.cell(row, column);
         QCOMPARE(sheet.cellDateKey(row, column), text.isEmpty() ? QString() : dateKey(text));
-        QCOMPARE(sheet.cellMatchKey(row, column), text.isEmpty() ? QString() : matchKey(text));
+        QCOMPARE(sheet.cellMatchKey(row, column, Accents::Fold), text.isEmpty() ? QString() : matchKey(text, Accents::Fold));
         if (row == 0 && column == 0)
             QCOMPARE(sheet.cellDateKey(row, column), QStringLiteral("03.07.1985"));
     }

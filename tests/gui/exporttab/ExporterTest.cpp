@@ -1,7 +1,7 @@
 // The "Data Export" tab driven as a user would: choose an entry, press "Export Data", answer
 // the save dialog through the scripted prompter and read the written file.
 
-#include "support/ExportFixture.h"
+#include "support/DatabaseFixture.h"
 
 #include "shell/ProgressWindow.h"
 #include "export/ExportCatalogue.h"
@@ -93,7 +93,6 @@ void ExporterTest::initTestCase()
 
 void ExporterTest::init()
 {
-    ignoreAccents = true;
     buildClubs();
     QSettings().setValue(QStringLiteral("spreadsheet_path"), rememberedPath);
     progressLog.clear();
@@ -237,7 +236,7 @@ void ExporterTest::failedExport()
     scripted.answers << target;
 
     Exporter exporter;
-    exporter.addExport([](Spreadsheet &sheet) {
+    exporter.addExport([](Spreadsheet &sheet, Accents) {
         sheet.appendHeaderRow(QStringLiteral("half done"));
         return false;
     },

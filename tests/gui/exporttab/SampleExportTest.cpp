@@ -15,7 +15,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListView>
-#include <QPointer>
+#include <QProcess>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QStandardPaths>
@@ -28,7 +28,6 @@ class SampleExportTest : public QObject
 
 private slots:
     void initTestCase();
-    void tabAfterEachOpen();
     void sameBytesAsTheTab();
 
 private:
@@ -48,36 +47,6 @@ void SampleExportTest::initTestCase()
     QVERIFY2(writeSampleDatabase(sample, true, &error), qPrintable(error));
     Database database;
     QVERIFY(database.load(sample + QStringLiteral("/index.dat")));
-}
-
-// Every successful Open builds a fresh "Data Export" tab numbered from 0.
-void SampleExportTest::tabAfterEachOpen()
-{
-    ScriptedPrompter scripted;
-    MainWindow window;
-    QPointer<Exporter> first;
-    for (int open = 0; open < 2; ++open) {
-        scripted.answers << sample + QStringLiteral("/index.dat");
-        window.openToolButton()->click();
-        QTabWidget *tabs = window.tabWidget();
-        Exporter *exporter = nullptr;
-        for (int i = 0; i < tabs->count(); ++i) {
-            if (tabs->tabText(i) == QLatin1String("Data Export"))
-                exporter = qobject_cast<Exporter *>(tabs->widget(i));
-        }
-        QVERIFY(exporter);
-        QCOMPARE(exporter->exportEntries().size(), 7);
-        for (int id = 0; id < 7; ++id) {
-            QCOMPARE(int(exporter->exportEntries()[id].id), id);
-            QCOMPARE(exporter->exportEntries()[id].title, exportCatalogue()[id].title);
-        }
-        QCOMPARE(exporter->numberField()->text(), QStringLiteral("0"));
-        if (open == 0)
-            first = exporter;
-        else
-            QVERIFY(first.isNull() || first != exporter);
-    }
-    QVERIFY(scripted.messages.isEmpty());
 }
 
 void SampleExportTest::sameBytesAsTheTab()

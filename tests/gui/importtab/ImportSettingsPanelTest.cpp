@@ -239,7 +239,7 @@ void ImportSettingsPanelTest::importSettingsFollowTheButtons()
     SettingsFile settings(settingsPath);
     ImportSettingsPanel panel(settings, firstSlot);
     ImportSettings s = panel.importSettings();
-    QVERIFY(s.ignoreAccents);
+    QVERIFY(s.accents == Accents::Fold);
     QVERIFY(s.clubNameLookup);
     QVERIFY(s.shortAndLongClubNames);
     QVERIFY(s.firstNameLookup);
@@ -254,7 +254,7 @@ void ImportSettingsPanelTest::importSettingsFollowTheButtons()
     panel.exchangeRateBox()->setValue(0.85);
     panel.yearAdjustmentBox()->setValue(1);
     s = panel.importSettings();
-    QVERIFY(!s.ignoreAccents);
+    QVERIFY(s.accents == Accents::Keep);
     QVERIFY(!s.clubNameLookup);
     QVERIFY(!s.shortAndLongClubNames);
     QVERIFY(!s.firstNameLookup);

@@ -9,6 +9,7 @@
 #include "database/Text.h"
 #include "sample/SampleTransfers.h"
 #include "importtab/SummaryItem.h"
+#include "import/TransferLayout.h"
 #include "importtab/TransferImporter.h"
 #include "spreadsheet/Spreadsheet.h"
 #include "support/CliRunner.h"
@@ -56,7 +57,7 @@ private slots:
         {
             ScriptedPrompter prompter;
             SettingsFile settings(dir.filePath(QStringLiteral("settings.dat")));
-            TransferImporter tab(settings, 3, 2);
+            TransferImporter tab(settings, TransferImportSlots{});
             const auto click = [&tab](const QString &text) {
                 for (QPushButton *b : tab.findChildren<QPushButton *>())
                     if (b->text() == text && b->isEnabled())
@@ -108,15 +109,15 @@ private slots:
         int checkedClubs = 0;
         for (int row = 0; row < matched.dataRows.size(); ++row) {
             const int n = matched.dataRows[row].size();
-            const qint32 staffId = matched.cellNumber(row, n - 8);
-            const qint32 club = matched.cellNumber(row, n - 5);
-            const qint32 loanClub = matched.cellNumber(row, n - 4);
-            if (staffId < 0 || matched.cell(row, 3).isEmpty())
+            const qint32 staffId = matched.cellNumber(row, transfer::resultCell(n, transfer::StaffId));
+            const qint32 club = matched.cellNumber(row, transfer::resultCell(n, transfer::ClubId));
+            const qint32 loanClub = matched.cellNumber(row, transfer::resultCell(n, transfer::LoanClubId));
+            if (staffId < 0 || matched.cell(row, transfer::sheetColumn(transfer::NameColumns::FirstSecondCommon, transfer::BirthDate)).isEmpty())
                 continue;
             // Later rows naming the same player win; only the last row of each player is checked.
             bool later = false;
             for (int other = row + 1; other < matched.dataRows.size(); ++other)
-                later = later || matched.cellNumber(other, matched.dataRows[other].size() - 8) == staffId;
+                later = later || matched.cellNumber(other, transfer::resultCell(matched.dataRows[other].size(), transfer::StaffId)) == staffId;
             if (later)
                 continue;
             const qint32 expected = loanClub >= 0 ? loanClub : club;

@@ -9,7 +9,12 @@
 #include "database/Tables.h"
 #include "database/Text.h"
 #include "sample/SampleTransfers.h"
+#include "export/ExportCatalogue.h"
+#include "export/ExportRun.h"
+#include "exporttab/Exporter.h"
+#include "importtab/ImportSettingsPanel.h"
 #include "importtab/SummaryItem.h"
+#include "import/TransferLayout.h"
 #include "importtab/TransferImporter.h"
 #include "import/TransferMatcher.h"
 #include "spreadsheet/Spreadsheet.h"
@@ -17,6 +22,10 @@
 #include "support/TestFiles.h"
 
 #include <QHash>
+#include <QLineEdit>
+#include <QListView>
+#include <QPointer>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -46,7 +55,7 @@ class TransferImportEndToEndTest : public QObject
 private slots:
     void initTestCase();
     void tabImportReachesTheSavedDatabase();
-    void everyOpenGivesOneCurrentImportTab();
+    void secondOpenReplacesTheTabs();
 
 private:
     QString path(const QString &name) const { return dir.filePath(name); }
@@ -79,7 +88,7 @@ void TransferImportEndToEndTest::tabImportReachesTheSavedDatabase()
     QStringList counters;
     {
         SettingsFile settings(path("settings.dat"));
-        TransferImporter tab(settings, 3, 2);
+        TransferImporter tab(settings, TransferImportSlots{});
         prompter.answers << path("transfers.csv") << path("matched.csv");
         click(tab, QStringLiteral("Open File"));
         for (int i = 0; i < 4; ++i)
@@ -135,16 +144,16 @@ void TransferImportEndToEndTest::tabImportReachesTheSavedDatabase()
     int newChecked = 0;
     for (int row = 0; row < sheet.dataRows.size(); ++row) {
         const int n = sheet.dataRows.at(row).size();
-        const qint32 staffId = sheet.cellNumber(row, n - 8);
-        const qint32 club = sheet.cellNumber(row, n - 5);
-        const qint32 loanClub = sheet.cellNumber(row, n - 4);
-        const bool isNew = sheet.cellNumber(row, n - 1) == 1;
+        const qint32 staffId = sheet.cellNumber(row, transfer::resultCell(n, transfer::StaffId));
+        const qint32 club = sheet.cellNumber(row, transfer::resultCell(n, transfer::ClubId));
+        const qint32 loanClub = sheet.cellNumber(row, transfer::resultCell(n, transfer::LoanClubId));
+        const bool isNew = sheet.cellNumber(row, transfer::resultCell(n, transfer::IsNewPlayer)) == 1;
         const qint32 target = isNew ? nextNew++ : staffId;
         if (isNew) {
             const StaffRecord &s = t.staff.at(target);
-            QCOMPARE(nameText(t.firstNames, s.firstName), sheet.cell(row, 0));
-            QCOMPARE(nameText(t.secondNames, s.secondName), sheet.cell(row, 1));
-            QCOMPARE(formatDate(s.dateOfBirth, 0, true), sheet.cell(row, 3));
+            QCOMPARE(nameText(t.firstNames, s.firstName), sheet.cell(row, transfer::FirstName));
+            QCOMPARE(nameText(t.secondNames, s.secondName), sheet.cell(row, transfer::SecondName));
+            QCOMPARE(formatDate(s.dateOfBirth, 0, true), sheet.cell(row, transfer::sheetColumn(transfer::NameColumns::FirstSecondCommon, transfer::BirthDate)));
             QVERIFY(isValidReference(t.players, s.playerData));
             ++newChecked;
         }
@@ -159,26 +168,67 @@ void TransferImportEndToEndTest::tabImportReachesTheSavedDatabase()
         QVERIFY2(t.staff.at(it.key()).club == it.value(), qPrintable(QString::number(it.key())));
 }
 
-void TransferImportEndToEndTest::everyOpenGivesOneCurrentImportTab()
+// A second Open replaces the working tabs: one current "Transfer Import" tab, a fresh index
+// view and a fresh "Data Export" tab numbered from 0. The exports that fold accents follow the
+// accent choice of the last matching run, also across that Open.
+void TransferImportEndToEndTest::secondOpenReplacesTheTabs()
 {
     ScriptedPrompter prompter;
     MainWindow window;
     QTabWidget *tabs = window.tabWidget();
+    QList<QPointer<QWidget>> earlier;
     for (int open = 0; open < 2; ++open) {
         prompter.answers << path("original/index.dat");
         QTest::mouseClick(window.openToolButton(), Qt::LeftButton);
-        int importTabs = 0;
+        QStringList texts;
         for (int i = 0; i < tabs->count(); ++i)
-            importTabs += tabs->tabText(i) == QLatin1String("Transfer Import");
-        QCOMPARE(importTabs, 1);
-        QCOMPARE(tabs->tabText(1), QStringLiteral("Transfer Import"));
+            texts << tabs->tabText(i);
+        QCOMPARE(texts, (QStringList{"User Guide", "Transfer Import", "Index", "Data Export"}));
         QCOMPARE(tabs->currentIndex(), 1);
         QVERIFY(qobject_cast<TransferImporter *>(tabs->widget(1)));
+        auto *exporter = qobject_cast<Exporter *>(tabs->widget(3));
+        QVERIFY(exporter);
+        QCOMPARE(exporter->exportEntries().size(), 7);
+        for (int id = 0; id < 7; ++id)
+            QCOMPARE(int(exporter->exportEntries()[id].id), id);
+        QCOMPARE(exporter->numberField()->text(), QStringLiteral("0"));
+        for (int i = 1; i <= 3; ++i) {
+            if (open == 0)
+                earlier << tabs->widget(i);
+            else
+                QVERIFY(earlier.at(i - 1).isNull() || earlier.at(i - 1) != tabs->widget(i));
+        }
+        if (open == 0) {
+            // A matching run with "Use accents".
+            auto *tab = qobject_cast<TransferImporter *>(tabs->widget(1));
+            tab->settingsPanel()->radioButton(ImportSettingsPanel::UseAccents)->setChecked(true);
+            QFile sheet(path("accents.csv"));
+            QVERIFY(sheet.open(QIODevice::WriteOnly));
+            sheet.write("Name\nx\n");
+            sheet.close();
+            prompter.answers << path("accents.csv");
+            click(*tab, QStringLiteral("Open File"));
+            QVERIFY(tab->hasSpreadsheet());
+            // The tab remembers its settings in the window's settings file.
+            QCOMPARE(window.settingsFile().size(), 15);
+        }
     }
-    // The tab remembers its settings in the window's settings file.
-    auto *tab = qobject_cast<TransferImporter *>(tabs->widget(1));
-    click(*tab, QStringLiteral("Open File")); // cancelled
-    QCOMPARE(window.settingsFile().size(), 15);
+    QVERIFY(prompter.messages.isEmpty());
+
+    const int noAccents = 5; // "Staff List (Transfer Importer Format) (NO ACCENTS)"
+    auto *exporter = qobject_cast<Exporter *>(tabs->widget(3));
+    exporter->listView()->setCurrentIndex(exporter->listView()->model()->index(noAccents, 0));
+    QCOMPARE(exporter->numberField()->text(), QString::number(noAccents));
+    prompter.answers << path("window-export.csv");
+    exporter->exportSelected();
+    const ExportEntry entry = exportCatalogue()[noAccents];
+    QString error;
+    Spreadsheet kept(false);
+    QCOMPARE(runExport(entry, kept, path("kept.csv"), &error, Accents::Keep), ExportOutcome::Written);
+    Spreadsheet folded(false);
+    QCOMPARE(runExport(entry, folded, path("folded.csv"), &error, Accents::Fold), ExportOutcome::Written);
+    QVERIFY(fileBytes(path("kept.csv")) != fileBytes(path("folded.csv"))); // the sample has accented names
+    QCOMPARE(fileBytes(path("window-export.csv")), fileBytes(path("kept.csv")));
 }
 
 QTEST_MAIN(TransferImportEndToEndTest)

@@ -6,6 +6,7 @@
 #include "importtab/SummaryItem.h"
 #include "importtab/TransferImporter.h"
 #include "support/ScriptedPrompter.h"
+#include "support/TransferFixture.h"
 
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -20,8 +21,9 @@
 
 namespace {
 
-constexpr int firstSlot = 3;
-constexpr int folderSlot = 2;
+const TransferImportSlots slotNumbers;
+const int firstSlot = slotNumbers.firstSetting;
+const int folderSlot = slotNumbers.spreadsheetFolder;
 
 // Open, Save, Import, Close enabled, then whether the settings are enabled.
 using State = QVector<bool>;
@@ -67,12 +69,14 @@ private slots:
     void openStoresTheSettingsBeforeTheDialog();
     void headerOnlyFileHasNoPerRecordTiming();
     void failedSaveNamesTheFile();
+    void tabSettingsReachTheMatchAndTheImport();
 
 private:
     QPushButton *button(const QString &text) const;
     State state() const;
     QString writeFile(const QString &name, const QByteArray &bytes) const;
     void click(const QString &text);
+    void presetLookupFiles() const;
 
     QTemporaryDir dir;
     std::unique_ptr<SettingsFile> settings;
@@ -93,7 +97,7 @@ void TransferImporterTest::init()
     QFile::remove(dir.filePath(QStringLiteral("settings.dat")));
     settings = std::make_unique<SettingsFile>(dir.filePath(QStringLiteral("settings.dat")));
     prompter = std::make_unique<ScriptedPrompter>();
-    tab = std::make_unique<TransferImporter>(*settings, firstSlot, folderSlot);
+    tab = std::make_unique<TransferImporter>(*settings, slotNumbers);
     tab->show();
     QApplication::setActiveWindow(tab.get());
     QVERIFY(QTest::qWaitForWindowActive(tab.get()));
@@ -386,7 +390,7 @@ void TransferImporterTest::openStoresTheSettingsBeforeTheDialog()
     QCOMPARE(settings->value(firstSlot + 11).toInt(), 3);
 
     // A tab built later (the next start) shows them.
-    TransferImporter next(*settings, firstSlot, folderSlot);
+    TransferImporter next(*settings, slotNumbers);
     QVERIFY(next.settingsPanel()->radioButton(ImportSettingsPanel::ShortOnly)->isChecked());
     QCOMPARE(next.settingsPanel()->exchangeRate(), 0.5);
     QCOMPARE(next.settingsPanel()->yearAdjustment(), 3);
@@ -418,6 +422,66 @@ void TransferImporterTest::failedSaveNamesTheFile()
     QCOMPARE(int(m.icon), int(Prompter::Icon::Critical));
     QVERIFY2(m.text.contains(target), qPrintable(m.text));
     QCOMPARE(stateName(state()), stateName(matched));
+}
+
+// Every setting differs from its default, and each changes a result the defaults would not give.
+void TransferImporterTest::tabSettingsReachTheMatchAndTheImport()
+{
+    using namespace fixture;
+    fillTables();
+    presetLookupFiles();
+    auto sheet = transferSheet(NameColumns::FirstAndSecond,
+                               {
+                                   // Year adjustment 1: Tom Baker of 1985; Short Only: the long name is unknown.
+                                   transferRow({"Tom", "Baker"}, {{BirthDate, "03.07.1986"},
+                                                                  {Club, "Lakeside United Football Club"},
+                                                                  {Value, "1000000"}, {Goalkeeper, "20"}}),
+                                   // Use accents: "Jorg" is not "Jörg".
+                                   transferRow({"Jorg", "Smith"}, {{BirthDate, "01.01.1991"}}),
+                                   // Club Name Lookup disabled: the alias file is not applied.
+                                   transferRow({"Jan", "de Vries"}, {{BirthDate, "01.03.1985"}, {Club, "Sterto"}}),
+                               });
+    const QString input = dir.filePath(QStringLiteral("settings.csv"));
+    QVERIFY(sheet->writeFile(input));
+
+    ImportSettingsPanel *panel = tab->settingsPanel();
+    for (int button : {ImportSettingsPanel::UseAccents, ImportSettingsPanel::ClubLookupDisabled,
+                       ImportSettingsPanel::ShortOnly, ImportSettingsPanel::ProtectedDisabled})
+        panel->radioButton(button)->setChecked(true);
+    panel->exchangeRateBox()->setValue(0.5);
+    panel->yearAdjustmentBox()->setValue(1);
+    prompter->answers << input;
+    click(QStringLiteral("Open File"));
+    QCOMPARE(stateName(state()), stateName(matched));
+
+    const QString output = dir.filePath(QStringLiteral("settings-matched.csv"));
+    prompter->answers << output;
+    click(QStringLiteral("Save File"));
+    Spreadsheet result(false);
+    QVERIFY(result.readFile(output, 1, false));
+    QCOMPARE(resultCells(result, 0), (QList<qint32>{TomBaker, -1, -1, notFound, notGiven, 0, 1, 0}));
+    QCOMPARE(resultCells(result, 1)[StaffId], notFound);
+    QCOMPARE(resultCells(result, 2), (QList<qint32>{JanDeVries, -1, -1, notFound, notGiven, 0, 1, 0}));
+    QCOMPARE(tab->counterBox(TransferImporter::PlayersMatched)->valueText(), QStringLiteral("2"));
+    QCOMPARE(tab->counterBox(TransferImporter::ProtectedPlayers)->valueText(), QStringLiteral("0"));
+    QCOMPARE(tab->counterBox(TransferImporter::RowsWithErrors)->valueText(), QStringLiteral("2"));
+
+    click(QStringLiteral("Import Data"));
+    const StaffRecord &tom = tables().staff[TomBaker];
+    QCOMPARE(int(tom.estimatedValue), 500000);
+    QCOMPARE(int(tables().players[tom.playerData].goalkeeper), 20); // listed as protected, but protection is off
+    tables().clear(); // no fixture left behind for the other tests
+    QFile::remove(dir.filePath(QStringLiteral("vlookup_clubs.csv")));
+    QFile::remove(dir.filePath(QStringLiteral("vlookup_protected_players.csv")));
+}
+
+// Lookup files that the defaults would use: an alias for "Sterto" and Tom Baker as protected.
+void TransferImporterTest::presetLookupFiles() const
+{
+    fixture::writeLatin1(dir.filePath(QStringLiteral("vlookup_clubs.csv")),
+                         QStringLiteral("Find:,Replace with:\r\nSterto,Rovers FC\r\n"));
+    fixture::writeLatin1(dir.filePath(QStringLiteral("vlookup_protected_players.csv")),
+                         QStringLiteral("First Name,Second Name,Date of Birth,Staff ID\r\nTom,Baker,03.07.1986\r\n"));
 }
 
 QTEST_MAIN(TransferImporterTest)

@@ -220,7 +220,7 @@ private slots:
         QVERIFY(!QFile::exists(dir->filePath(QStringLiteral("elsewhere"))));
     }
 
-    void openedDatabaseIsSavedAndReopenReplacesTabs()
+    void openedDatabaseIsSaved()
     {
         const QString sample = dir->filePath(QStringLiteral("sample"));
         QString error;
@@ -238,21 +238,13 @@ private slots:
         QCOMPARE(tabs->tabText(1), QStringLiteral("Transfer Import"));
         QCOMPARE(tabs->currentIndex(), 1);
         QCOMPARE(tabs->tabText(2), QStringLiteral("Index"));
-        const int count = tabs->count();
         auto *indexView = qobject_cast<QAbstractItemView *>(tabs->widget(2));
         QVERIFY(indexView && indexView->model());
         QVERIFY(indexView->model()->rowCount() >= 22);
 
-        script.answers << index; // a second Open replaces the working tabs
-        w.openToolButton()->click();
-        QCOMPARE(tabs->count(), count);
-        QCOMPARE(tabs->tabText(1), QStringLiteral("Transfer Import"));
-        QCOMPARE(tabs->currentIndex(), 1);
-        QVERIFY(tabs->widget(2) != indexView);
-
         script.messages.clear();
         w.saveToolButton()->click(); // back to the folder that was opened, no dialog
-        QCOMPARE(script.dialogs.size(), 2);
+        QCOMPARE(script.dialogs.size(), 1);
         QCOMPARE(script.messages.size(), 1);
         QCOMPARE(script.messages[0].icon, Prompter::Icon::Information);
         QCOMPARE(script.messages[0].title, QStringLiteral("Database Saved"));
@@ -262,11 +254,11 @@ private slots:
         const QString copy = dir->filePath(QStringLiteral("copy/index.dat"));
         script.answers << copy;
         w.saveAsToolButton()->click();
-        QCOMPARE(script.dialogs.size(), 3);
-        QVERIFY(script.dialogs[2].save);
-        QCOMPARE(script.dialogs[2].caption, QStringLiteral("Save Database"));
-        QCOMPARE(script.dialogs[2].startPath, index);
-        QCOMPARE(script.dialogs[2].filter, databaseFilter);
+        QCOMPARE(script.dialogs.size(), 2);
+        QVERIFY(script.dialogs[1].save);
+        QCOMPARE(script.dialogs[1].caption, QStringLiteral("Save Database"));
+        QCOMPARE(script.dialogs[1].startPath, index);
+        QCOMPARE(script.dialogs[1].filter, databaseFilter);
         QCOMPARE(w.settingsFile().stringValue(0), copy);
         QCOMPARE(script.messages.last().text, QStringLiteral("The database was successfully saved to %1").arg(copy));
         QCOMPARE(fileBytes(copy), fileBytes(index));

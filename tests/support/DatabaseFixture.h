@@ -1,20 +1,25 @@
 #pragma once
 
 // Builds small databases straight into the process-wide tables, record by record, so each test
-// states exactly the references and texts it exercises.
+// states exactly the references and texts it exercises. The export, import and matching tests
+// share these builders.
 
+#include "database/GameDate.h"
 #include "database/Tables.h"
 #include "database/Text.h"
 
+#include <QDate>
 #include <QString>
 
 namespace fixture {
 
-inline qint32 addName(QVector<NameRecord> &table, const QString &text)
+// A name as a loaded database holds it: the text as stored, and read back.
+inline qint32 addName(QVector<NameRecord> &table, const QString &text, qint32 nation = -1)
 {
     NameRecord name;
     encodeRecordText(text, name.text, int(sizeof name.text));
     name.id = table.size();
+    name.nation = nation;
     name.cachedText = decodeRecordText(name.text, int(sizeof name.text));
     table.append(name);
     return table.size() - 1;
@@ -80,6 +85,27 @@ inline PlayerRecord &addPlayer()
     PlayerRecord player;
     tables().players.append(player);
     return tables().players.last();
+}
+
+// A person of the given classification (2: player) with names by position (-1 none), a birth
+// date, nation 0, club 0 and, unless told otherwise, a player record; returns the staff ID.
+inline qint32 addPerson(qint32 first, qint32 second, qint32 common, const QDate &born, int classification = 2,
+                        bool withPlayerRecord = true)
+{
+    qint32 playerData = -1;
+    if (withPlayerRecord)
+        playerData = addPlayer().id;
+    StaffRecord &staff = addStaff();
+    staff.firstName = first;
+    staff.secondName = second;
+    staff.commonName = common;
+    staff.dateOfBirth = fromCalendarDate(born);
+    staff.yearOfBirth = qint16(born.year());
+    staff.setClassification(classification);
+    staff.nation = 0;
+    staff.club = 0;
+    staff.playerData = playerData;
+    return staff.id;
 }
 
 } // namespace fixture
