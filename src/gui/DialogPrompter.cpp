@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 QString DialogPrompter::openFileName(const QString &caption, const QString &startPath, const QString &filter)
 {
@@ -12,6 +13,22 @@ QString DialogPrompter::openFileName(const QString &caption, const QString &star
 QString DialogPrompter::saveFileName(const QString &caption, const QString &startPath, const QString &filter)
 {
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, startPath, filter);
+}
+
+bool DialogPrompter::confirm(const Message &m, const QString &acceptText, const QString &rejectText)
+{
+    QMessageBox box;
+    box.setIcon(m.icon == Icon::Critical ? QMessageBox::Critical : m.icon == Icon::Information ? QMessageBox::Information : QMessageBox::Warning);
+    if (!m.title.isEmpty())
+        box.setWindowTitle(m.title);
+    box.setText(m.text);
+    box.setInformativeText(m.informativeText);
+    QPushButton *accept = box.addButton(acceptText, QMessageBox::AcceptRole);
+    QPushButton *reject = box.addButton(rejectText, QMessageBox::RejectRole);
+    box.setDefaultButton(reject);
+    box.setEscapeButton(reject);
+    box.exec();
+    return box.clickedButton() == accept;
 }
 
 void DialogPrompter::message(const Message &m)

@@ -9,4 +9,5 @@ public:
     QString openFileName(const QString &caption, const QString &startPath, const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &startPath, const QString &filter) override;
     void message(const Message &message) override;
+    bool confirm(const Message &question, const QString &acceptText, const QString &rejectText) override;
 };

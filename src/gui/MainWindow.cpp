@@ -8,6 +8,8 @@
 #include "spreadsheet/Spreadsheet.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QIcon>
@@ -106,8 +108,10 @@ void MainWindow::onOpen()
     settings.setString(databasePathSlot, path);
     const bool loaded = database.load(path);
     showNotices();
-    if (loaded)
+    if (loaded) {
+        rememberFolderState();
         buildWorkTabs();
+    }
     else
         showFileErrors();
 }
@@ -135,6 +139,28 @@ void MainWindow::showFileErrors()
     prompter().message(box);
 }
 
+// The state of the files of the folder just opened or saved, for a later Save there to compare.
+void MainWindow::rememberFolderState()
+{
+    knownFolders.insert(Database::absoluteFolder(database.folder), Database::folderState(database.folder));
+}
+
+// Another program may have saved into the folder since it was opened here (an import from the
+// command line, say); saving now would silently replace its work. True when the save may go on.
+bool MainWindow::confirmOverwriteOfChangedFolder(const QString &folder)
+{
+    const auto known = knownFolders.constFind(Database::absoluteFolder(folder));
+    if (known == knownFolders.constEnd() || Database::folderState(folder) == known.value())
+        return true;
+    Prompter::Message m;
+    m.icon = Prompter::Icon::Warning;
+    m.title = tr("Database Changed on Disk");
+    m.text = tr("The database files in %1 were changed by another program after they were opened here. "
+                "Saving replaces them with the database shown here.")
+                 .arg(QDir::toNativeSeparators(Database::absoluteFolder(folder)));
+    return prompter().confirm(m, tr("Save Anyway"), tr("Cancel"));
+}
+
 // Saving writes every table file; with no database in memory that would overwrite the
 // folder with empty tables, so the user is told and nothing is touched.
 bool MainWindow::refuseSaveWithoutDatabase()
@@ -154,10 +180,13 @@ void MainWindow::onSave()
     if (refuseSaveWithoutDatabase())
         return;
     const QString path = settings.stringValue(databasePathSlot);
+    if (!confirmOverwriteOfChangedFolder(Database::folderOfPath(path)))
+        return;
     Prompter::Message m;
     const bool saved = database.save(path);
     showNotices();
     if (saved) {
+        rememberFolderState();
         m.icon = Prompter::Icon::Information;
         m.title = tr("Database Saved");
         m.text = tr("The database was successfully saved to %1").arg(path);

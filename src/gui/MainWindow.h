@@ -10,6 +10,7 @@
 #include "database/Text.h"
 
 #include <QMainWindow>
+#include <QHash>
 #include <QPointer>
 
 class QGridLayout;
@@ -51,8 +52,12 @@ private:
     bool refuseSaveWithoutDatabase();
     void showFileErrors();
     void showNotices();
+    void rememberFolderState();
+    bool confirmOverwriteOfChangedFolder(const QString &folder);
 
     Database database;
+    // The folders opened or saved here, with their files' state as this window left them.
+    QHash<QString, QByteArray> knownFolders;
     SettingsFile settings;
     QSpinBox *readBufferSpin = nullptr;
     QPointer<QTableView> indexView;

@@ -37,4 +37,11 @@ public:
         return answers.isEmpty() ? QString() : answers.takeFirst();
     }
     void message(const Message &m) override { messages.append(m); }
+    // Questions are recorded with the messages and answered from confirmations (empty: no).
+    QList<bool> confirmations;
+    bool confirm(const Message &m, const QString &, const QString &) override
+    {
+        messages.append(m);
+        return confirmations.isEmpty() ? false : confirmations.takeFirst();
+    }
 };

@@ -9,6 +9,7 @@
 #include "database/Validation.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -129,6 +130,22 @@ QString Database::folderOfPath(const QString &path)
             return path.left(cut);
     }
     return path;
+}
+
+QByteArray Database::folderState(const QString &folder)
+{
+    QByteArray state;
+    for (const QString &name : databaseFileNames()) {
+        const QFileInfo info(folder + name);
+        state += name.toUtf8() + ' ' + QByteArray::number(info.exists() ? info.size() : -1) + ' '
+                 + QByteArray::number(info.exists() ? info.lastModified().toMSecsSinceEpoch() : 0) + '\n';
+    }
+    return state;
+}
+
+QString Database::absoluteFolder(const QString &folder)
+{
+    return QDir::cleanPath(QFileInfo(folder.isEmpty() ? QStringLiteral(".") : folder).absoluteFilePath());
 }
 
 QString Database::indexPathOf(const QString &argument)

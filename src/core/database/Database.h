@@ -25,6 +25,13 @@ public:
     // True after a successful load, until the next failed one: only then may Save write.
     bool isLoaded() const { return loaded; }
 
+    // The sizes and modification times of the database files in folder, to tell whether another
+    // program changed them since (equal results: unchanged as far as can be seen).
+    static QByteArray folderState(const QString &folder);
+    // The folder of a path prefix as one absolute, clean path (a prefix with or without "/",
+    // relative or absolute, gives the same).
+    static QString absoluteFolder(const QString &folder);
+
     // The folder of a chosen index.dat path: the path without its final component
     // "index.dat"; any other path is used whole as the prefix.
     static QString folderOfPath(const QString &path);

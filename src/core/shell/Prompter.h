@@ -26,6 +26,15 @@ public:
     virtual QString saveFileName(const QString &caption, const QString &startPath, const QString &filter) = 0;
     // Modal: returns when the user has closed the box.
     virtual void message(const Message &message) = 0;
+    // Modal: asks with two buttons, acceptText and rejectText; true when the user accepted.
+    // Without anyone to ask the message is shown and the answer is no.
+    virtual bool confirm(const Message &question, const QString &acceptText, const QString &rejectText)
+    {
+        Q_UNUSED(acceptText)
+        Q_UNUSED(rejectText)
+        message(question);
+        return false;
+    }
 };
 
 Prompter &prompter();

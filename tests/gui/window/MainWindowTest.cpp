@@ -264,6 +264,56 @@ private slots:
         QCOMPARE(fileBytes(copy), fileBytes(index));
     }
 
+    // Another program saved into the opened folder: Save asks before replacing its work;
+    // Save As to another folder does not.
+    void saveAsksWhenTheFolderChangedOnDisk()
+    {
+        const QString sample = dir->filePath(QStringLiteral("changed"));
+        QString error;
+        QVERIFY2(writeSampleDatabase(sample, true, &error), qPrintable(error));
+        const QString index = sample + QStringLiteral("/index.dat");
+        ScriptedPrompter script;
+        MainWindow w;
+        script.answers << index;
+        w.openToolButton()->click();
+        QVERIFY(w.databaseObject().isLoaded());
+
+        QFile city(sample + QStringLiteral("/city.dat"));
+        QVERIFY(city.open(QIODevice::Append));
+        city.write(QByteArray(56, '\0')); // one more city, as another program's save would add
+        city.close();
+        const QMap<QString, QByteArray> changed = folderSnapshot(sample);
+
+        script.messages.clear();
+        script.confirmations << false;
+        w.saveToolButton()->click();
+        QCOMPARE(script.messages.size(), 1);
+        QCOMPARE(script.messages[0].title, QStringLiteral("Database Changed on Disk"));
+        QVERIFY(script.messages[0].text.contains(QDir::toNativeSeparators(sample)));
+        QCOMPARE(folderSnapshot(sample), changed); // cancelled: nothing written
+
+        QVERIFY(QDir().mkpath(dir->filePath(QStringLiteral("elsewhere"))));
+        script.messages.clear();
+        script.answers << dir->filePath(QStringLiteral("elsewhere/index.dat"));
+        w.saveAsToolButton()->click();
+        QCOMPARE(script.messages.size(), 1);
+        QCOMPARE(script.messages[0].title, QStringLiteral("Database Saved"));
+
+        // Back to the changed folder, accepted this time; a Save after that asks no more.
+        script.messages.clear();
+        script.answers << index;
+        script.confirmations << true;
+        w.saveAsToolButton()->click();
+        QCOMPARE(script.messages.size(), 2);
+        QCOMPARE(script.messages[0].title, QStringLiteral("Database Changed on Disk"));
+        QCOMPARE(script.messages[1].title, QStringLiteral("Database Saved"));
+        QVERIFY(folderSnapshot(sample) != changed);
+        script.messages.clear();
+        w.saveToolButton()->click();
+        QCOMPARE(script.messages.size(), 1);
+        QCOMPARE(script.messages[0].title, QStringLiteral("Database Saved"));
+    }
+
     void failedSaveReportsError()
     {
         const QString sample = dir->filePath(QStringLiteral("sample"));
