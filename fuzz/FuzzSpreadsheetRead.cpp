@@ -41,7 +41,6 @@ void readCells(const Spreadsheet &sheet)
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     initFuzzing();
-    readBuffer = 16; // the real 300,000 rows would make every run reserve megabytes
     sheetPath = scratchFolder() + QStringLiteral("sheet.csv");
     writtenPath = scratchFolder() + QStringLiteral("written.csv");
     repairPath = scratchFolder() + QStringLiteral("delimiter_repair.txt");
@@ -67,19 +66,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     Spreadsheet sheet(repair);
     sheet.setQuiet(true);
-    if (!sheet.readFile(sheetPath, headerRowCount, warn)) {
+    SpreadsheetReadOptions options;
+    options.headerRows = headerRowCount;
+    options.reservedRows = 16;
+    options.warn = warn;
+    if (!sheet.readFile(sheetPath, options)) {
         std::fprintf(stderr, "an existing readable file was refused\n");
         std::abort();
     }
     readCells(sheet);
 
     if (!sheet.writeFile(writtenPath)) {
-        std::fprintf(stderr, "writing the table failed: %s\n", qPrintable(sheet.lastError()));
+        std::fprintf(stderr, "writing the table failed: %s\n", qPrintable(sheet.errorString()));
         std::abort();
     }
     Spreadsheet again;
     again.setQuiet(true);
-    if (!again.readFile(writtenPath, headerRowCount, false)) {
+    options.warn = false;
+    if (!again.readFile(writtenPath, options)) {
         std::fprintf(stderr, "the written file was refused\n");
         std::abort();
     }

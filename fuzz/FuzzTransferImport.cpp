@@ -40,7 +40,6 @@ void fuzzedFile(FuzzInput &input, const QString &name)
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     initFuzzing();
-    readBuffer = 16;
     sheetPath = scratchFolder() + QStringLiteral("transfers.csv");
     saveFolder = scratchFolder() + QStringLiteral("save/");
     QDir().mkpath(saveFolder);
@@ -70,7 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     Spreadsheet sheet(true);
     sheet.setQuiet(true);
-    if (!sheet.readFile(sheetPath, 1, true))
+    SpreadsheetReadOptions options;
+    options.reservedRows = 16;
+    options.warn = true;
+    if (!sheet.readFile(sheetPath, options))
         std::abort();
     TransferMatcher matcher(sheet, settings);
     matcher.detectNameColumns();

@@ -186,9 +186,9 @@ int main(int argc, char *argv[])
             rows = sheet.dataRows.size();
         });
         const Timing exportTime = median(repetitions, [&] {
-            QString error;
-            if (!runExport(entry, exported, &error))
-                qFatal("%s", qPrintable(error));
+            ExportRun run(entry);
+            if (!run.writeTo(exported))
+                qFatal("%s", qPrintable(run.errorString()));
         });
         const QByteArray bytes = readAll(exported);
         const Timing bytesTime = median(repetitions, [&] { writeLines(baseline, bytes); });

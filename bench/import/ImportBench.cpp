@@ -103,7 +103,7 @@ int main(int argc, char *argv[])
     QElapsedTimer timer;
     timer.start();
     Spreadsheet sheet(true);
-    if (!sheet.readFile(args[2], 1, false)) {
+    if (!sheet.readFile(args[2])) {
         err << "cannot read " << args[2] << "\n";
         return 1;
     }

@@ -33,6 +33,9 @@
 
 namespace {
 
+// What the window reserves by default: its "Row Buffer:" of 300,000 plus 5.
+constexpr qint32 reservedRows = 300005;
+
 const char *const firstNames[] = {"Jos\xE9", "Andr\xE9", "Lukas", "Mateo", "Jo\xE3o", "S\xF8ren", "Luca", "Pierre",
                                   "Ant\xF3nio", "Mehmet", "Bj\xF6rn", "Daniel", "Iker", "Fran\xE7ois", "Thomas", "Ivan"};
 const char *const secondNames[] = {"M\xFCller", "Garc\xED" "a", "Silva", "Rossi", "Nov\xE1k", "Jensen", "Dupont", "Smith",
@@ -200,7 +203,7 @@ int readPeak(const QString &fileName, bool repair)
     QElapsedTimer timer;
     const double cpu = processCpuMs();
     timer.start();
-    sheet.readFile(fileName, 1, false);
+    sheet.readFile(fileName);
     std::printf("%ld %ld %d %.1f %.1f\n", before, maxResidentKb(), int(sheet.dataRows.size()), timer.nsecsElapsed() / 1e6,
                 processCpuMs() - cpu);
     std::fflush(stdout);
@@ -275,7 +278,7 @@ int main(int argc, char **argv)
 #else
             in.setCodec("Latin-1");
 #endif
-            streamRows.reserve(readBuffer);
+            streamRows.reserve(reservedRows);
             QString line;
             while (in.readLineInto(&line))
                 streamRows.append(line.split(QLatin1Char(',')));
@@ -287,7 +290,9 @@ int main(int argc, char **argv)
         return [&, file, repair] {
             read.reset(new Spreadsheet(repair));
             read->setQuiet(true);
-            read->readFile(file, 1, false);
+            SpreadsheetReadOptions options;
+            options.reservedRows = reservedRows; // as the window's import does
+            read->readFile(file, options);
         };
     };
     const auto freeRows = [&] { read.reset(); };
@@ -306,7 +311,7 @@ int main(int argc, char **argv)
     // Writing.
     Spreadsheet sheet;
     sheet.setQuiet(true);
-    sheet.readFile(latin1File, 1, false);
+    sheet.readFile(latin1File);
     const QString written = dir.filePath(QStringLiteral("written.csv"));
     const Timing write = measure(repetitions, [&] { sheet.writeFile(written); });
     QFile writtenFile(written);

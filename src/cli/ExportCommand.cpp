@@ -6,7 +6,6 @@
 #include "database/Database.h"
 #include "export/ExportCatalogue.h"
 #include "export/ExportRun.h"
-#include "spreadsheet/Spreadsheet.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -41,8 +40,9 @@ int runExportCommand(const CliContext &context)
     if (!loadDatabase(database, indexPathOf(args[0])))
         return 1;
 
-    if (!runExport(catalogue[found], args[2], &error)) {
-        QTextStream(stderr) << "corvane-cli: " << error << '\n';
+    ExportRun run(catalogue[found]);
+    if (!run.writeTo(args[2])) {
+        QTextStream(stderr) << "corvane-cli: " << run.errorString() << '\n';
         return 1;
     }
     return 0;

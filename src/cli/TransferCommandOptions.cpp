@@ -6,7 +6,6 @@
 #include "spreadsheet/Spreadsheet.h"
 
 #include <QCommandLineParser>
-#include <QFile>
 #include <QTextStream>
 
 #include <cmath>
@@ -104,11 +103,21 @@ int runMatching(const TransferCommandOptions &options, Database &database, Sprea
     QTextStream err(stderr);
     if (!loadDatabase(database, options.database))
         return 1;
-    if (!sheet.readFile(options.spreadsheet, 1, true)) {
-        QFile file(options.spreadsheet);
-        const QString reason = file.open(QIODevice::ReadOnly) ? QStringLiteral("unreadable") : file.errorString();
-        err << "corvane-cli: " << options.spreadsheet << ": " << reason << "\n";
+    SpreadsheetReadOptions readOptions;
+    readOptions.warn = true;
+    if (!sheet.readFile(options.spreadsheet, readOptions)) {
+        err << "corvane-cli: " << options.spreadsheet << ": " << sheet.errorString() << "\n";
         return 1;
+    }
+    if (!sheet.unexpectedLines().isEmpty()) {
+        QStringList lines;
+        for (const qint32 line : sheet.unexpectedLines())
+            lines << QString::number(line);
+        err << "Unexpected characters found in " << lines.size() << " row(s).\n"
+            << "This suggests the presence of html code and/or corrupt rows. Importing the data may cause the "
+               "application to crash or for unintended data to be inserted into the Championship Manager "
+               "database.\n\nClick on 'Show Details...' below for a list of affected row(s).\n"
+            << lines.join(QLatin1Char('\n')) << "\n";
     }
     matcher.detectNameColumns();
     const MatchCounts counts = matcher.matchRows(&observer);

@@ -76,11 +76,9 @@ int main(int argc, char *argv[])
     // --quiet may stand before or after the command.
     if (args.removeAll(QStringLiteral("--quiet")) > 0)
         context.quiet = true;
-    // The same text tables and delimiter the window starts with, so both write the same
-    // bytes; and the window's per-user settings store is left alone.
+    // The same text tables and delimiter the window starts with, so both write the same bytes.
     initTextTables();
     initLocaleDelimiter();
-    setRememberSpreadsheetPath(false);
 
     // Progress only where a person watches it: never into a pipe or a log file.
     if (!context.quiet && TerminalProgress::stderrIsTerminal())

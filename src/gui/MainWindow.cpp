@@ -93,7 +93,7 @@ void MainWindow::buildToolBar()
     readBufferSpin = new QSpinBox(toolbar);
     readBufferSpin->setRange(100, 1000000);
     // Set before connecting, so the initial value does not reach the slot.
-    readBufferSpin->setValue(readBuffer - 5);
+    readBufferSpin->setValue(300000);
     connect(readBufferSpin, QOverload<int>::of(&QSpinBox::valueChanged), this, &MainWindow::onReadBufferChange);
     toolbar->addWidget(readBufferSpin);
     toolbar->addSeparator();
@@ -210,9 +210,15 @@ void MainWindow::onSaveAs()
     onSave();
 }
 
-void MainWindow::onReadBufferChange(int value)
+qint32 MainWindow::reservedRows() const
 {
-    readBuffer = value + 5;
+    return readBufferSpin->value() + 5;
+}
+
+void MainWindow::onReadBufferChange(int)
+{
+    if (transferTab)
+        transferTab->setReservedRows(reservedRows());
 }
 
 void MainWindow::buildWorkTabs()
@@ -225,6 +231,7 @@ void MainWindow::buildWorkTabs()
 
     auto *importer = new TransferImporter(settings, TransferImportSlots{}, tabs);
     transferTab = importer;
+    importer->setReservedRows(reservedRows());
     tabs->addTab(transferTab, tr("Transfer Import"));
     tabs->setCurrentIndex(1);
 

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QPointer>
 
+class TransferImporter;
 class QGridLayout;
 class QSpinBox;
 class QTabWidget;
@@ -35,6 +36,8 @@ public:
     QToolButton *saveToolButton() const { return saveButton; }
     QToolButton *saveAsToolButton() const { return saveAsButton; }
     QSpinBox *readBufferSpinBox() const { return readBufferSpin; }
+    // Data rows a transfer spreadsheet read makes room for: the "Row Buffer:" value plus 5.
+    qint32 reservedRows() const;
     QTextEdit *userGuideEdit() const { return userGuide; }
     SettingsFile &settingsFile() { return settings; }
     Database &databaseObject() { return database; }
@@ -68,7 +71,7 @@ private:
     QTabWidget *tabs = nullptr;
     QToolBar *toolbar = nullptr;
     // The working tabs of the latest successful Open; a later Open replaces them.
-    QPointer<QWidget> transferTab;
+    QPointer<TransferImporter> transferTab;
     QPointer<QWidget> exportTab;
     Accents exportAccents = Accents::Fold; // the accent choice of the last matching run
 };

@@ -51,7 +51,7 @@ private:
         Spreadsheet sheet(true);
         TransferMatcher matcher(sheet, settings);
         QByteArray result;
-        if (database.load(sample + "/index.dat") && sheet.readFile(plainTransfers, 1, true)) {
+        if (database.load(sample + "/index.dat") && sheet.readFile(plainTransfers)) {
             matcher.detectNameColumns();
             const MatchCounts counts = matcher.matchRows();
             matcher.importRows();

@@ -24,7 +24,6 @@ inline void useTestSettings()
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("Halvering"));
     QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
-    QSettings().remove(QStringLiteral("spreadsheet_path"));
 }
 
 struct ShownProgress

@@ -161,6 +161,55 @@ void catchUp(NameIndex &index, const QVector<NameRecord> &table)
 
 } // namespace
 
+namespace {
+
+// Letters the game's text cannot hold but whose base letter it can, without a canonical
+// decomposition to find it by.
+ushort undecomposedBase(ushort u)
+{
+    switch (u) {
+    case 0x0141: return 'L'; // Ł
+    case 0x0142: return 'l'; // ł
+    case 0x0110: return 'D'; // Đ
+    case 0x0111: return 'd'; // đ
+    case 0x0126: return 'H'; // Ħ
+    case 0x0127: return 'h'; // ħ
+    case 0x0131: return 'i'; // dotless i
+    case 0x013F: return 'L'; // Ŀ
+    case 0x0140: return 'l'; // ŀ
+    case 0x0166: return 'T'; // Ŧ
+    case 0x0167: return 't'; // ŧ
+    default: return 0;
+    }
+}
+
+// The byte a character is stored as: a Latin-1 character as itself, a special letter as its
+// code, any other letter as its base letter (ł as l, ć as c, Ş as S), the rest as "?".
+uchar storedByte(const TextTables &t, ushort u)
+{
+    for (int step = 0; step < 4; ++step) {
+        const auto special = t.encode.find(u);
+        if (special != t.encode.end())
+            return special->second;
+        if (u < 256)
+            return uchar(u);
+        if (const ushort base = undecomposedBase(u)) {
+            u = base;
+            continue;
+        }
+        const QChar c(u);
+        if (c.decompositionTag() != QChar::Canonical)
+            break;
+        const QString parts = c.decomposition();
+        if (parts.isEmpty())
+            break;
+        u = parts.at(0).unicode();
+    }
+    return '?';
+}
+
+} // namespace
+
 void initTextTables()
 {
     textTables();
@@ -190,12 +239,21 @@ void encodeRecordText(const QString &text, char *field, int width)
         // be read back, so it is not stored either.
         if (u == 0)
             break;
-        const auto special = t.encode.find(u);
-        if (special != t.encode.end())
-            field[i] = char(special->second);
-        else
-            field[i] = u < 256 ? char(u) : '?';
+        field[i] = char(storedByte(t, u));
     }
+}
+
+QString storableText(const QString &text)
+{
+    const TextTables &t = textTables();
+    QString result = text;
+    for (int i = 0; i < text.size(); ++i) {
+        const ushort u = text.at(i).unicode();
+        if (u < 0x80)
+            continue;
+        result[i] = QChar(t.decode[storedByte(t, u)]);
+    }
+    return result;
 }
 
 QString matchKey(const QString &text, Accents accents)

@@ -20,7 +20,10 @@ extern const QString outOfRangeText; // "[Error: Out of range]"
 void initTextTables();
 
 QString decodeRecordText(const char *field, int width);
+// Letters outside the game's set are stored as their base letter (ł as l), "?" when they have none.
 void encodeRecordText(const QString &text, char *field, int width);
+// The text as a record field would hold it once stored and read back.
+QString storableText(const QString &text);
 
 // Lower case, accents folded with Accents::Fold, "," and ";" to "_".
 QString matchKey(const QString &text, Accents accents);

@@ -5,14 +5,21 @@
 
 #include <QDir>
 
-QString exportFailedText()
+ExportRun::ExportRun(const ExportEntry &entry, Accents accents)
+    : entry(entry)
+    , accents(accents)
+{
+}
+
+QString ExportRun::exportFailedText()
 {
     return QStringLiteral("An error was encountered when attempting to export the data.");
 }
 
-ExportOutcome runExport(const ExportEntry &entry, Spreadsheet &sheet, const QString &outFile, QString *error,
-                        Accents accents)
+bool ExportRun::writeTo(const QString &file)
 {
+    error.clear();
+    Spreadsheet sheet(false);
     bool exported = false;
     {
         ProgressWindow progress(QStringLiteral("Preparing data"), 2);
@@ -21,25 +28,15 @@ ExportOutcome runExport(const ExportEntry &entry, Spreadsheet &sheet, const QStr
         progress.complete(QStringLiteral("Process Complete"));
     }
     if (!exported) {
-        if (error)
-            *error = exportFailedText();
-        return ExportOutcome::ExportFailed;
+        error = exportFailedText();
+        return false;
     }
-    if (!sheet.writeFile(outFile)) {
-        if (error) {
-            QString reason = sheet.lastError();
-            if (reason.isEmpty())
-                reason = QStringLiteral("the file could not be written");
-            *error = QStringLiteral("The export could not be written to %1: %2")
-                         .arg(QDir::toNativeSeparators(sheet.path), reason);
-        }
-        return ExportOutcome::WriteFailed;
+    if (!sheet.writeFile(file)) {
+        QString reason = sheet.errorString();
+        if (reason.isEmpty())
+            reason = QStringLiteral("the file could not be written");
+        error = QStringLiteral("The export could not be written to %1: %2").arg(QDir::toNativeSeparators(file), reason);
+        return false;
     }
-    return ExportOutcome::Written;
-}
-
-bool runExport(const ExportEntry &entry, const QString &outFile, QString *error)
-{
-    Spreadsheet sheet(false);
-    return runExport(entry, sheet, outFile, error) == ExportOutcome::Written;
+    return true;
 }

@@ -5,23 +5,23 @@
 
 #include "export/ExportEntry.h"
 
-class Spreadsheet;
+class ExportRun
+{
+public:
+    // accents: see ExportFunction (corvane-cli runs no matching before an export: always Fold).
+    explicit ExportRun(const ExportEntry &entry, Accents accents = Accents::Fold);
 
-enum class ExportOutcome {
-    Written,
-    ExportFailed, // the export reported failure; nothing was written
-    WriteFailed,  // the file could not be written; any earlier file of that name is left as it was
+    // Fills a spreadsheet with the export and writes it to file. False when the export reported
+    // failure (nothing is written) or the file could not be written (any earlier file of that
+    // name is left as it was); errorString() then holds the text to show.
+    bool writeTo(const QString &file);
+    QString errorString() const { return error; }
+
+    // The text shown for an export that reports failure.
+    static QString exportFailedText();
+
+private:
+    ExportEntry entry;
+    Accents accents;
+    QString error;
 };
-
-// Fills sheet (empty) with the entry's export and writes it to outFile, or, when outFile is
-// empty, to the file already chosen in sheet's save dialog. On failure *error (when given)
-// receives the message to show: for a failed write it names the file and the reason.
-// accents: see ExportFunction (corvane-cli runs no matching before an export: always Fold).
-ExportOutcome runExport(const ExportEntry &entry, Spreadsheet &sheet, const QString &outFile, QString *error,
-                        Accents accents = Accents::Fold);
-
-// The same with a spreadsheet of its own; true when the file was written.
-bool runExport(const ExportEntry &entry, const QString &outFile, QString *error);
-
-// The text of the "Export Error" box for an export that reports failure.
-QString exportFailedText();

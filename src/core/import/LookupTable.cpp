@@ -121,7 +121,7 @@ void LookupTable::fillDefault(Spreadsheet &sheet, quint8 kind)
 void LookupTable::read(Spreadsheet &sheet) const
 {
     sheet.setQuiet(true);
-    if (sheet.readFile(name, 1, false))
+    if (sheet.readFile(name))
         return;
     // A template the user can edit next time; not being able to write it changes nothing now.
     sheet.headerRows.clear();

@@ -109,6 +109,35 @@ qint32 valueRule(qint32 current, const QString &text, double exchangeRate)
     return qint32(product); // truncated toward zero
 }
 
+// A run of blanks counts as one, and blanks at either end count as none.
+QString collapsedBlanks(const QString &text)
+{
+    if (text.isEmpty() || (text.front() != blank && text.back() != blank && !text.contains(QLatin1String("  "))))
+        return text;
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == blank && (result.isEmpty() || result.back() == blank))
+            continue;
+        result.append(c);
+    }
+    if (!result.isEmpty() && result.back() == blank)
+        result.chop(1);
+    return result;
+}
+
+// "yyyy-mm-dd" as "dd.mm.yyyy"; any other text unchanged.
+QString fromIsoDate(const QString &text)
+{
+    if (text.size() != 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
+        return text;
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        if (!text.at(i).isDigit())
+            return text;
+    }
+    return text.mid(8, 2) + QLatin1Char('.') + text.mid(5, 2) + QLatin1Char('.') + text.left(4);
+}
+
 bool namesNoDay(const GameDate &date)
 {
     return date.dayOfYear == -1 && date.year == 0 && date.isLeapYear == 0;
@@ -124,8 +153,9 @@ int twoDigits(const QChar *c)
 
 // A date that names no real day (31.02.2003) leaves the field as it was: storing the invalid
 // marker would put a date the game cannot read into its database.
-void applyDateCell(GameDate &field, const QString &cell, int yearAdjustment)
+void applyDateCell(GameDate &field, const QString &isoOrOther, int yearAdjustment)
 {
+    const QString cell = fromIsoDate(isoOrOther);
     GameDate parsed = field;
     // The common "dd.mm.yyyy" directly; everything else through the general cell rule.
     const QChar *c = cell.constData();
@@ -164,6 +194,38 @@ void applyWorldReputation(PlayerRecord &player, StaffRecord &staff, const QStrin
 } // namespace
 
 using namespace transfer;
+
+QString TransferMatcher::textKey(const QString &text, Accents accents)
+{
+    return matchKey(collapsedBlanks(storableText(text)), accents);
+}
+
+QString TransferMatcher::birthDateKey(const QString &text)
+{
+    return dateKey(fromIsoDate(text));
+}
+
+QString TransferMatcher::rowNameKey(int row) const
+{
+    const auto key = [this, row](int column) { return textKey(sheet.cell(row, column), settings.accents); };
+    if (names == NameColumns::One)
+        return key(FirstName);
+    QString name;
+    if (names == NameColumns::FirstSecondCommon)
+        name = key(CommonName);
+    if (name.isEmpty())
+        name = key(FirstName) + blank + key(SecondName);
+    return name;
+}
+
+bool TransferMatcher::rowHasNameText(int row) const
+{
+    for (int column = 0; column < nameColumnCount(names); ++column) {
+        if (!sheet.cell(row, column).trimmed().isEmpty())
+            return true;
+    }
+    return false;
+}
 
 TransferMatcher::TransferMatcher(Spreadsheet &sheet, const ImportSettings &settings)
     : sheet(sheet)
@@ -205,14 +267,14 @@ void TransferMatcher::buildClubIds(KeyMap &clubIds, bool longNames, Accents acce
     for (const ClubRecord &club : clubs) {
         const QString text = longNames ? decodeRecordText(club.name, sizeof(club.name))
                                        : decodeRecordText(club.shortName, sizeof(club.shortName));
-        clubIds.insert(matchKey(text, accents), qint32(club.id)); // a copy: the field is unaligned
+        clubIds.insert(textKey(text, accents), qint32(club.id)); // a copy: the field is unaligned
     }
 }
 
 void TransferMatcher::buildNationIds(KeyMap &nationIds, Accents accents)
 {
     for (const NationRecord &nation : tables().nations)
-        nationIds.insert(matchKey(decodeRecordText(nation.name, sizeof(nation.name)), accents), qint32(nation.id));
+        nationIds.insert(textKey(decodeRecordText(nation.name, sizeof(nation.name)), accents), qint32(nation.id));
     nationIds.insert(QString(), noneMarker);
     nationIds.insert(QStringLiteral("-"), noneMarker);
     nationIds.insert(QStringLiteral("_none"), noneMarker);
@@ -236,7 +298,7 @@ public:
         if (!isValidReference(table, ref))
             return nameKey(table, ref, accents);
         if (!known[ref]) {
-            keys[ref] = nameKey(table, ref, accents);
+            keys[ref] = TransferMatcher::textKey(table.at(ref).cachedText, accents);
             known[ref] = true;
         }
         return keys[ref];
@@ -301,15 +363,15 @@ void TransferMatcher::loadProtectedStaff(const KeyMap &byBirthDate)
 
     Spreadsheet file(false);
     file.setQuiet(true);
-    if (!file.readFile(protectedPlayersFileName, 1, false)) {
+    if (!file.readFile(protectedPlayersFileName)) {
         Spreadsheet template_(false);
         template_.appendHeaderRow(protectedPlayersHeader());
         template_.writeFile(protectedPlayersFileName);
         return;
     }
     for (int row = 0; row < file.dataRows.size(); ++row) {
-        const QString key = file.cellMatchKey(row, 0, settings.accents) + blank + file.cellMatchKey(row, 1, settings.accents)
-                            + blank + file.cellDateKey(row, 2);
+        const QString key = textKey(file.cell(row, 0), settings.accents) + blank + textKey(file.cell(row, 1), settings.accents)
+                            + blank + birthDateKey(file.cell(row, 2));
         const qint32 id = byBirthDate.value(key, notFound);
         file.setNumberCell(row, 3, id);
         if (id >= 0)
@@ -416,7 +478,7 @@ MatchCounts TransferMatcher::matchRows(TransferObserver *observerPointer)
         const auto known = clubOfText.constFind(text);
         if (known != clubOfText.constEnd())
             return known.value();
-        const QString key = matchKey(text, settings.accents);
+        const QString key = textKey(text, settings.accents);
         qint32 id = notGiven;
         if (!key.isEmpty()) {
             const auto hit = clubIds.constFind(key);
@@ -430,7 +492,7 @@ MatchCounts TransferMatcher::matchRows(TransferObserver *observerPointer)
         const auto known = nationOfText.constFind(text);
         if (known != nationOfText.constEnd())
             return known.value();
-        const qint32 id = nationIds.value(matchKey(text, settings.accents), notFound);
+        const qint32 id = nationIds.value(textKey(text, settings.accents), notFound);
         nationOfText.insert(text, id);
         return id;
     };
@@ -451,28 +513,20 @@ MatchCounts TransferMatcher::matchRows(TransferObserver *observerPointer)
 
     MatchCounts counts;
     const int birthDateColumn = dataColumn(BirthDate);
-    const auto nameKeyOf = [this](int row, int column) { return sheet.cellMatchKey(row, column, settings.accents); };
     for (int row = 0; row < rowCount; ++row) {
         observer.setProgressValue(++progress);
         pacer.maybeProcess();
 
-        QString name;
-        if (names == NameColumns::One) {
-            name = nameKeyOf(row, FirstName);
-        } else {
-            if (names == NameColumns::FirstSecondCommon)
-                name = nameKeyOf(row, CommonName);
-            if (name.isEmpty())
-                name = nameKeyOf(row, FirstName) + blank + nameKeyOf(row, SecondName);
-        }
+        const QString name = rowNameKey(row);
 
         qint32 staffId = notGiven;
         if (!name.isEmpty()) {
-            auto hit = byBirthDate.constFind(name + blank + sheet.cellDateKey(row, birthDateColumn));
+            const QString born = birthDateKey(sheet.cell(row, birthDateColumn));
+            auto hit = byBirthDate.constFind(name + blank + born);
             if (hit != byBirthDate.constEnd()) {
                 staffId = hit.value();
             } else {
-                hit = byBirthYear.constFind(name + blank + sheet.cell(row, birthDateColumn).right(4));
+                hit = byBirthYear.constFind(name + blank + born.right(4));
                 staffId = hit != byBirthYear.constEnd() ? hit.value() : notFound;
             }
         }
@@ -514,15 +568,17 @@ void TransferMatcher::writeNames(int row, StaffRecord &staff) const
 {
     Tables &t = tables();
     const qint32 nation = staff.nation;
-    const QString first = sheet.cell(row, FirstName).simplified();
+    // Stored as the game holds them, so that the next import finds them again.
+    const auto nameText = [this, row](int column) { return storableText(sheet.cell(row, column)).simplified(); };
+    const QString first = nameText(FirstName);
     switch (names) {
     case NameColumns::FirstSecondCommon:
         staff.firstName = findOrAddName(t.firstNames, first, nation);
-        staff.secondName = findOrAddName(t.secondNames, sheet.cell(row, SecondName).simplified(), nation);
-        staff.commonName = findOrAddName(t.commonNames, sheet.cell(row, CommonName).simplified(), nation);
+        staff.secondName = findOrAddName(t.secondNames, nameText(SecondName), nation);
+        staff.commonName = findOrAddName(t.commonNames, nameText(CommonName), nation);
         break;
     case NameColumns::FirstAndSecond: {
-        const QString second = sheet.cell(row, SecondName).simplified();
+        const QString second = nameText(SecondName);
         if (!first.isEmpty() && !second.isEmpty()) {
             staff.firstName = findOrAddName(t.firstNames, first, nation);
             staff.secondName = findOrAddName(t.secondNames, second, nation);
@@ -559,6 +615,8 @@ void TransferMatcher::importRows(TransferObserver *observerPointer)
 
     Tables &t = tables();
     const int adjustment = settings.yearAdjustment;
+    // Rows naming the same new player (name key and birth date) create one; later rows update it.
+    QHash<QString, qint32> createdByKey;
 
     for (int row = 0; row < rowCount; ++row) {
         observer.setProgressValue(row + 1);
@@ -585,10 +643,22 @@ void TransferMatcher::importRows(TransferObserver *observerPointer)
         const QString clubCell = integerValue(loanClubCell) >= 0 ? loanClubCell : cell(resultCell(n, ClubId));
         const bool isProtected = truthValue(cell(resultCell(n, IsProtected)));
 
-        const bool isNew = staffId < 0;
+        bool isNew = staffId < 0;
+        QString newKey;
+        if (isNew) {
+            // A row without any name text names nobody.
+            if (!rowHasNameText(row))
+                continue;
+            newKey = rowNameKey(row) + blank + birthDateKey(cell(dataColumn(BirthDate)));
+            const auto earlier = createdByKey.constFind(newKey);
+            if (earlier != createdByKey.constEnd()) {
+                staffId = earlier.value();
+                isNew = false;
+            }
+        }
         if (isNew) {
             StaffRecord created;
-            applyDateText(created.dateOfBirth, sheet.cellDateKey(row, dataColumn(BirthDate)), adjustment);
+            applyDateText(created.dateOfBirth, birthDateKey(cell(dataColumn(BirthDate))), adjustment);
             qint16 yearOfBirth = created.yearOfBirth;
             setYearIfAfter1900(yearOfBirth, created.dateOfBirth.year);
             created.yearOfBirth = yearOfBirth;
@@ -601,6 +671,8 @@ void TransferMatcher::importRows(TransferObserver *observerPointer)
             t.staff.append(created);
             staffId = created.id;
         }
+        if (isNew)
+            createdByKey.insert(newKey, staffId);
 
         StaffRecord &staff = t.staff[staffId];
         staff.nation = idRule(staff.nation, cell(resultCell(n, Nation1Id)));

@@ -84,6 +84,15 @@ public:
 
     static const QStringList &resultHeaders(); // the eight result column headers
 
+    // The key a name or club text is matched by: as the game would store it, blanks collapsed
+    // and trimmed, then matchKey.
+    static QString textKey(const QString &text, Accents accents);
+    // dateKey, with "yyyy-mm-dd" read as well.
+    static QString birthDateKey(const QString &text);
+    // The name key of a data row, from its name columns.
+    QString rowNameKey(int row) const;
+    bool rowHasNameText(int row) const;
+
 private:
     // A new player's first, second and common names, found in or added to the name tables.
     void writeNames(int row, StaffRecord &staff) const;

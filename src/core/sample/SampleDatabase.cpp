@@ -951,8 +951,7 @@ SampleCounts sampleCounts(bool small)
 void buildSampleTables(bool small)
 {
     SampleBuilder(small).build();
-    hideNextProgressWindow = true;
-    ProgressWindow progress(QStringLiteral("Progress Dialog Window"), 100);
+    ProgressWindow progress(QStringLiteral("Progress Dialog Window"), 100, false);
     validate(progress);
     progress.complete(QStringLiteral("Process Complete"));
 }

@@ -1,7 +1,5 @@
 #include "shell/ProgressWindow.h"
 
-bool hideNextProgressWindow = false;
-
 namespace {
 
 ProgressDisplayFactory &displayFactory()
@@ -33,19 +31,17 @@ void EventPacer::processNow()
     sinceLast.start();
 }
 
-ProgressWindow::ProgressWindow(const QString &title, quint32 steps)
+ProgressWindow::ProgressWindow(const QString &title, quint32 steps, bool visible)
     : pacer([this] {
           if (display)
               display->processEvents();
       })
     , windowTitle(title)
+    , visible(visible)
 {
-    visible = !hideNextProgressWindow;
-    hideNextProgressWindow = false;
     if (displayFactory())
         display = displayFactory()(title, visible);
     max = steps + 4;
-    interval = eventIntervalFor(max);
     if (display) {
         display->setTitle(title);
         display->setLabel(QStringLiteral("Processing..."));
@@ -58,11 +54,6 @@ ProgressWindow::~ProgressWindow()
 {
     if (display && !closed)
         display->close();
-}
-
-quint32 ProgressWindow::eventIntervalFor(quint32 maximum)
-{
-    return maximum <= 2 ? 1 : maximum / 50;
 }
 
 void ProgressWindow::setDisplayFactory(ProgressDisplayFactory factory)
@@ -83,7 +74,6 @@ void ProgressWindow::begin(const QString &title, quint32 steps)
     pacer.processNow();
     windowTitle = title;
     max = steps + 4;
-    interval = eventIntervalFor(max);
     if (display) {
         display->setTitle(title);
         display->setMaximum(max);
@@ -115,7 +105,6 @@ void ProgressWindow::setProgress(quint32 v)
 void ProgressWindow::setSteps(quint32 n)
 {
     max = n + 2;
-    interval = eventIntervalFor(max);
     if (display)
         display->setMaximum(max);
 }

@@ -25,9 +25,6 @@ public:
 // Creates the display of a new progress window; visible is false when the window must stay hidden.
 using ProgressDisplayFactory = std::function<std::unique_ptr<ProgressDisplay>(const QString &title, bool visible)>;
 
-// Read and cleared by the next ProgressWindow created: a quiet spreadsheet read or write sets it.
-extern bool hideNextProgressWindow;
-
 // Processes pending events at most every 40 ms: processing them once per row of a large
 // spreadsheet would cost more than the work itself.
 class EventPacer
@@ -45,7 +42,8 @@ private:
 class ProgressWindow
 {
 public:
-    ProgressWindow(const QString &title, quint32 steps);
+    // A window that is not visible counts and keeps its arithmetic all the same.
+    ProgressWindow(const QString &title, quint32 steps, bool visible = true);
     ~ProgressWindow();
     ProgressWindow(const ProgressWindow &) = delete;
     ProgressWindow &operator=(const ProgressWindow &) = delete;
@@ -59,13 +57,11 @@ public:
 
     quint32 value() const { return stepValue; }
     quint32 maximum() const { return max; }
-    quint32 eventInterval() const { return interval; }
     quint32 shownValue() const { return shown; }
     QString title() const { return windowTitle; }
     bool isShown() const { return visible; }
     bool isClosed() const { return closed; }
 
-    static quint32 eventIntervalFor(quint32 maximum); // 1 up to 2, otherwise maximum / 50
     static void setDisplayFactory(ProgressDisplayFactory factory); // empty: no display
 
 private:
@@ -75,7 +71,6 @@ private:
     EventPacer pacer;
     quint32 stepValue = 0;
     quint32 max = 0;
-    quint32 interval = 0;
     quint32 shown = 0;
     QString windowTitle;
     bool visible = true;

@@ -1,16 +1,10 @@
 #include "spreadsheet/Spreadsheet.h"
 
 #include <QLocale>
-#include <QSettings>
 
 QChar localeDelimiter = QLatin1Char(',');
-qint32 readBuffer = 300005;
 
 namespace {
-
-const QString pathKey = QStringLiteral("spreadsheet_path");
-const QString defaultPath = QStringLiteral("C:\\");
-bool rememberPath = true;
 
 bool inRange(const QVector<SpreadsheetRow> &rows, int row, int column)
 {
@@ -18,11 +12,6 @@ bool inRange(const QVector<SpreadsheetRow> &rows, int row, int column)
 }
 
 } // namespace
-
-void setRememberSpreadsheetPath(bool remember)
-{
-    rememberPath = remember;
-}
 
 void initLocaleDelimiter()
 {
@@ -33,13 +22,6 @@ void initLocaleDelimiter()
 Spreadsheet::Spreadsheet(bool repairDelimiters)
     : repairDelimiters(repairDelimiters)
 {
-    path = rememberPath ? QSettings().value(pathKey, defaultPath).toString() : defaultPath;
-}
-
-Spreadsheet::~Spreadsheet()
-{
-    if (rememberPath)
-        QSettings().setValue(pathKey, path);
 }
 
 void Spreadsheet::appendHeaderRow(const QStringList &cells)

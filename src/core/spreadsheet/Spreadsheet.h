@@ -17,17 +17,18 @@ using SpreadsheetRow = QStringList;
 
 // "," when the system's decimal point is ".", otherwise ";"; fixed at start-up.
 extern QChar localeDelimiter;
-// Number of data rows a read reserves room for: the "Row Buffer:" value plus 5.
-extern qint32 readBuffer;
 constexpr qint32 noNumber = -999999999;
 
 // Fixes localeDelimiter from the system locale; called once at start-up.
 void initLocaleDelimiter();
 
-// Whether spreadsheets read their starting path from the per-user settings store and write
-// their last path back to it (on by default). corvane-cli turns it off: it must leave the
-// window's store alone.
-void setRememberSpreadsheetPath(bool remember);
+// How one file is read.
+struct SpreadsheetReadOptions
+{
+    int headerRows = 1;      // the first lines, read into headerRows
+    qint32 reservedRows = 0; // data rows to make room for before the read (the window's "Row Buffer:" + 5)
+    bool warn = false;       // note the lines holding "<" or ">" in unexpectedLines()
+};
 
 // The text of a whole spreadsheet-like file (a lookup file, delimiter_repair.txt): UTF-8 without
 // its byte-order mark when the bytes start with one or are valid UTF-8 holding a multi-byte
@@ -35,11 +36,13 @@ void setRememberSpreadsheetPath(bool remember);
 QString decodeSpreadsheetText(const QByteArray &bytes);
 
 enum class Accents;
+
+// The table and its file. Choosing files, showing the warning about unexpected characters and
+// remembering the last path for the user are the window's business (src/gui/SpreadsheetFiles.h).
 class Spreadsheet
 {
 public:
     explicit Spreadsheet(bool repairDelimiters = false);
-    ~Spreadsheet(); // stores path under "spreadsheet_path"
     Spreadsheet(const Spreadsheet &) = delete;
     Spreadsheet &operator=(const Spreadsheet &) = delete;
 
@@ -63,23 +66,30 @@ public:
     QString cellMatchKey(int row, int column, Accents accents) const;
     qint32 cellNumber(int row, int column) const;
 
+    // The file last read or written; empty until then.
     QString path;
     QString folderOfPath() const;
+    // A quiet spreadsheet reads and writes without a visible progress window.
     void setQuiet(bool flag) { quiet = flag; }
     bool isQuiet() const { return quiet; }
+    // Started by whoever lets the user choose the file, so that the timing includes the read.
+    void startLoadTimer() { timer.start(); }
     QElapsedTimer loadTimer() const { return timer; }
 
-    // Reader
-    bool openWithDialog(const QString &folder, int headerRowCount, bool warn);
-    bool readFile(const QString &path, int headerRowCount, bool warn);
-    // Writer
-    bool chooseSaveFile(QString &path, const QString &name);
-    bool saveWithDialog(QString path);
-    // False when the file cannot be opened or any write fails; an existing file at the path is
-    // then left as it was, since the rows go to a temporary file that replaces it at the end.
-    bool writeFile(const QString &path);
-    // Why the last failed writeFile failed (the system's reason); empty after a success.
-    QString lastError() const { return writeError; }
+    // Sets path and appends the file's rows. False when the file cannot be opened or read
+    // (then nothing is added); errorString() says why.
+    bool readFile(const QString &path, const SpreadsheetReadOptions &options = SpreadsheetReadOptions());
+    // Line numbers (from 1) of the lines of the last read holding "<" or ">", when it was asked
+    // to warn: a sign of web-page code or corrupt rows.
+    const QVector<qint32> &unexpectedLines() const { return unexpected; }
+
+    // Writes every row to path (when not empty, it becomes the spreadsheet's path). False when
+    // the file cannot be opened or any write fails; an existing file at the path is then left as
+    // it was, since the rows go to a temporary file that replaces it at the end.
+    bool writeFile(const QString &path = QString());
+
+    // Why the last failed read or write failed (the system's reason); empty after a success.
+    QString errorString() const { return error; }
 
     static constexpr qint32 flushInterval = 150;
 
@@ -87,5 +97,6 @@ private:
     bool quiet = false;
     bool repairDelimiters = false;
     QElapsedTimer timer;
-    QString writeError;
+    QString error;
+    QVector<qint32> unexpected;
 };

@@ -5,7 +5,6 @@
 #include "spreadsheet/Spreadsheet.h"
 
 #include "shell/ProgressWindow.h"
-#include "shell/Prompter.h"
 
 #include <QFile>
 
@@ -15,8 +14,6 @@
 
 namespace {
 
-const QString openCaption = QStringLiteral("Open Comma/Tab Separated File");
-const QString fileFilter = QStringLiteral("Spreadsheet (*.csv *.txt)");
 const QString repairFileName = QStringLiteral("delimiter_repair.txt");
 
 constexpr qint64 blockBytes = 1 << 20;
@@ -353,21 +350,20 @@ QString decodeSpreadsheetText(const QByteArray &bytes)
     return scanner.isUtf8() ? utf8Text(bytes.constData(), bytes.size()) : QString::fromLatin1(bytes);
 }
 
-bool Spreadsheet::openWithDialog(const QString &folder, int headerRowCount, bool warn)
-{
-    const QString chosen = prompter().openFileName(openCaption, folder, fileFilter);
-    if (chosen.isEmpty())
-        return false;
-    timer.start();
-    return readFile(chosen, headerRowCount, warn);
-}
-
-bool Spreadsheet::readFile(const QString &filePath, int headerRowCount, bool warn)
+bool Spreadsheet::readFile(const QString &filePath, const SpreadsheetReadOptions &options)
 {
     path = filePath;
+    error.clear();
+    unexpected.clear();
     QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        error = file.errorString();
         return false;
+    }
+    const auto failed = [&] {
+        error = file.errorString();
+        return false;
+    };
 
     QByteArray buffer(int(blockBytes), Qt::Uninitialized);
 
@@ -379,7 +375,7 @@ bool Spreadsheet::readFile(const QString &filePath, int headerRowCount, bool war
     {
         const qint64 n = file.read(buffer.data(), blockBytes);
         if (n < 0)
-            return false;
+            return failed();
         if (startsWithMark(buffer.constData(), n)) {
             start = 3;
             utf8 = true;
@@ -391,24 +387,23 @@ bool Spreadsheet::readFile(const QString &filePath, int headerRowCount, bool war
                 got = file.read(buffer.data(), blockBytes);
             }
             if (got < 0)
-                return false;
+                return failed();
             utf8 = scanner.isUtf8();
         }
         if (!file.seek(start))
-            return false;
+            return failed();
     }
 
-    hideNextProgressWindow = quiet;
-    ProgressWindow progress(QStringLiteral("Progress Dialog Window"), 100);
+    ProgressWindow progress(QStringLiteral("Progress Dialog Window"), 100, !quiet);
     progress.begin(QStringLiteral("Loading spreadsheet"),
                    quint32(qMin<qint64>(file.size(), std::numeric_limits<quint32>::max() - 4)));
 
     const int headerRowsBefore = headerRows.size();
     const int dataRowsBefore = dataRows.size();
-    dataRows.reserve(dataRows.size() + qMax(readBuffer, 0));
+    dataRows.reserve(dataRows.size() + qMax(options.reservedRows, 0));
 
     const RepairPairs pairs = repairDelimiters ? readRepairPairs() : RepairPairs();
-    ReadPass pass(*this, headerRowCount, utf8, pairs, progress);
+    ReadPass pass(*this, options.headerRows, utf8, pairs, progress);
 
     bool delimiterChosen = false;
     bool readError = false;
@@ -420,6 +415,7 @@ bool Spreadsheet::readFile(const QString &filePath, int headerRowCount, bool war
         const qint64 n = file.read(buffer.data() + filled, buffer.size() - filled);
         if (n < 0) {
             readError = true;
+            error = file.errorString();
             break;
         }
         const bool atEnd = n == 0;
@@ -460,21 +456,7 @@ bool Spreadsheet::readFile(const QString &filePath, int headerRowCount, bool war
         dataRows.resize(dataRowsBefore);
         return false;
     }
-
-    if (warn && !pass.unexpectedRows.isEmpty()) {
-        QString details;
-        for (const qint32 line : qAsConst(pass.unexpectedRows))
-            details += QStringLiteral("%1\n").arg(line);
-        details.chop(1);
-        Prompter::Message box;
-        box.icon = Prompter::Icon::Warning;
-        box.text = QStringLiteral("Unexpected characters found in %1 row(s).").arg(pass.unexpectedRows.size());
-        box.informativeText = QStringLiteral(
-            "This suggests the presence of html code and/or corrupt rows. Importing the data may cause the "
-            "application to crash or for unintended data to be inserted into the Championship Manager "
-            "database.\n\nClick on 'Show Details...' below for a list of affected row(s).");
-        box.detailedText = details;
-        prompter().message(box);
-    }
+    if (options.warn)
+        unexpected = std::move(pass.unexpectedRows);
     return true;
 }

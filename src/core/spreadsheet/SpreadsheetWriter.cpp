@@ -6,7 +6,6 @@
 #include "spreadsheet/Spreadsheet.h"
 
 #include "shell/ProgressWindow.h"
-#include "shell/Prompter.h"
 
 #include <QSaveFile>
 
@@ -14,9 +13,6 @@
 #include <vector>
 
 namespace {
-
-const QString saveCaption = QStringLiteral("Save Comma/Tab Separated File");
-const QString fileFilter = QStringLiteral("Spreadsheet (*.csv *.txt)");
 
 // Puts text as Latin-1 at out and returns the end: one "?" for each character that Latin-1
 // cannot hold (a letter outside the Basic Multilingual Plane is one character, so one "?").
@@ -104,40 +100,19 @@ bool RowWriter::writeOut()
 
 } // namespace
 
-bool Spreadsheet::chooseSaveFile(QString &startPath, const QString &name)
-{
-    if (startPath.isEmpty())
-        startPath = path;
-    if (!name.isEmpty())
-        startPath += QLatin1Char('\\') + name;
-    startPath = prompter().saveFileName(saveCaption, startPath, fileFilter);
-    if (startPath.isEmpty())
-        return false;
-    path = startPath;
-    return true;
-}
-
-bool Spreadsheet::saveWithDialog(QString startPath)
-{
-    if (!chooseSaveFile(startPath, QString()))
-        return false;
-    return writeFile(QString());
-}
-
 bool Spreadsheet::writeFile(const QString &filePath)
 {
     if (!filePath.isEmpty())
         path = filePath;
-    writeError.clear();
+    error.clear();
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        writeError = file.errorString();
+        error = file.errorString();
         return false;
     }
 
-    hideNextProgressWindow = quiet;
-    ProgressWindow progress(QStringLiteral("Progress Dialog Window"), 100);
+    ProgressWindow progress(QStringLiteral("Progress Dialog Window"), 100, !quiet);
     progress.begin(QStringLiteral("Saving spreadsheet"), quint32(headerRows.size() + dataRows.size()));
 
     RowWriter writer(file, progress);
@@ -145,12 +120,12 @@ bool Spreadsheet::writeFile(const QString &filePath)
     progress.complete(QStringLiteral("Process Complete"));
 
     if (!written) {
-        writeError = file.errorString();
+        error = file.errorString();
         file.cancelWriting();
         return false;
     }
     if (!file.commit()) {
-        writeError = file.errorString();
+        error = file.errorString();
         return false;
     }
     return true;

@@ -1,10 +1,10 @@
 #include "exporttab/Exporter.h"
 
-#include "shell/Prompter.h"
+#include "SpreadsheetFiles.h"
 #include "export/ExportCatalogue.h"
 #include "export/ExportRun.h"
 #include "exporttab/ExporterModel.h"
-#include "spreadsheet/Spreadsheet.h"
+#include "shell/Prompter.h"
 
 #include <QDataWidgetMapper>
 #include <QGridLayout>
@@ -102,12 +102,13 @@ void Exporter::exportSelected()
     if (id >= entries.size())
         return;
 
-    Spreadsheet sheet(false);
-    QString path;
-    if (!sheet.chooseSaveFile(path, titleEdit->text()))
+    const QString path = SpreadsheetFiles::chooseSaveFile(SpreadsheetFiles::rememberedPath() + QLatin1Char('\\')
+                                                          + titleEdit->text());
+    if (path.isEmpty())
         return;
+    SpreadsheetFiles::rememberPath(path);
 
-    QString error;
-    if (runExport(entries[id], sheet, QString(), &error, accents) != ExportOutcome::Written)
-        showCritical(error);
+    ExportRun run(entries[id], accents);
+    if (!run.writeTo(path))
+        showCritical(run.errorString());
 }

@@ -6,6 +6,7 @@
 #include "importtab/ImportSettingsPanel.h"
 #include "importtab/SummaryItem.h"
 #include "import/TransferMatcher.h"
+#include "SpreadsheetFiles.h"
 #include "spreadsheet/Spreadsheet.h"
 
 #include <QCoreApplication>
@@ -197,7 +198,10 @@ void TransferImporter::onOpen()
     resetTimings();
 
     spreadsheet = std::make_unique<Spreadsheet>(true);
-    if (!spreadsheet->openWithDialog(settings.stringValue(storage.spreadsheetFolder), 1, true)) {
+    SpreadsheetReadOptions options;
+    options.reservedRows = reservedRows;
+    options.warn = true;
+    if (!SpreadsheetFiles::open(*spreadsheet, settings.stringValue(storage.spreadsheetFolder), options)) {
         onClose();
         return;
     }
@@ -233,18 +237,17 @@ void TransferImporter::onSave()
 {
     if (!spreadsheet)
         return;
-    // saveWithDialog, with the dialog and the write taken apart so that a file that could not
-    // be written is told apart from a cancelled dialog.
-    QString target;
-    if (!spreadsheet->chooseSaveFile(target, QString()))
+    // The dialog starts at the file that was read; a cancelled dialog is not a failed write.
+    const QString target = SpreadsheetFiles::chooseSaveFile(spreadsheet->path);
+    if (target.isEmpty())
         return;
-    if (spreadsheet->writeFile(QString()))
+    if (spreadsheet->writeFile(target))
         return;
     Prompter::Message message;
     message.icon = Prompter::Icon::Critical;
     message.title = QStringLiteral("Error");
     message.text = QStringLiteral("An error was encountered when attempting to save to %1").arg(spreadsheet->path);
-    message.informativeText = spreadsheet->lastError();
+    message.informativeText = spreadsheet->errorString();
     prompter().message(message);
 }
 
@@ -283,5 +286,8 @@ void TransferImporter::onClose()
     settingsWidget->setLocked(false);
 
     matcher.reset();
-    spreadsheet.reset(); // stores its path under "spreadsheet_path"
+    // The last file read or saved is where the next save dialog of the window starts.
+    if (spreadsheet && !spreadsheet->path.isEmpty())
+        SpreadsheetFiles::rememberPath(spreadsheet->path);
+    spreadsheet.reset();
 }

@@ -51,6 +51,8 @@ public:
     SummaryItem *timingBox(int timing) const { return timingBoxes.at(timing); }
     ImportSettingsPanel *settingsPanel() const { return settingsWidget; }
     bool hasSpreadsheet() const { return spreadsheet != nullptr; }
+    // Data rows a read makes room for before it starts (the window's "Row Buffer:" + 5).
+    void setReservedRows(qint32 rows) { reservedRows = rows; }
 
 signals:
     // A matching run starts with these settings' accent choice, which the window's exports
@@ -88,6 +90,7 @@ private:
     TransferImportSlots storage;
     QList<SummaryItem *> timingBoxes;
     std::unique_ptr<Spreadsheet> spreadsheet;
+    qint32 reservedRows = 300005;
     // Kept from the match to the import: it holds the column positions and protected staff.
     std::unique_ptr<TransferMatcher> matcher;
     std::unique_ptr<Observer> observer;

@@ -76,7 +76,9 @@ private slots:
             << QString::fromUtf8("A\u00a0B") << QByteArray::fromHex("41a042") << QString::fromUtf8("AčB");
         QTest::newRow("section sign read back as r caron")
             << QString::fromUtf8("§1") << QByteArray::fromHex("a731") << QString::fromUtf8("ř1");
-        QTest::newRow("outside Latin-1 stored as ?") << QString::fromUtf8("Łukasz ł") << QByteArray("?ukasz ?") << "?ukasz ?";
+        QTest::newRow("outside the set: base letter") << QString::fromUtf8("Łukasz Fabiański") << QByteArray("Lukasz Fabianski") << "Lukasz Fabianski";
+        QTest::newRow("outside the set: c acute, S cedilla") << QString::fromUtf8("Modrić Şükür") << QByteArray("Modric S\xfck\xfcr") << QString::fromUtf8("Modric Şükür").replace(QChar(0x015E), QLatin1Char('S'));
+        QTest::newRow("no base letter stored as ?") << QString::fromUtf8("œ€") << QByteArray("??") << "??";
         QTest::newRow("60 characters keep 50") << QString(60, 'x') << QByteArray(50, 'x') << QString(50, 'x');
         QTest::newRow("51 characters keep 50") << QString(51, 'x') << QByteArray(50, 'x') << QString(50, 'x');
         QTest::newRow("50 characters whole") << QString(50, 'x') << QByteArray(50, 'x') << QString(50, 'x');
@@ -234,7 +236,7 @@ private slots:
         QCOMPARE(decodeRecordText(created.text, 51), QStringLiteral("Novák"));
 
         // A new name keeps the text it was created with until the table is refreshed.
-        const QString longName(60, QChar(0x0142));
+        const QString longName(60, QChar(0x20AC)); // "€": no base letter
         const int longPosition = ::findOrAddName(names, longName, 1);
         QCOMPARE(names.at(longPosition).cachedText, longName);
         QCOMPARE(::findOrAddName(names, longName, 1), longPosition);

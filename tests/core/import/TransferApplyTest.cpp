@@ -157,6 +157,7 @@ private slots:
         row("contract end with slashes unchanged", ContractEnd, "30/06/2003", "contractEnd", day(2001, 6, 30));
         row("contract end year only unchanged", ContractEnd, "2003", "contractEnd", day(2001, 6, 30));
         row("contract end no such day unchanged", ContractEnd, "31.02.2003", "contractEnd", day(2001, 6, 30));
+        row("contract end ISO", ContractEnd, "2003-06-30", "contractEnd", day(2003, 6, 30));
         row("date joined", ContractStart, "01.07.2002", "dateJoined", day(2002, 7, 1));
         row("date joined no such day unchanged", ContractStart, "00.13.2002", "dateJoined", day(1999, 7, 1));
     }
@@ -460,6 +461,31 @@ private slots:
         QCOMPARE(int(a.secondName), secondNames);
         QCOMPARE(int(b.secondName), secondNames);
         QCOMPARE(int(t.secondNames.last().nation), int(Holland));
+    }
+
+    // Letters the game cannot hold are stored as their base letters, so a second import of the
+    // same sheet finds the player; rows naming one new player create it once; a row without
+    // name text creates nobody.
+    void reimportCreatesNothingTwice()
+    {
+        Tables &t = tables();
+        const int staffBefore = t.staff.size();
+        const QStringList lukasz{QString::fromUtf8("\xc5\x81ukasz"), QString::fromUtf8("Fabia\xc5\x84ski")};
+        const QList<QStringList> rows{transferRow(lukasz, {{BirthDate, "15.06.1995"}, {CurrentAbility, "100"}}),
+                                      transferRow(lukasz, {{BirthDate, "1995-06-15"}, {CurrentAbility, "120"}}),
+                                      transferRow({"", " "}, {{BirthDate, "01.01.1990"}})};
+        for (const Accents accents : {Accents::Fold, Accents::Keep}) {
+            ImportSettings settings;
+            settings.accents = accents;
+            const MatchCounts counts = matchAndImport(rows, settings);
+            QCOMPARE(t.staff.size(), staffBefore + 1);
+            if (accents == Accents::Keep)
+                QCOMPARE(counts.matched, 2); // the second run finds the player for both its rows
+        }
+        const StaffRecord &created = t.staff.last();
+        QCOMPARE(t.firstNames[created.firstName].cachedText, QStringLiteral("Lukasz"));
+        QCOMPARE(t.secondNames[created.secondName].cachedText, QStringLiteral("Fabianski"));
+        QCOMPARE(int(t.players[created.playerData].currentAbility), 120); // the later row updated it
     }
 
     void newPlayerWithoutRealBirthDateKeepsTheDefault()

@@ -114,6 +114,13 @@ private slots:
             << NameColumns::FirstSecondCommon << QStringList{"Jan", "de Vries", ""} << "01.03.1984" << 0 << true << int(JanDeVries);
         QTest::newRow("three empty names looked up") << NameColumns::FirstSecondCommon << QStringList{"", "", ""} << "01.03.1984" << 0 << true << int(notFound);
         QTest::newRow("non-player never matched") << NameColumns::FirstAndSecond << QStringList{"Jan", "Smith"} << "01.01.1990" << 0 << true << int(notFound);
+        QTest::newRow("ISO date") << NameColumns::FirstAndSecond << tom << "1985-07-03" << 0 << true << int(TomBaker);
+        QTest::newRow("ISO date, wrong day falls back to the year")
+            << NameColumns::FirstAndSecond << tom << "1985-07-04" << 0 << true << int(TomBaker);
+        QTest::newRow("blanks around and between names")
+            << NameColumns::One << QStringList{" Tom   Baker "} << "03.07.1985" << 0 << true << int(TomBaker);
+        QTest::newRow("letter outside the set matches its base letter")
+            << NameColumns::FirstAndSecond << QStringList{QString::fromUtf8("To\xe1\xb8\xbf"), "Baker"} << "03.07.1985" << 0 << false << int(TomBaker);
         QTest::newRow("accents ignored") << NameColumns::FirstAndSecond << QStringList{"Jorg", "Smith"} << "01.01.1990" << 0 << true << int(JorgSmith);
         QTest::newRow("accents used, unaccented text")
             << NameColumns::FirstAndSecond << QStringList{"Jorg", "Smith"} << "01.01.1990" << 0 << false << int(notFound);
@@ -154,6 +161,7 @@ private slots:
         row("free agent and fa", {"_free_agent", "_fa", "", ""}, true, {-1, -1, -1, -1, 0});
         row("free transfer and none", {"_free_transfer", "_NONE", "", ""}, true, {-1, -1, -1, -1, 0});
         row("short name, any case", {"LAKESIDE UNITED", "", "england", ""}, true, {Lakeside, notGiven, England, -1, 0});
+        row("blanks around and doubled", {" Rovers  FC ", "", " Holland", ""}, true, {Rovers, notGiven, Holland, -1, 0});
         row("long name", {"Lakeside United Football Club", "", "", ""}, true, {Lakeside, notGiven, -1, -1, 0});
         row("long name with Short Only", {"Lakeside United Football Club", "", "", ""}, false, {notFound, notGiven, -1, -1, 1});
         row("affix word added", {"Rovers", "", "", ""}, true, {Rovers, notGiven, -1, -1, 0});
@@ -252,7 +260,7 @@ private slots:
 
         // Rewritten with the staff ID found for every row; the year alone finds nobody.
         Spreadsheet file(false);
-        QVERIFY(file.readFile(QStringLiteral("vlookup_protected_players.csv"), 1, false));
+        QVERIFY(file.readFile(QStringLiteral("vlookup_protected_players.csv")));
         QCOMPARE(file.dataRows.size(), 3);
         QCOMPARE(file.dataRows[0], (QStringList{"tom", "BAKER", "3/7/1985", "3"}));
         QCOMPARE(file.cell(1, 3), QStringLiteral("-127"));

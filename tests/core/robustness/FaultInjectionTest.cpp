@@ -228,7 +228,7 @@ void FaultInjectionTest::spreadsheetWrite_data()
 }
 
 // An export or the import tab's Save File both end in writeFile; the box its callers show
-// is built from the path and lastError().
+// is built from the path and errorString().
 void FaultInjectionTest::spreadsheetWrite()
 {
     QFETCH(QString, fault);
@@ -262,7 +262,7 @@ void FaultInjectionTest::spreadsheetWrite()
     }
     const auto after = folderSnapshot(folder);
     QVERIFY(!written);
-    QVERIFY2(!sheet.lastError().isEmpty(), "a failed write says why");
+    QVERIFY2(!sheet.errorString().isEmpty(), "a failed write says why");
     if (fault == QLatin1String("full disk")) {
         QCOMPARE(after.keys(), QStringList{QStringLiteral("export.csv")});
         QCOMPARE(after.value(QStringLiteral("export.csv")), original);
@@ -358,12 +358,13 @@ void FaultInjectionTest::exportWrite()
     QVERIFY(!catalogue.isEmpty());
     int failures = 0;
     for (const ExportEntry &entry : catalogue) {
-        QString error;
+        ExportRun run(entry);
         bool written = true;
         {
             const FileSizeLimit fullDisk(fault == QLatin1String("full disk") ? 64 : RLIM_INFINITY);
-            written = runExport(entry, target, &error);
+            written = run.writeTo(target);
         }
+        const QString error = run.errorString();
         if (written) {
             // Only an export smaller than the limit can pass, and only on the full disk.
             QCOMPARE(fault, QStringLiteral("full disk"));

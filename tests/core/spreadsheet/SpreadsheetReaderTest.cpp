@@ -42,7 +42,7 @@ class SpreadsheetReaderTest : public QObject
         const QString name = filePath(QStringLiteral("sheet.csv"));
         writeBytes(name, bytes);
         Spreadsheet sheet(repair);
-        if (!sheet.readFile(name, 1, false))
+        if (!sheet.readFile(name))
             qFatal("cannot read back %s", qPrintable(name));
         return allRows(sheet);
     }
@@ -60,7 +60,6 @@ private slots:
     {
         QFile::remove(QStringLiteral("delimiter_repair.txt"));
         localeDelimiter = QLatin1Char(',');
-        readBuffer = 300005;
     }
 
     void delimiterIsChosenFromTheFirstLine_data()
@@ -164,9 +163,11 @@ private slots:
             bytes += QByteArray::number(line) + ",x\n";
         const QString name = filePath(QStringLiteral("eleven.csv"));
         writeBytes(name, bytes);
-        readBuffer = buffer;
         Spreadsheet sheet;
-        QVERIFY(sheet.readFile(name, headerRowCount, false));
+        SpreadsheetReadOptions options;
+        options.headerRows = headerRowCount;
+        options.reservedRows = buffer;
+        QVERIFY(sheet.readFile(name, options));
         QCOMPARE(sheet.headerRows.size(), headerRows);
         QCOMPARE(sheet.dataRows.size(), dataRows);
         QCOMPARE(sheet.dataRows.last(), QStringList({"11", "x"}));
@@ -179,66 +180,51 @@ private slots:
         Spreadsheet sheet;
         sheet.appendHeaderRow(QStringLiteral("old header"));
         sheet.appendDataRow(QStringLiteral("old row"));
-        QVERIFY(sheet.readFile(name, 1, false));
+        QVERIFY(sheet.readFile(name));
         QCOMPARE(allRows(sheet), Rows({{"old header"}, {"H"}, {"old row"}, {"1"}}));
         QCOMPARE(sheet.path, name);
 
         const QString missing = filePath(QStringLiteral("missing.csv"));
         ProgressRecorder progress;
-        QVERIFY(!sheet.readFile(missing, 1, true));
+        QVERIFY(!sheet.readFile(missing));
         QCOMPARE(sheet.path, missing);
+        QVERIFY(!sheet.errorString().isEmpty());
         QCOMPARE(sheet.dataRows.size(), 2);
         QVERIFY(progress.shown.title.isEmpty()); // no window for a file that cannot be opened
     }
 
-    void unexpectedCharactersAreWarnedAbout_data()
+    void unexpectedCharactersAreNoted_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("warn");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("details");
+        QTest::addColumn<QVector<qint32>>("lines");
 
-        QTest::newRow("html in the second line")
-            << QByteArray("a,b\n<b>x</b>,1\n2,3\n") << true << "Unexpected characters found in 1 row(s)." << "2";
-        QTest::newRow("header line counts as line 1")
-            << QByteArray("a>b\n1\n") << true << "Unexpected characters found in 1 row(s)." << "1";
+        QTest::newRow("html in the second line") << QByteArray("a,b\n<b>x</b>,1\n2,3\n") << true << QVector<qint32>{2};
+        QTest::newRow("header line counts as line 1") << QByteArray("a>b\n1\n") << true << QVector<qint32>{1};
         QTest::newRow("lines in the order found, an empty line counted")
-            << QByteArray("a\n<\n\n3\n>\n") << true << "Unexpected characters found in 2 row(s)." << "2\n5";
-        QTest::newRow("inside quotes") << QByteArray("a\n\"<\"") << true
-                                       << "Unexpected characters found in 1 row(s)." << "2";
-        QTest::newRow("not asked to warn") << QByteArray("a\n<b>\n") << false << QString() << QString();
-        QTest::newRow("nothing unexpected") << QByteArray("a\nb\n") << true << QString() << QString();
+            << QByteArray("a\n<\n\n3\n>\n") << true << QVector<qint32>{2, 5};
+        QTest::newRow("inside quotes") << QByteArray("a\n\"<\"") << true << QVector<qint32>{2};
+        QTest::newRow("not asked to warn") << QByteArray("a\n<b>\n") << false << QVector<qint32>{};
+        QTest::newRow("nothing unexpected") << QByteArray("a\nb\n") << true << QVector<qint32>{};
     }
 
-    void unexpectedCharactersAreWarnedAbout()
+    // The reader notes the lines; showing them is the caller's business, so nothing is shown here.
+    void unexpectedCharactersAreNoted()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, warn);
-        QFETCH(QString, text);
-        QFETCH(QString, details);
+        QFETCH(QVector<qint32>, lines);
 
         const QString name = filePath(QStringLiteral("html.csv"));
         writeBytes(name, bytes);
         ScriptedPrompter prompter;
         Spreadsheet sheet;
-        QVERIFY(sheet.readFile(name, 1, warn));
+        SpreadsheetReadOptions options;
+        options.warn = warn;
+        QVERIFY(sheet.readFile(name, options));
         QCOMPARE(allRows(sheet).size(), bytes.count('\n') + (bytes.endsWith('\n') ? 0 : 1));
-
-        if (text.isEmpty()) {
-            QVERIFY(prompter.messages.isEmpty());
-            return;
-        }
-        QCOMPARE(prompter.messages.size(), 1);
-        const Prompter::Message &box = prompter.messages.first();
-        QCOMPARE(box.icon, Prompter::Icon::Warning);
-        QVERIFY(box.title.isEmpty());
-        QCOMPARE(box.text, text);
-        QCOMPARE(box.informativeText,
-                 QStringLiteral("This suggests the presence of html code and/or corrupt rows. Importing the data "
-                                "may cause the application to crash or for unintended data to be inserted into "
-                                "the Championship Manager database.\n\nClick on 'Show Details...' below for a "
-                                "list of affected row(s)."));
-        QCOMPARE(box.detailedText, details);
+        QCOMPARE(sheet.unexpectedLines(), lines);
+        QVERIFY(prompter.messages.isEmpty());
     }
 
     void delimitersAreRepaired_data()
@@ -413,42 +399,12 @@ private slots:
         ProgressRecorder progress;
         Spreadsheet sheet;
         sheet.setQuiet(quiet);
-        QVERIFY(sheet.readFile(name, 1, false));
+        QVERIFY(sheet.readFile(name));
         QCOMPARE(progress.shown.title, QStringLiteral("Loading spreadsheet"));
         QCOMPARE(progress.shown.visible, !quiet);
         QCOMPARE(progress.shown.maximum, quint32(bytes.size() + 4));
         QCOMPARE(progress.shown.lastValue, progress.shown.maximum);
         QVERIFY(progress.shown.closed);
-        QVERIFY(!hideNextProgressWindow);
-    }
-
-    void openDialogStartsTheTimerAndReads()
-    {
-        const QString name = filePath(QStringLiteral("chosen.csv"));
-        writeBytes(name, "a,b\n1,2\n");
-        ScriptedPrompter prompter;
-
-        Spreadsheet cancelled;
-        const QString before = cancelled.path;
-        QVERIFY(!cancelled.openWithDialog(QStringLiteral("D:/data/"), 1, true));
-        QVERIFY(!cancelled.loadTimer().isValid());
-        QCOMPARE(cancelled.path, before);
-        QVERIFY(cancelled.headerRows.isEmpty());
-
-        prompter.answers << name;
-        Spreadsheet chosen;
-        QVERIFY(chosen.openWithDialog(QStringLiteral("D:/data/"), 1, true));
-        QVERIFY(chosen.loadTimer().isValid());
-        QCOMPARE(chosen.path, name);
-        QCOMPARE(allRows(chosen), Rows({{"a", "b"}, {"1", "2"}}));
-
-        QCOMPARE(prompter.dialogs.size(), 2);
-        for (const auto &dialog : prompter.dialogs) {
-            QVERIFY(!dialog.save);
-            QCOMPARE(dialog.caption, QStringLiteral("Open Comma/Tab Separated File"));
-            QCOMPARE(dialog.startPath, QStringLiteral("D:/data/"));
-            QCOMPARE(dialog.filter, QStringLiteral("Spreadsheet (*.csv *.txt)"));
-        }
     }
 };
 

@@ -3,7 +3,6 @@
 
 #include "database/Text.h"
 
-#include <QSettings>
 #include <QtTest>
 
 class SpreadsheetTableTest : public QObject
@@ -20,8 +19,6 @@ class SpreadsheetTableTest : public QObject
     }
 
 private slots:
-    void initTestCase() { useTestSettings(); }
-    void init() { QSettings().remove(QStringLiteral("spreadsheet_path")); }
 
     void missingCellsReadAsEmpty_data()
     {
@@ -138,25 +135,27 @@ private slots:
     {
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("column");
-        QTest::newRow("date") << 0 << 0;
-        QTest::newRow("name") << 0 << 1;
-        QTest::newRow("column beyond the row") << 0 << 2;
-        QTest::newRow("row beyond the table") << 1 << 0;
-        QTest::newRow("negative") << -1 << -1;
+        QTest::addColumn<QString>("dateKey");
+        QTest::addColumn<QString>("matchKey");
+        QTest::newRow("date") << 0 << 0 << "03.07.1985" << "3/7/1985";
+        QTest::newRow("name") << 0 << 1 << QString::fromUtf8("jos\xC3\xA9 m\xC3\xBCller, jr")
+                              << "jose muller_ jr";
+        QTest::newRow("column beyond the row") << 0 << 2 << QString() << QString();
+        QTest::newRow("row beyond the table") << 1 << 0 << QString() << QString();
+        QTest::newRow("negative") << -1 << -1 << QString() << QString();
     }
 
     void keyCells()
     {
         QFETCH(int, row);
         QFETCH(int, column);
+        QFETCH(QString, dateKey);
+        QFETCH(QString, matchKey);
         initTextTables();
         Spreadsheet sheet;
         sheet.appendDataRow(QStringLiteral("3/7/1985"), QString::fromUtf8("Jos\xC3\xA9 M\xC3\xBCller, Jr"));
-        const QString text = sheet.cell(row, column);
-        QCOMPARE(sheet.cellDateKey(row, column), text.isEmpty() ? QString() : dateKey(text));
-        QCOMPARE(sheet.cellMatchKey(row, column, Accents::Fold), text.isEmpty() ? QString() : matchKey(text, Accents::Fold));
-        if (row == 0 && column == 0)
-            QCOMPARE(sheet.cellDateKey(row, column), QStringLiteral("03.07.1985"));
+        QCOMPARE(sheet.cellDateKey(row, column), dateKey);
+        QCOMPARE(sheet.cellMatchKey(row, column, Accents::Fold), matchKey);
     }
 
     void folderOfPath_data()
@@ -178,21 +177,12 @@ private slots:
         QCOMPARE(sheet.folderOfPath(), folder);
     }
 
-    void pathIsRememberedAcrossSpreadsheets()
+    void newSpreadsheetHasNoPathAndNoTimer()
     {
-        {
-            Spreadsheet first;
-            QCOMPARE(first.path, QStringLiteral("C:\\"));
-            QVERIFY(!first.isQuiet());
-            QVERIFY(!first.loadTimer().isValid());
-        }
-        QCOMPARE(QSettings().value(QStringLiteral("spreadsheet_path")).toString(), QStringLiteral("C:\\"));
-        {
-            Spreadsheet second;
-            second.path = QStringLiteral("D:/data/transfers.csv");
-        }
-        Spreadsheet third;
-        QCOMPARE(third.path, QStringLiteral("D:/data/transfers.csv"));
+        Spreadsheet sheet;
+        QVERIFY(sheet.path.isEmpty());
+        QVERIFY(!sheet.isQuiet());
+        QVERIFY(!sheet.loadTimer().isValid());
     }
 
     void localeDelimiterFollowsTheDecimalPoint()

@@ -1,7 +1,6 @@
 #include "spreadsheet/Spreadsheet.h"
 #include "support/SpreadsheetTestFiles.h"
 #include "support/FaultInjection.h"
-#include "support/ScriptedPrompter.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -83,7 +82,7 @@ private slots:
         fill(sheet, headers, data);
         QVERIFY(sheet.writeFile(name));
         QCOMPARE(sheet.path, name);
-        QVERIFY(sheet.lastError().isEmpty());
+        QVERIFY(sheet.errorString().isEmpty());
         QCOMPARE(fileBytes(name), bytes);
     }
 
@@ -102,7 +101,7 @@ private slots:
         QVERIFY(progress.shown.closed);
 
         Spreadsheet back;
-        QVERIFY(back.readFile(name, 1, false));
+        QVERIFY(back.readFile(name));
         QCOMPARE(back.headerRows, sheet.headerRows);
         QCOMPARE(back.dataRows, sheet.dataRows);
     }
@@ -115,116 +114,53 @@ private slots:
         ProgressRecorder progress;
         QVERIFY(sheet.writeFile(filePath(QStringLiteral("quiet.csv"))));
         QVERIFY(!progress.shown.visible);
-        QVERIFY(!hideNextProgressWindow);
     }
 
-    void saveDialogStartsAtTheRememberedPath_data()
+    // Every way a write can fail: it reports failure with the system's reason, keeps the path it
+    // was given, leaves the folder exactly as it was (a file already there whole, no temporary
+    // file beside it), and the same write succeeds once the fault is gone.
+    void failedWriteLeavesTheFolderAsItWas_data()
     {
-        QTest::addColumn<QString>("sheetPath");
-        QTest::addColumn<QString>("givenPath");
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("startPath");
-
-        QTest::newRow("default path and a name") << "C:\\" << QString() << "Clubs" << "C:\\\\Clubs";
-        QTest::newRow("file path and a name") << "D:/data/cities.csv" << QString() << "Clubs" << "D:/data/cities.csv\\Clubs";
-        QTest::newRow("no name") << "D:/data/cities.csv" << QString() << QString() << "D:/data/cities.csv";
-        QTest::newRow("given path wins") << "D:/data/cities.csv" << "E:/out" << "Staff" << "E:/out\\Staff";
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("folder missing") << "folder missing";
+        QTest::newRow("a folder in the way") << "a folder in the way";
+        QTest::newRow("disk full midway") << "disk full midway";
     }
 
-    void saveDialogStartsAtTheRememberedPath()
+    void failedWriteLeavesTheFolderAsItWas()
     {
-        QFETCH(QString, sheetPath);
-        QFETCH(QString, givenPath);
-        QFETCH(QString, name);
-        QFETCH(QString, startPath);
-
-        ScriptedPrompter prompter;
-        Spreadsheet sheet;
-        sheet.path = sheetPath;
-
-        QString path = givenPath;
-        QVERIFY(!sheet.chooseSaveFile(path, name));
-        QVERIFY(path.isEmpty());
-        QCOMPARE(sheet.path, sheetPath); // cancelled: unchanged
-
-        prompter.answers << QStringLiteral("F:/chosen.csv");
-        path = givenPath;
-        QVERIFY(sheet.chooseSaveFile(path, name));
-        QCOMPARE(path, QStringLiteral("F:/chosen.csv"));
-        QCOMPARE(sheet.path, QStringLiteral("F:/chosen.csv"));
-
-        QCOMPARE(prompter.dialogs.size(), 2);
-        for (const auto &dialog : prompter.dialogs) {
-            QVERIFY(dialog.save);
-            QCOMPARE(dialog.caption, QStringLiteral("Save Comma/Tab Separated File"));
-            QCOMPARE(dialog.startPath, startPath);
-            QCOMPARE(dialog.filter, QStringLiteral("Spreadsheet (*.csv *.txt)"));
-        }
-    }
-
-    void saveWithDialogWritesTheChosenFile()
-    {
-        ScriptedPrompter prompter;
-        Spreadsheet sheet;
-        sheet.path = filePath(QStringLiteral("read.csv"));
-        sheet.appendDataRow(QStringLiteral("a"), QStringLiteral("b"));
-
-        QVERIFY(!sheet.saveWithDialog(QString()));
-        QVERIFY(!QFile::exists(sheet.path));
-
-        const QString chosen = filePath(QStringLiteral("saved.csv"));
-        prompter.answers << chosen;
-        QVERIFY(sheet.saveWithDialog(QString()));
-        QCOMPARE(prompter.dialogs.last().startPath, filePath(QStringLiteral("read.csv")));
-        QCOMPARE(sheet.path, chosen);
-        QCOMPARE(fileBytes(chosen), QByteArray("a,b\r\n"));
-    }
-
-    void unopenableTargetFailsAndKeepsThePath_data()
-    {
-        QTest::addColumn<QString>("target");
-        QTest::newRow("folder missing") << "missing/out.csv";
-        QTest::newRow("a folder in the way") << "folder";
-    }
-
-    void unopenableTargetFailsAndKeepsThePath()
-    {
-        QFETCH(QString, target);
-        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("folder")));
-        const QString name = filePath(target);
-        Spreadsheet sheet;
-        sheet.appendDataRow(QStringLiteral("x"));
-        ProgressRecorder progress;
-        QVERIFY(!sheet.writeFile(name));
-        QCOMPARE(sheet.path, name);
-        QVERIFY(!sheet.lastError().isEmpty());
-        QVERIFY(progress.shown.title.isEmpty()); // no window for a file that cannot be opened
-    }
-
-    // A disk that fills up midway: the write reports failure, the file that was there is kept
-    // whole, and no temporary file is left beside it.
-    void failedWriteKeepsTheExistingFile()
-    {
+        QFETCH(QString, fault);
         QTemporaryDir target;
         QVERIFY(target.isValid());
-        const QString name = target.filePath(QStringLiteral("clubs.csv"));
-        const QByteArray good("Name,Club\r\nkept,intact\r\n");
-        writeBytes(name, good);
+        QString name = target.filePath(QStringLiteral("clubs.csv"));
+        if (fault == QLatin1String("folder missing"))
+            name = target.filePath(QStringLiteral("missing/clubs.csv"));
+        else if (fault == QLatin1String("a folder in the way"))
+            QVERIFY(QDir(target.path()).mkdir(QStringLiteral("clubs.csv")));
+        else
+            writeBytes(name, "Name,Club\r\nkept,intact\r\n");
+        const QMap<QString, QByteArray> before = folderSnapshot(target.path());
 
         Spreadsheet sheet;
         for (int i = 0; i < 2000; ++i)
             sheet.appendDataRow(QStringLiteral("a row of some length %1").arg(i), QStringLiteral("x"));
+        ProgressRecorder progress;
         {
-            FileSizeLimit limit(4096);
+            FileSizeLimit limit(fault == QLatin1String("disk full midway") ? 4096 : RLIM_INFINITY);
             QVERIFY(!sheet.writeFile(name));
         }
-        QVERIFY(!sheet.lastError().isEmpty());
-        QCOMPARE(fileBytes(name), good);
-        QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"clubs.csv"});
+        QCOMPARE(sheet.path, name);
+        QVERIFY(!sheet.errorString().isEmpty());
+        QCOMPARE(folderSnapshot(target.path()), before);
+        if (fault != QLatin1String("disk full midway"))
+            QVERIFY(progress.shown.title.isEmpty()); // no window for a file that cannot be opened
 
-        // The same write succeeds once there is room again, and replaces the file.
+        if (fault == QLatin1String("folder missing"))
+            QVERIFY(QDir(target.path()).mkdir(QStringLiteral("missing")));
+        else if (fault == QLatin1String("a folder in the way"))
+            QVERIFY(QDir(target.path()).rmdir(QStringLiteral("clubs.csv")));
         QVERIFY(sheet.writeFile(name));
-        QVERIFY(sheet.lastError().isEmpty());
+        QVERIFY(sheet.errorString().isEmpty());
         QVERIFY(fileBytes(name).startsWith("a row of some length 0,x\r\n"));
     }
 };

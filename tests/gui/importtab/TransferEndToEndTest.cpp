@@ -102,7 +102,7 @@ private slots:
 
         // The saved database holds what the matched file says.
         Spreadsheet matched(false);
-        QVERIFY(matched.readFile(dir.filePath(QStringLiteral("window-matched.csv")), 1, false));
+        QVERIFY(matched.readFile(dir.filePath(QStringLiteral("window-matched.csv"))));
         QVERIFY(database.load(dir.filePath(QStringLiteral("window-db/index.dat"))));
         const Tables &t = tables();
         QCOMPARE(t.staff.size(), staffBefore + counters[1].toInt());

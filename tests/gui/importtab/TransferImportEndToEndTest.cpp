@@ -104,7 +104,7 @@ void TransferImportEndToEndTest::tabImportReachesTheSavedDatabase()
     // The same file through the core matcher, on a fresh load of the same database.
     QVERIFY(database.load(path("original/index.dat")));
     Spreadsheet sheet;
-    QVERIFY(sheet.readFile(path("transfers.csv"), 1, false));
+    QVERIFY(sheet.readFile(path("transfers.csv")));
     TransferMatcher matcher(sheet, ImportSettings());
     matcher.detectNameColumns();
     const MatchCounts counts = matcher.matchRows();
@@ -121,7 +121,7 @@ void TransferImportEndToEndTest::tabImportReachesTheSavedDatabase()
 
     // The saved matched spreadsheet carries the same result columns the core computed.
     Spreadsheet matched;
-    QVERIFY(matched.readFile(path("matched.csv"), 1, false));
+    QVERIFY(matched.readFile(path("matched.csv")));
     QCOMPARE(matched.dataRows.size(), sheet.dataRows.size());
     for (int row = 0; row < sheet.dataRows.size(); ++row)
         QCOMPARE(matched.dataRows.at(row).mid(matched.dataRows.at(row).size() - 8),
@@ -222,11 +222,8 @@ void TransferImportEndToEndTest::secondOpenReplacesTheTabs()
     prompter.answers << path("window-export.csv");
     exporter->exportSelected();
     const ExportEntry entry = exportCatalogue()[noAccents];
-    QString error;
-    Spreadsheet kept(false);
-    QCOMPARE(runExport(entry, kept, path("kept.csv"), &error, Accents::Keep), ExportOutcome::Written);
-    Spreadsheet folded(false);
-    QCOMPARE(runExport(entry, folded, path("folded.csv"), &error, Accents::Fold), ExportOutcome::Written);
+    QVERIFY(ExportRun(entry, Accents::Keep).writeTo(path("kept.csv")));
+    QVERIFY(ExportRun(entry, Accents::Fold).writeTo(path("folded.csv")));
     QVERIFY(fileBytes(path("kept.csv")) != fileBytes(path("folded.csv"))); // the sample has accented names
     QCOMPARE(fileBytes(path("window-export.csv")), fileBytes(path("kept.csv")));
 }

@@ -458,7 +458,7 @@ void TransferImporterTest::tabSettingsReachTheMatchAndTheImport()
     prompter->answers << output;
     click(QStringLiteral("Save File"));
     Spreadsheet result(false);
-    QVERIFY(result.readFile(output, 1, false));
+    QVERIFY(result.readFile(output));
     QCOMPARE(resultCells(result, 0), (QList<qint32>{TomBaker, -1, -1, notFound, notGiven, 0, 1, 0}));
     QCOMPARE(resultCells(result, 1)[StaffId], notFound);
     QCOMPARE(resultCells(result, 2), (QList<qint32>{JanDeVries, -1, -1, notFound, notGiven, 0, 1, 0}));

@@ -45,7 +45,6 @@ private slots:
         dir.reset(new QTemporaryDir);
         QVERIFY(dir->isValid());
         QVERIFY(QDir::setCurrent(dir->path()));
-        readBuffer = 300005;
     }
 
     void titleAndUserGuideTab()
@@ -117,11 +116,10 @@ private slots:
         QCOMPARE(spin->minimum(), 100);
         QCOMPARE(spin->maximum(), 1000000);
         QCOMPARE(spin->value(), 300000);
-        QCOMPARE(readBuffer, 300005);
+        QCOMPARE(w.reservedRows(), 300005);
         spin->setValue(entered);
         QCOMPARE(spin->value(), shown);
-        QCOMPARE(readBuffer, buffer);
-        readBuffer = 300005;
+        QCOMPARE(w.reservedRows(), buffer);
     }
 
     void cancelledOpenChangesNothing()

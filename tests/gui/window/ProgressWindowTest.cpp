@@ -62,31 +62,26 @@ private slots:
     void cleanup()
     {
         ProgressWindow::setDisplayFactory({});
-        hideNextProgressWindow = false;
     }
 
-    void maximumAndInterval_data()
+    void maximum_data()
     {
         QTest::addColumn<quint32>("beginSteps");
         QTest::addColumn<int>("setSteps"); // -1: not called
         QTest::addColumn<quint32>("maximum");
-        QTest::addColumn<quint32>("interval");
-        QTest::newRow("load: begin 23") << 23u << -1 << 27u << 0u;
-        QTest::newRow("begin 996") << 996u << -1 << 1000u << 20u;
-        QTest::newRow("begin 0") << 0u << -1 << 4u << 0u;
-        QTest::newRow("begin 45 (maximum 49)") << 45u << -1 << 49u << 0u;
-        QTest::newRow("begin 46 (maximum 50)") << 46u << -1 << 50u << 1u;
-        QTest::newRow("setSteps 0") << 23u << 0 << 2u << 1u;
-        QTest::newRow("setSteps 1 (maximum 3)") << 23u << 1 << 3u << 0u;
-        QTest::newRow("validation: setSteps 27 + 8") << 23u << 35 << 37u << 0u;
+        QTest::newRow("load: begin 23") << 23u << -1 << 27u;
+        QTest::newRow("begin 996") << 996u << -1 << 1000u;
+        QTest::newRow("begin 0") << 0u << -1 << 4u;
+        QTest::newRow("setSteps 0") << 23u << 0 << 2u;
+        QTest::newRow("setSteps 1 (maximum 3)") << 23u << 1 << 3u;
+        QTest::newRow("validation: setSteps 27 + 8") << 23u << 35 << 37u;
     }
 
-    void maximumAndInterval()
+    void maximum()
     {
         QFETCH(quint32, beginSteps);
         QFETCH(int, setSteps);
         QFETCH(quint32, maximum);
-        QFETCH(quint32, interval);
         ProgressWindow w(QStringLiteral("Progress Dialog Window"), 100);
         QCOMPARE(w.maximum(), 104u);
         w.begin(QStringLiteral("Loading Database"), beginSteps);
@@ -94,7 +89,6 @@ private slots:
             w.setSteps(quint32(setSteps));
         QCOMPARE(w.maximum(), maximum);
         QCOMPARE(rec.maximum, maximum);
-        QCOMPARE(w.eventInterval(), interval);
         QCOMPARE(w.title(), QStringLiteral("Loading Database"));
     }
 
@@ -132,11 +126,9 @@ private slots:
         QVERIFY2(rec.events - before < 200, qPrintable(QString::number(rec.events - before)));
     }
 
-    void hiddenFlagIsConsumedByOneWindow()
+    void hiddenWindowStillCounts()
     {
-        hideNextProgressWindow = true;
-        ProgressWindow quiet(QStringLiteral("t"), 1);
-        QVERIFY(!hideNextProgressWindow);
+        ProgressWindow quiet(QStringLiteral("t"), 1, false);
         QVERIFY(!quiet.isShown());
         quiet.step(QStringLiteral("a"));
         QCOMPARE(rec.events, 1); // a hidden window still processes events
@@ -200,8 +192,7 @@ private slots:
         }
         QVERIFY(progressDialogs().isEmpty());
 
-        hideNextProgressWindow = true;
-        ProgressWindow quiet(QStringLiteral("t"), 1);
+        ProgressWindow quiet(QStringLiteral("t"), 1, false);
         quiet.step(QStringLiteral("a"));
         QVERIFY(progressDialogs().isEmpty());
     }

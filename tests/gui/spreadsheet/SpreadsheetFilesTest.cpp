@@ -1,0 +1,124 @@
+// The window's side of spreadsheet files: the dialogs, the warning about unexpected characters
+// and the path remembered in the per-user store.
+
+#include "SpreadsheetFiles.h"
+#include "support/ScriptedPrompter.h"
+#include "support/SpreadsheetTestFiles.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+class SpreadsheetFilesTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+private slots:
+    void initTestCase()
+    {
+        useTestSettings();
+        // A store of its own: other tests running at the same time use the program's.
+        QCoreApplication::setApplicationName(QStringLiteral("CorvaneSpreadsheetFilesTest"));
+        QVERIFY(dir.isValid());
+    }
+
+    void init() { QSettings().remove(QStringLiteral("spreadsheet_path")); }
+
+    void rememberedPath()
+    {
+        QCOMPARE(SpreadsheetFiles::rememberedPath(), QStringLiteral("C:\\"));
+        SpreadsheetFiles::rememberPath(QStringLiteral("D:/data/transfers.csv"));
+        QCOMPARE(QSettings().value(QStringLiteral("spreadsheet_path")).toString(), QStringLiteral("D:/data/transfers.csv"));
+        QCOMPARE(SpreadsheetFiles::rememberedPath(), QStringLiteral("D:/data/transfers.csv"));
+    }
+
+    void openDialogStartsTheTimerAndReads()
+    {
+        const QString name = dir.filePath(QStringLiteral("chosen.csv"));
+        writeBytes(name, "a,b\n1,2\n");
+        ScriptedPrompter prompter;
+        SpreadsheetReadOptions options;
+        options.warn = true;
+
+        Spreadsheet cancelled;
+        QVERIFY(!SpreadsheetFiles::open(cancelled, QStringLiteral("D:/data/"), options));
+        QVERIFY(!cancelled.loadTimer().isValid());
+        QVERIFY(cancelled.path.isEmpty());
+        QVERIFY(cancelled.headerRows.isEmpty());
+
+        prompter.answers << name;
+        Spreadsheet chosen;
+        QVERIFY(SpreadsheetFiles::open(chosen, QStringLiteral("D:/data/"), options));
+        QVERIFY(chosen.loadTimer().isValid());
+        QCOMPARE(chosen.path, name);
+        QCOMPARE(chosen.headerRows.value(0), QStringList({"a", "b"}));
+        QCOMPARE(chosen.dataRows.value(0), QStringList({"1", "2"}));
+
+        prompter.answers << dir.filePath(QStringLiteral("missing.csv"));
+        Spreadsheet missing;
+        QVERIFY(!SpreadsheetFiles::open(missing, QStringLiteral("D:/data/"), options));
+
+        QCOMPARE(prompter.dialogs.size(), 3);
+        for (const auto &dialog : prompter.dialogs) {
+            QVERIFY(!dialog.save);
+            QCOMPARE(dialog.caption, QStringLiteral("Open Comma/Tab Separated File"));
+            QCOMPARE(dialog.startPath, QStringLiteral("D:/data/"));
+            QCOMPARE(dialog.filter, QStringLiteral("Spreadsheet (*.csv *.txt)"));
+        }
+        QVERIFY(prompter.messages.isEmpty());
+    }
+
+    void unexpectedCharactersAreWarnedAbout_data()
+    {
+        QTest::addColumn<bool>("warn");
+        QTest::newRow("asked to warn") << true;
+        QTest::newRow("not asked") << false;
+    }
+
+    void unexpectedCharactersAreWarnedAbout()
+    {
+        QFETCH(bool, warn);
+        const QString name = dir.filePath(QStringLiteral("html.csv"));
+        writeBytes(name, "a\n<\n\n3\n>\n");
+        ScriptedPrompter prompter;
+        prompter.answers << name;
+        Spreadsheet sheet;
+        SpreadsheetReadOptions options;
+        options.warn = warn;
+        QVERIFY(SpreadsheetFiles::open(sheet, QString(), options));
+        if (!warn) {
+            QVERIFY(prompter.messages.isEmpty());
+            return;
+        }
+        QCOMPARE(prompter.messages.size(), 1);
+        const Prompter::Message &box = prompter.messages.first();
+        QCOMPARE(box.icon, Prompter::Icon::Warning);
+        QVERIFY(box.title.isEmpty());
+        QCOMPARE(box.text, QStringLiteral("Unexpected characters found in 2 row(s)."));
+        QCOMPARE(box.informativeText,
+                 QStringLiteral("This suggests the presence of html code and/or corrupt rows. Importing the data "
+                                "may cause the application to crash or for unintended data to be inserted into "
+                                "the Championship Manager database.\n\nClick on 'Show Details...' below for a "
+                                "list of affected row(s)."));
+        QCOMPARE(box.detailedText, QStringLiteral("2\n5"));
+    }
+
+    void saveDialog()
+    {
+        ScriptedPrompter prompter;
+        QVERIFY(SpreadsheetFiles::chooseSaveFile(QStringLiteral("D:/data/cities.csv")).isEmpty());
+        prompter.answers << QStringLiteral("F:/chosen.csv");
+        QCOMPARE(SpreadsheetFiles::chooseSaveFile(QStringLiteral("D:/data/cities.csv")), QStringLiteral("F:/chosen.csv"));
+        QCOMPARE(prompter.dialogs.size(), 2);
+        for (const auto &dialog : prompter.dialogs) {
+            QVERIFY(dialog.save);
+            QCOMPARE(dialog.caption, QStringLiteral("Save Comma/Tab Separated File"));
+            QCOMPARE(dialog.startPath, QStringLiteral("D:/data/cities.csv"));
+            QCOMPARE(dialog.filter, QStringLiteral("Spreadsheet (*.csv *.txt)"));
+        }
+    }
+};
+
+QTEST_MAIN(SpreadsheetFilesTest)
+#include "SpreadsheetFilesTest.moc"
