@@ -1,7 +1,6 @@
 #include "CliCommand.h"
 
 #include "database/Database.h"
-#include "database/SafeSave.h"
 #include "sample/SampleDatabase.h"
 #include "sample/SampleTransfers.h"
 
@@ -35,19 +34,10 @@ int runSample(const CliContext &context)
                             << " already holds a database (index.dat); give --force to replace it\n";
         return 1;
     }
-    QStringList created;
-    QString reason;
-    if (!safesave::makeFolders(folder, &created, &reason)) {
-        safesave::removeFolders(created);
-        QTextStream(stderr) << "corvane-cli: " << folder << ": the folder could not be created: " << reason << '\n';
-        return 1;
-    }
     buildSampleTables(small);
     Database database;
-    if (!saveDatabase(database, index)) {
-        safesave::removeFolders(created);
+    if (saveDatabaseTo(database, folder) != 0)
         return 1;
-    }
     // The transfer spreadsheet is made from the tables the sample has just filled.
     if (!SampleTransfers::write(args.first(), SampleTransfers::samplePlan(small))) {
         QTextStream(stderr) << "corvane-cli: " << args.first() << ": transfers.csv could not be written\n";
