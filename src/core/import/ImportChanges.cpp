@@ -51,12 +51,13 @@ QString ImportChanges::fieldName(ImportChange::Field field)
     return QString();
 }
 
-qint64 ImportChanges::dateValue(qint16 dayOfYear, qint16 year, qint32 isLeapYear)
+qint32 ImportChanges::dateValue(qint16 dayOfYear, qint16 year, qint32 isLeapYear)
 {
-    return (qint64(quint16(year)) << 32) | (qint64(quint16(dayOfYear)) << 16) | (isLeapYear ? 1 : 0);
+    // The year in the high half, the day of the year (15 bits) and the leap-year flag below.
+    return qint32((quint32(quint16(year)) << 16) | ((quint32(quint16(dayOfYear)) & 0x7fff) << 1) | (isLeapYear ? 1u : 0u));
 }
 
-QString ImportChanges::valueText(ImportChange::Field field, qint64 value)
+QString ImportChanges::valueText(ImportChange::Field field, qint32 value)
 {
     switch (field) {
     case ImportChange::Nation:
@@ -75,8 +76,8 @@ QString ImportChanges::valueText(ImportChange::Field field, qint64 value)
     case ImportChange::ContractStart:
     case ImportChange::ContractEnd: {
         GameDate date;
-        date.year = qint16(quint16(value >> 32));
-        date.dayOfYear = qint16(quint16(value >> 16));
+        date.year = qint16(quint16(quint32(value) >> 16));
+        date.dayOfYear = qint16((quint32(value) >> 1) & 0x7fff);
         date.isLeapYear = qint32(value & 1);
         if (!toCalendarDate(date).isValid())
             return QStringLiteral("none");

@@ -44,11 +44,12 @@ struct ImportChange
         SquadNumber,
     };
 
+    // Kept small: a long sheet's import changes some twenty fields on each of its rows.
     int row = 0;          // the data row
     qint32 staffId = 0;   // the staff record changed or created
+    qint32 before = 0;    // dates as ImportChanges::dateValue
+    qint32 after = 0;
     Field field = Created;
-    qint64 before = 0;    // dates as ImportChanges::dateValue
-    qint64 after = 0;
 };
 
 class ImportChanges
@@ -61,12 +62,12 @@ public:
 
     static QString fieldName(ImportChange::Field field); // "Club", "Value", "GK", ...
     // A value as the user reads it: nations and clubs by name, dates as dd.mm.yyyy, numbers.
-    static QString valueText(ImportChange::Field field, qint64 value);
+    static QString valueText(ImportChange::Field field, qint32 value);
     // "Club: Lakeside United → Rovers FC", or "Created: Tom Baker (staff ID 7)".
     static QString describe(const ImportChange &change);
     // The name of a staff member as the tables now hold it.
     static QString playerName(qint32 staffId);
 
     // A game date packed into one number and back, for before and after.
-    static qint64 dateValue(qint16 dayOfYear, qint16 year, qint32 isLeapYear);
+    static qint32 dateValue(qint16 dayOfYear, qint16 year, qint32 isLeapYear);
 };

@@ -197,9 +197,9 @@ void recordChanges(ImportChanges &changes, int row, const StaffRecord &before, c
                    const PlayerRecord *playerBefore, const PlayerRecord *playerAfter)
 {
     const qint32 staffId = after.id;
-    const auto add = [&](ImportChange::Field field, qint64 old, qint64 now) {
+    const auto add = [&](ImportChange::Field field, qint32 old, qint32 now) {
         if (old != now)
-            changes.items.append({row, staffId, field, old, now});
+            changes.items.append({row, staffId, old, now, field});
     };
     const auto date = [](const GameDate &d) { return ImportChanges::dateValue(d.dayOfYear, d.year, d.isLeapYear); };
     add(ImportChange::Nation, qint32(before.nation), qint32(after.nation));
@@ -745,7 +745,7 @@ void TransferMatcher::importRows(TransferObserver *observerPointer, ImportChange
         std::unique_ptr<PlayerRecord> playerBefore;
         if (changes) {
             if (isNew)
-                changes->items.append({row, staffId, ImportChange::Created, 0, 0});
+                changes->items.append({row, staffId, 0, 0, ImportChange::Created});
             staffBefore = std::make_unique<StaffRecord>(staff);
             if (isValidReference(t.players, staff.playerData))
                 playerBefore = std::make_unique<PlayerRecord>(t.players.at(staff.playerData));
