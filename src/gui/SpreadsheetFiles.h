@@ -16,8 +16,9 @@ QString rememberedPath();
 void rememberPath(const QString &path);
 
 // The open dialog, starting in folder; once a file is chosen, the sheet's load timer starts and
-// the file is read. With options.warn, lines holding "<" or ">" are listed in a warning box.
-// False when the dialog was cancelled or the file could not be read.
+// the file is read. With options.warn, lines holding "<" or ">" are listed in a warning box; so
+// are the lines of a UTF-8 file that had to be read as Windows-1252. False when the dialog was
+// cancelled or the file could not be read (a box says why when the file is there).
 bool open(Spreadsheet &sheet, const QString &folder, const SpreadsheetReadOptions &options);
 
 // The save dialog, starting at startPath; the chosen file, empty when cancelled.

@@ -104,6 +104,54 @@ private slots:
         QCOMPARE(box.detailedText, QStringLiteral("2\n5"));
     }
 
+    // A chosen file that is no spreadsheet is named in a box with the reason; nothing is read.
+    void refusedFilesAreNamedInABox_data()
+    {
+        QTest::addColumn<QByteArray>("bytes"); // empty: the folder itself is chosen
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("workbook") << QByteArray("PK\x03\x04\x14\0\x06\0", 8)
+                                  << "It is an Excel or LibreOffice workbook: save it as CSV first";
+        QTest::newRow("binary") << QByteArray("\x01\x02\0\0\x7F\0\x01", 7)
+                                << "It is not a text file (it holds NUL bytes): save it as CSV first";
+        QTest::newRow("folder") << QByteArray() << "It is a folder, not a file";
+    }
+
+    void refusedFilesAreNamedInABox()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QString name = dir.path();
+        if (!bytes.isEmpty()) {
+            name = dir.filePath(QStringLiteral("transfers.xlsx"));
+            writeBytes(name, bytes);
+        }
+        ScriptedPrompter prompter;
+        prompter.answers << name;
+        Spreadsheet sheet;
+        QVERIFY(!SpreadsheetFiles::open(sheet, QString(), SpreadsheetReadOptions()));
+        QVERIFY(sheet.headerRows.isEmpty() && sheet.dataRows.isEmpty());
+        QCOMPARE(prompter.messages.size(), 1);
+        QCOMPARE(prompter.messages.first().icon, Prompter::Icon::Critical);
+        QCOMPARE(prompter.messages.first().text, QStringLiteral("%1 could not be read.").arg(name));
+        QCOMPARE(prompter.messages.first().informativeText, reason);
+    }
+
+    // Lines of a UTF-8 file that had to be read as Windows-1252 are listed for the user to check.
+    void windowsLinesAreWarnedAbout()
+    {
+        const QString name = dir.filePath(QStringLiteral("mixed.csv"));
+        writeBytes(name, "Name\nHerv\xC3\xA9\n\x8Amicer\nM\xC3\xBCller\n");
+        ScriptedPrompter prompter;
+        prompter.answers << name;
+        Spreadsheet sheet;
+        QVERIFY(SpreadsheetFiles::open(sheet, QString(), SpreadsheetReadOptions()));
+        QCOMPARE(sheet.cell(1, 0), QString::fromUtf8("\xC5\xA0micer"));
+        QCOMPARE(prompter.messages.size(), 1);
+        QCOMPARE(prompter.messages.first().icon, Prompter::Icon::Warning);
+        QCOMPARE(prompter.messages.first().text, QStringLiteral("1 row(s) are not UTF-8 like the rest of the file."));
+        QCOMPARE(prompter.messages.first().detailedText, QStringLiteral("3"));
+    }
+
     void saveDialog()
     {
         ScriptedPrompter prompter;
