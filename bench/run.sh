@@ -4,20 +4,24 @@
 # beside its baseline from the same run, the pandas peer, the peak memory of corvane-cli import
 # and the longest event-processing gap of the window during a full-scale open and import.
 #
-# usage: bash bench/run.sh [REPETITIONS]   (default 5; environment: BUILD_DIR, WORK_DIR, JOBS)
+# usage: bash bench/run.sh [REPETITIONS]
+#   (default 5; environment: BUILD_DIR, WORK_DIR, JOBS, CORVANE_QT_MAJOR: 5 or 6, the Qt to build
+#   against; the Qt 6 build goes to build-bench-qt6/)
 # The sample and the spreadsheet are made once and kept in WORK_DIR (default build-bench/data).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$root/build-bench}
+qt=${CORVANE_QT_MAJOR:-5}
+if [[ $qt == 5 ]]; then build=${BUILD_DIR:-$root/build-bench}; else build=${BUILD_DIR:-$root/build-bench-qt$qt}; fi
 work=${WORK_DIR:-$build/data}
 repetitions=${1:-5}
 jobs=${JOBS:-2}
 
 section() { printf '\n== %s\n' "$*"; }
 
-section "Release build in $build"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -g -DNDEBUG" >/dev/null
+section "Release build against Qt $qt in $build"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -g -DNDEBUG" \
+    -DCORVANE_QT_MAJOR="$qt" >/dev/null
 cmake --build "$build" -j"$jobs" --target corvane-cli bench_import bench_database bench_spreadsheet \
     bench_export bench_window >/dev/null
 cli=$build/bin/corvane-cli

@@ -2,14 +2,16 @@
 # Sets up (when needed), builds, writes a sample game database and starts Corvane in run/
 # with it ready to open. Without a display it says so and runs the same workflow headless
 # with corvane-cli: show the directory, match and import the sample transfer spreadsheet
-# (saving the result), and export from it.
+# (saving the result), and export from it. CORVANE_QT_MAJOR=6 runs the Qt 6 build (build-qt6/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh >/dev/null
 
 root=$(pwd)
-cli="$root/build/bin/corvane-cli"
-window="$root/build/bin/corvane"
+bin="$root/build/bin"
+[[ ${CORVANE_QT_MAJOR:-5} == 5 ]] || bin="$root/build-qt$CORVANE_QT_MAJOR/bin"
+cli="$bin/corvane-cli"
+window="$bin/corvane"
 work="$root/run"
 sample="$work/sample-db"
 mkdir -p "$work"
@@ -35,7 +37,7 @@ if [[ ! -f $sample/index.dat ]]; then
 fi
 # The user guide beside the program, refreshed on every run, and the sample's example list of
 # protected players for a first run (kept once it exists: it is the user's to edit).
-cp "$root/build/bin/readme.html" "$work/readme.html"
+cp "$bin/readme.html" "$work/readme.html"
 if [[ -f $sample/vlookup_protected_players.csv && ! -f $work/vlookup_protected_players.csv ]]; then
     cp "$sample/vlookup_protected_players.csv" "$work/"
 fi

@@ -1,12 +1,16 @@
 #!/bin/sh
 # Builds the whole test suite with AddressSanitizer and UndefinedBehaviorSanitizer in its own
-# build folder (build-sanitize, or $1) and runs it. Any report of either fails the run.
+# build folder (build-sanitize, build-sanitize-qt6 with CORVANE_QT_MAJOR=6, or $1) and runs it.
+# Any report of either fails the run.
 set -eu
 cd "$(dirname "$0")/.."
-dir=${1:-build-sanitize}
+qt=${CORVANE_QT_MAJOR:-5}
+dir=build-sanitize
+[ "$qt" = 5 ] || dir=build-sanitize-qt$qt
+dir=${1:-$dir}
 jobs=${CORVANE_JOBS:-2}
 
-cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON >/dev/null
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON -DCORVANE_QT_MAJOR="$qt" >/dev/null
 cmake --build "$dir" -j"$jobs"
 
 # Leaks are checked too; Qt's own one-off allocations at exit are not ours to report.

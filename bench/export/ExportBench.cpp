@@ -90,7 +90,11 @@ void writeText(const QString &path, const QStringList &lines)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         qFatal("cannot write %s", qPrintable(path));
     QTextStream stream(&file);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    stream.setEncoding(QStringConverter::Latin1);
+#else
     stream.setCodec("Latin-1");
+#endif
     for (const QString &line : lines)
         stream << line;
     stream.flush();

@@ -204,7 +204,7 @@ int readPeak(const QString &fileName, bool repair)
     const double cpu = processCpuMs();
     timer.start();
     sheet.readFile(fileName);
-    std::printf("%ld %ld %d %.1f %.1f\n", before, maxResidentKb(), sheet.dataRows.size(), timer.nsecsElapsed() / 1e6,
+    std::printf("%ld %ld %d %.1f %.1f\n", before, maxResidentKb(), int(sheet.dataRows.size()), timer.nsecsElapsed() / 1e6,
                 processCpuMs() - cpu);
     std::fflush(stdout);
     _exit(0); // the rows need not be freed one by one
@@ -273,7 +273,11 @@ int main(int argc, char **argv)
             QFile file(latin1File);
             file.open(QIODevice::ReadOnly);
             QTextStream in(&file);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+            in.setEncoding(QStringConverter::Latin1);
+#else
             in.setCodec("Latin-1");
+#endif
             streamRows.reserve(reservedRows);
             QString line;
             while (in.readLineInto(&line))
@@ -338,7 +342,11 @@ int main(int argc, char **argv)
         QFile file(plain);
         file.open(QIODevice::WriteOnly);
         QTextStream out(&file);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+        out.setEncoding(QStringConverter::Latin1);
+#else
         out.setCodec("Latin-1");
+#endif
         for (const auto *block : {&sheet.headerRows, &sheet.dataRows}) {
             for (const auto &row : *block)
                 out << row.join(localeDelimiter) << "\r\n";

@@ -87,7 +87,9 @@ bool ScriptDriver::load(const QString &scriptPath)
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;
     QTextStream in(&file);
-    in.setCodec("UTF-8");
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    in.setCodec("UTF-8"); // Qt 6 text streams read UTF-8 unless told otherwise
+#endif
     int line = 0;
     while (!in.atEnd()) {
         const QString text = in.readLine().trimmed();

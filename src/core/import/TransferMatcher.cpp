@@ -83,14 +83,14 @@ qint16 currentAbilityRule(qint16 current, const QString &text)
 {
     if (text.isEmpty())
         return current;
-    return qBound<qint16>(0, qint16(integerValue(text) & 0xffff), 200);
+    return qBound(qint16(0), qint16(integerValue(text) & 0xffff), qint16(200));
 }
 
 qint16 potentialAbilityRule(qint16 current, const QString &text)
 {
     if (text.isEmpty())
         return current;
-    return qBound<qint16>(-2, qint16(integerValue(text) & 0xffff), 200);
+    return qBound(qint16(-2), qint16(integerValue(text) & 0xffff), qint16(200));
 }
 
 // A value in the file's currency converted with the exchange rate. Products beyond the 32-bit

@@ -107,15 +107,15 @@ private slots:
 
         SettingsFile reread;
         QCOMPARE(reread.size(), 15);
-        QCOMPARE(reread.value(0).type(), QVariant::String);
+        QCOMPARE(reread.value(0).userType(), int(QMetaType::QString));
         QVERIFY(!reread.value(1).isValid());
         QCOMPARE(reread.stringValue(2), QStringLiteral("C:/sheets/"));
-        QCOMPARE(reread.value(3).type(), QVariant::Bool);
+        QCOMPARE(reread.value(3).userType(), int(QMetaType::Bool));
         QCOMPARE(reread.value(3).toBool(), true);
         QCOMPARE(reread.value(4).toBool(), false);
-        QCOMPARE(reread.value(13).type(), QVariant::Double);
+        QCOMPARE(reread.value(13).userType(), int(QMetaType::Double));
         QCOMPARE(reread.value(13).toDouble(), 1.25);
-        QCOMPARE(reread.value(14).type(), QVariant::Int);
+        QCOMPARE(reread.value(14).userType(), int(QMetaType::Int));
         QCOMPARE(reread.value(14).toInt(), -3);
     }
 
@@ -124,7 +124,7 @@ private slots:
         SettingsFile settings;
         settings.setBool(3, true);
         settings.setString(3, QStringLiteral("yes"));
-        QCOMPARE(settings.value(3).type(), QVariant::String);
+        QCOMPARE(settings.value(3).userType(), int(QMetaType::QString));
         QVERIFY(!settings.value(1).toBool());
         QCOMPARE(settings.value(1).toDouble(), 0.0);
     }

@@ -196,9 +196,9 @@ void ImportSettingsPanelTest::storedSettingsSurviveARestart()
         QVERIFY(!settings.value(1).isValid());
         QVERIFY(!settings.value(2).isValid());
         for (int slot = 3; slot <= 12; ++slot)
-            QCOMPARE(settings.value(slot).type(), QVariant::Bool);
-        QCOMPARE(settings.value(13).type(), QVariant::Double);
-        QCOMPARE(settings.value(14).type(), QVariant::Int);
+            QCOMPARE(settings.value(slot).userType(), int(QMetaType::Bool));
+        QCOMPARE(settings.value(13).userType(), int(QMetaType::Double));
+        QCOMPARE(settings.value(14).userType(), int(QMetaType::Int));
     } // the settings file is written here, as at the end of a run
 
     SettingsFile settings(settingsPath);

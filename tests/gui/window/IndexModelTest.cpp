@@ -45,7 +45,7 @@ private slots:
             const QVariant v = model.data(model.index(row, column));
             return v.toInt();
         };
-        QCOMPARE(model.data(model.index(8, 3)).type(), QVariant::Int);
+        QCOMPARE(model.data(model.index(8, 3)).userType(), int(QMetaType::Int));
         QCOMPARE(number(7, 3), 0);
         QCOMPARE(number(8, 3), 110 * number(7, 2));
         QCOMPARE(number(9, 3), number(8, 3) + 68 * number(8, 2));

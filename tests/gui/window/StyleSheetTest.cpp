@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QtTest>
@@ -258,7 +259,10 @@ private slots:
         QVERIFY(QRegularExpression(QStringLiteral("compiler version (GCC|Clang|\\w+) \\d+\\.\\d+")).match(text).hasMatch());
         QVERIFY(text.indexOf(QLatin1String("Credits")) < text.indexOf(built));
         QVERIFY(text.indexOf(built) < text.indexOf(QLatin1String("Click on Open")));
-        QVERIFY(edit.toHtml().contains(QLatin1String("font-weight:600;\">Click on Open")));
+        // Bold as the document holds it: its HTML spells the weight differently from one Qt to the next.
+        const QTextCursor hint = edit.document()->find(QStringLiteral("Click on Open"));
+        QVERIFY(!hint.isNull());
+        QCOMPARE(hint.charFormat().fontWeight(), int(QFont::Bold));
         QCOMPARE(edit.textCursor().position(), 0);
     }
 
