@@ -2,6 +2,7 @@
 
 #include "shell/Prompter.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -85,6 +86,13 @@ bool open(Spreadsheet &sheet, const QString &folder, const SpreadsheetReadOption
     if (!sheet.windows1252Lines().isEmpty())
         warnAboutWindowsLines(sheet.windows1252Lines());
     return true;
+}
+
+QString exportStartPath(const QString &remembered, const QString &title)
+{
+    const QFileInfo info(remembered);
+    const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+    return QDir::toNativeSeparators(QDir(folder).filePath(title + QStringLiteral(".csv")));
 }
 
 QString chooseSaveFile(const QString &startPath)

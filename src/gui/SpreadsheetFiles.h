@@ -21,6 +21,11 @@ void rememberPath(const QString &path);
 // cancelled or the file could not be read (a box says why when the file is there).
 bool open(Spreadsheet &sheet, const QString &folder, const SpreadsheetReadOptions &options);
 
+// Where an export's save dialog starts: "<folder>/<title>.csv" in the platform's form, the folder
+// being the remembered path when that is a folder, else the folder of the file it names (a
+// relative name is taken from the working directory, as the program reads it).
+QString exportStartPath(const QString &remembered, const QString &title);
+
 // The save dialog, starting at startPath; the chosen file, empty when cancelled.
 QString chooseSaveFile(const QString &startPath);
 

@@ -203,7 +203,7 @@ void ExporterTest::selectionDecidesExport()
     QCOMPARE(scripted.dialogs.size(), 1);
     QVERIFY(scripted.dialogs[0].save);
     QCOMPARE(scripted.dialogs[0].caption, QStringLiteral("Save Comma/Tab Separated File"));
-    QCOMPARE(scripted.dialogs[0].startPath, rememberedPath + QStringLiteral("\\") + title);
+    QCOMPARE(scripted.dialogs[0].startPath, QStringLiteral("/data/") + title + QStringLiteral(".csv"));
     QCOMPARE(scripted.dialogs[0].filter, QStringLiteral("Spreadsheet (*.csv *.txt)"));
     QVERIFY2(scripted.messages.isEmpty(), qPrintable(scripted.messages.value(0).text));
     QCOMPARE(fileBytes(target), bytes);

@@ -5,6 +5,7 @@
 #include "support/ScriptedPrompter.h"
 #include "support/SpreadsheetTestFiles.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -150,6 +151,29 @@ private slots:
         QCOMPARE(prompter.messages.first().icon, Prompter::Icon::Warning);
         QCOMPARE(prompter.messages.first().text, QStringLiteral("1 row(s) are not UTF-8 like the rest of the file."));
         QCOMPARE(prompter.messages.first().detailedText, QStringLiteral("3"));
+    }
+
+    // The export's dialog proposes "<folder>/<title>.csv": a stored file path gives its folder,
+    // never a folder of its own name.
+    void exportStartPath_data()
+    {
+        QTest::addColumn<QString>("remembered");
+        QTest::addColumn<QString>("proposed");
+        QTest::newRow("a file path") << "/data/cities.csv" << "/data/Clubs.csv";
+        QTest::newRow("a folder") << "@DIR" << "@DIR/Clubs.csv";
+        QTest::newRow("a folder with a slash") << "@DIR/" << "@DIR/Clubs.csv";
+        QTest::newRow("a lookup file of the working directory") << "vlookup_protected_players.csv" << "@CWD/Clubs.csv";
+        QTest::newRow("the first start's default") << "C:\\" << "@CWD/Clubs.csv";
+    }
+
+    void exportStartPath()
+    {
+        QFETCH(QString, remembered);
+        QFETCH(QString, proposed);
+        const QString folder = dir.path();
+        remembered.replace(QStringLiteral("@DIR"), folder);
+        proposed.replace(QStringLiteral("@DIR"), folder).replace(QStringLiteral("@CWD"), QDir::currentPath());
+        QCOMPARE(SpreadsheetFiles::exportStartPath(remembered, QStringLiteral("Clubs")), proposed);
     }
 
     void saveDialog()
