@@ -21,7 +21,7 @@ int runMatch(const CliContext &context)
     if (const int status = runMatching(options, database, sheet, matcher, observer))
         return status;
     if (!options.out.isEmpty() && !sheet.writeFile(options.out)) {
-        QTextStream(stderr) << "corvane-cli: " << options.out << ": the matched spreadsheet could not be written\n";
+        QTextStream(stderr) << "corvane-cli: " << options.out << ": the matched spreadsheet could not be written: " << sheet.errorString() << '\n';
         return 1;
     }
     return 0;

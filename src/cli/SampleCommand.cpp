@@ -39,8 +39,9 @@ int runSample(const CliContext &context)
     if (saveDatabaseTo(database, folder) != 0)
         return 1;
     // The transfer spreadsheet is made from the tables the sample has just filled.
-    if (!SampleTransfers::write(args.first(), SampleTransfers::samplePlan(small))) {
-        QTextStream(stderr) << "corvane-cli: " << args.first() << ": transfers.csv could not be written\n";
+    QString error;
+    if (!SampleTransfers::write(args.first(), SampleTransfers::samplePlan(small), &error)) {
+        QTextStream(stderr) << "corvane-cli: " << error << '\n';
         return 1;
     }
     return 0;

@@ -232,6 +232,21 @@ private slots:
         QVERIFY(!QFileInfo::exists(out));
     }
 
+    // The matching ran (its counts are printed), but its result could not be kept: the failure
+    // names the file and the system's reason.
+    void matchedSheetUnwritable()
+    {
+        const QString blocker = work.filePath("not-a-folder");
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const CliResult result = runCli({"match", sample, sample + "/transfers.csv", "--out", blocker + "/m.csv"}, work.path());
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.standardError.contains(
+                     (blocker + "/m.csv: the matched spreadsheet could not be written: Not a directory").toUtf8()),
+                 result.standardError.constData());
+    }
+
     // Each import option as the window's setting of the same name: corvane-cli's counts and
     // database equal the core's run with that setting, and differ from the defaults' (so the
     // option is seen to reach the matching or the import).

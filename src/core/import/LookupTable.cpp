@@ -1,5 +1,6 @@
 #include "import/LookupTable.h"
 
+#include "import/TransferMatcher.h"
 #include "shell/Prompter.h"
 #include "spreadsheet/Spreadsheet.h"
 
@@ -155,11 +156,12 @@ void LookupTable::applyTo(KeyMap &map, Accents accents) const
     Spreadsheet sheet(false);
     read(sheet);
     for (int row = 0; row < sheet.dataRows.size(); ++row) {
-        const auto target = map.constFind(sheet.cellMatchKey(row, 1, accents));
+        // Keyed as the matcher keys the sheet's cells, so "Lakeside  Utd " finds what "Lakeside Utd" finds.
+        const auto target = map.constFind(TransferMatcher::textKey(sheet.cell(row, 1), accents));
         if (target == map.constEnd())
             continue;
         const qint32 id = target.value();
-        map.insert(sheet.cellMatchKey(row, 0, accents), id);
+        map.insert(TransferMatcher::textKey(sheet.cell(row, 0), accents), id);
     }
 }
 
@@ -170,6 +172,6 @@ QStringList LookupTable::readWords(Accents accents) const
     QStringList words;
     words.reserve(sheet.dataRows.size());
     for (int row = 0; row < sheet.dataRows.size(); ++row)
-        words.append(sheet.cellMatchKey(row, 0, accents));
+        words.append(TransferMatcher::textKey(sheet.cell(row, 0), accents));
     return words;
 }

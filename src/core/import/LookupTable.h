@@ -34,7 +34,8 @@ public:
     // its "Replace with:" key has in map at that moment, so a row may build on an earlier alias.
     // Rows whose target is not in the map change nothing.
     void applyTo(KeyMap &map, Accents accents) const;
-    // Reads the file as a word list: the match key of every row's first cell, in file order.
+    // Reads the file as a word list: the key of every row's first cell, in file order.
+    // Cells are keyed as the matcher keys a sheet's names (TransferMatcher::textKey).
     QStringList readWords(Accents accents) const;
 
     // Fills an empty spreadsheet with the default content of the given kind.

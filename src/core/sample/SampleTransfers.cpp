@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QVector>
 
+#include <utility>
+
 namespace {
 
 // A fixed generator, so that the sample is the same on every machine and every run.
@@ -220,7 +222,7 @@ void SampleTransfers::fill(Spreadsheet &transfers, Spreadsheet &protectedPlayers
     }
 }
 
-bool SampleTransfers::write(const QString &folder, const SampleTransferPlan &plan)
+bool SampleTransfers::write(const QString &folder, const SampleTransferPlan &plan, QString *errorMessage)
 {
     Spreadsheet transfers(false);
     Spreadsheet protectedPlayers(false);
@@ -228,7 +230,14 @@ bool SampleTransfers::write(const QString &folder, const SampleTransferPlan &pla
     protectedPlayers.setQuiet(true);
     fill(transfers, protectedPlayers, plan);
     const QDir dir(folder);
-    const bool transfersWritten = transfers.writeFile(dir.filePath(QStringLiteral("transfers.csv")));
-    const bool protectedWritten = protectedPlayers.writeFile(dir.filePath(protectedPlayersFileName));
-    return transfersWritten && protectedWritten;
+    for (const auto &[sheet, name] : {std::pair<Spreadsheet *, QString>{&transfers, QStringLiteral("transfers.csv")},
+                                      {&protectedPlayers, protectedPlayersFileName}}) {
+        const QString path = dir.filePath(name);
+        if (!sheet->writeFile(path)) {
+            if (errorMessage)
+                *errorMessage = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), sheet->errorString());
+            return false;
+        }
+    }
+    return true;
 }

@@ -30,6 +30,6 @@ public:
     // Fills the empty transfer sheet, and the protected-players sheet with the matched players it protects.
     static void fill(Spreadsheet &transfers, Spreadsheet &protectedPlayers, const SampleTransferPlan &plan);
     // Writes folder/transfers.csv and the example folder/vlookup_protected_players.csv; false when
-    // either could not be written.
-    static bool write(const QString &folder, const SampleTransferPlan &plan = smallPlan());
+    // either could not be written, with the file and the system's reason in errorMessage.
+    static bool write(const QString &folder, const SampleTransferPlan &plan = smallPlan(), QString *errorMessage = nullptr);
 };

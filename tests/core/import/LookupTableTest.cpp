@@ -158,6 +158,11 @@ private slots:
         QTest::newRow("unknown target ignored") << "Nowhere,No Such Club" << "Nowhere" << qint32(notFound);
         QTest::newRow("alias replaces a database name") << "Bridgeton,Rovers FC" << "Bridgeton" << qint32(Rovers);
         QTest::newRow("alias to a special name") << "Unattached,_free" << "Unattached" << qint32(-1);
+        // The file's cells are keyed as the sheet's: blanks at the ends and doubled blanks do not
+        // count, and a letter the game cannot store stands for its base letter.
+        QTest::newRow("blanks in the file's cells") << " Lakeside  Utd , Lakeside   United " << "Lakeside Utd" << qint32(Lakeside);
+        QTest::newRow("letter outside the game's set") << QString::fromUtf8("Åakeside,Lakeside United")
+                                                        << "Lakeside" << qint32(Lakeside);
     }
     void appliesAliases()
     {
@@ -166,6 +171,17 @@ private slots:
         QFETCH(qint32, clubId);
         writeLatin1(QStringLiteral("vlookup_clubs.csv"), QStringLiteral("Find:,Replace with:\r\n") + file + "\r\n");
         QCOMPARE(matchOneRow({{Club, club}})[ClubId], clubId);
+    }
+
+    void letterOutsideTheGamesSetStandsForItsBaseLetter()
+    {
+        // A UTF-8 file naming "Łakeside": the sheet's "Lakeside" and "Łakeside" both find the alias.
+        QFile file(QStringLiteral("vlookup_clubs.csv"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Find:,Replace with:\r\n\xc5\x81" "akeside,Lakeside United\r\n");
+        file.close();
+        QCOMPARE(matchOneRow({{Club, "Lakeside"}})[ClubId], qint32(Lakeside));
+        QCOMPARE(matchOneRow({{Club, QString::fromUtf8("\xc5\x81" "AKESIDE")}})[ClubId], qint32(Lakeside));
     }
 
     void clubNameLookupDisabledSkipsTheAliases()
@@ -193,7 +209,7 @@ private slots:
     void affixWordsKeepOrderAndDuplicates()
     {
         writeLatin1(QStringLiteral("vlookup_clubs_prefix_suffix.csv"),
-                    QStringLiteral("Prefix/Suffix name:\r\nFC\r\nSporting\r\nfc\r\n"));
+                    QStringLiteral("Prefix/Suffix name:\r\nFC\r\nSporting \r\nfc\r\n"));
         QCOMPARE(LookupTable(LookupTable::ClubAffixes).readWords(Accents::Fold), (QStringList{"fc", "sporting", "fc"}));
     }
 
