@@ -7,6 +7,7 @@
 #include "spreadsheet/Spreadsheet.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QTextStream>
 
 #include <cmath>
@@ -41,8 +42,12 @@ bool TransferCommandOptions::parse(const QStringList &arguments, QString &error)
     changes = parser.value(changesOption);
     if (parser.isSet(exchangeRate)) {
         const QString value = parser.value(exchangeRate);
+        // A decimal comma is as good as a decimal point, whatever the system's language.
+        QString number = value;
+        if (number.count(QLatin1Char(',')) == 1 && !number.contains(QLatin1Char('.')))
+            number.replace(QLatin1Char(','), QLatin1Char('.'));
         bool ok = false;
-        const double rate = value.toDouble(&ok);
+        const double rate = number.toDouble(&ok);
         if (!ok || !(rate >= 0.0 && rate <= 99.99)) {
             error = QStringLiteral("--exchange-rate takes a number from 0 to 99.99, not \"%1\"").arg(value);
             return false;
@@ -114,19 +119,41 @@ int runMatching(const TransferCommandOptions &options, Database &database, Sprea
         return 1;
     SpreadsheetReadOptions readOptions;
     readOptions.warn = true;
-    if (!sheet.readFile(options.spreadsheet, readOptions)) {
-        err << "corvane-cli: " << options.spreadsheet << ": " << sheet.errorString() << "\n";
+    // "-" is standard input, a pipe or a file alike.
+    const bool standardInput = options.spreadsheet == QLatin1String("-");
+    bool read = false;
+    if (standardInput) {
+        QFile in;
+        read = in.open(stdin, QIODevice::ReadOnly) && sheet.read(in, readOptions);
+        if (!in.isOpen())
+            err << "corvane-cli: standard input: " << in.errorString() << "\n";
+        sheet.path = options.spreadsheet;
+    } else {
+        read = sheet.readFile(options.spreadsheet, readOptions);
+    }
+    if (!read) {
+        if (!sheet.errorString().isEmpty()) {
+            err << "corvane-cli: " << (standardInput ? QStringLiteral("standard input") : options.spreadsheet) << ": "
+                << sheet.errorString() << "\n";
+        }
         return 1;
     }
+    const auto lineList = [](const QVector<qint32> &lines) {
+        QStringList numbers;
+        for (const qint32 line : lines)
+            numbers << QString::number(line);
+        return numbers.join(QStringLiteral(", "));
+    };
     if (!sheet.unexpectedLines().isEmpty()) {
-        QStringList lines;
-        for (const qint32 line : sheet.unexpectedLines())
-            lines << QString::number(line);
-        err << "Unexpected characters found in " << lines.size() << " row(s).\n"
-            << "This suggests the presence of html code and/or corrupt rows. Importing the data may cause the "
-               "application to crash or for unintended data to be inserted into the Championship Manager "
-               "database.\n\nClick on 'Show Details...' below for a list of affected row(s).\n"
-            << lines.join(QLatin1Char('\n')) << "\n";
+        err << "corvane-cli: warning: " << sheet.unexpectedLines().size()
+            << " row(s) hold \"<\" or \">\", a sign of html code or corrupt rows; importing them may put "
+               "unintended data into the database. Lines: "
+            << lineList(sheet.unexpectedLines()) << "\n";
+    }
+    if (!sheet.windows1252Lines().isEmpty()) {
+        err << "corvane-cli: warning: " << sheet.windows1252Lines().size()
+            << " row(s) are not UTF-8 like the rest of the file and were read as Windows-1252. Lines: "
+            << lineList(sheet.windows1252Lines()) << "\n";
     }
     matcher.detectNameColumns();
     const MatchCounts counts = matcher.matchRows(&observer);

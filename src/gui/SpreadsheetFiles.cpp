@@ -2,6 +2,8 @@
 
 #include "shell/Prompter.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace {
@@ -26,6 +28,32 @@ void warnAboutUnexpectedLines(const QVector<qint32> &lines)
     prompter().message(box);
 }
 
+void warnAboutWindowsLines(const QVector<qint32> &lines)
+{
+    QString details;
+    for (const qint32 line : lines)
+        details += QStringLiteral("%1\n").arg(line);
+    details.chop(1);
+    Prompter::Message box;
+    box.icon = Prompter::Icon::Warning;
+    box.text = QStringLiteral("%1 row(s) are not UTF-8 like the rest of the file.").arg(lines.size());
+    box.informativeText = QStringLiteral(
+        "They were read as Windows-1252. Check their names before importing.\n\n"
+        "Click on 'Show Details...' below for a list of affected row(s).");
+    box.detailedText = details;
+    prompter().message(box);
+}
+
+void reportUnreadable(const QString &path, const QString &reason)
+{
+    Prompter::Message box;
+    box.icon = Prompter::Icon::Critical;
+    box.title = QStringLiteral("Error");
+    box.text = QStringLiteral("%1 could not be read.").arg(path);
+    box.informativeText = reason.isEmpty() ? reason : reason.at(0).toUpper() + reason.mid(1);
+    prompter().message(box);
+}
+
 } // namespace
 
 namespace SpreadsheetFiles {
@@ -46,11 +74,25 @@ bool open(Spreadsheet &sheet, const QString &folder, const SpreadsheetReadOption
     if (chosen.isEmpty())
         return false;
     sheet.startLoadTimer();
-    if (!sheet.readFile(chosen, options))
+    if (!sheet.readFile(chosen, options)) {
+        // A file that vanished after the dialog goes back to no file quietly; one that is there
+        // but is no spreadsheet (a workbook, a folder, a device) is named with the reason.
+        if (QFileInfo::exists(chosen))
+            reportUnreadable(chosen, sheet.errorString());
         return false;
+    }
     if (!sheet.unexpectedLines().isEmpty())
         warnAboutUnexpectedLines(sheet.unexpectedLines());
+    if (!sheet.windows1252Lines().isEmpty())
+        warnAboutWindowsLines(sheet.windows1252Lines());
     return true;
+}
+
+QString exportStartPath(const QString &remembered, const QString &title)
+{
+    const QFileInfo info(remembered);
+    const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+    return QDir::toNativeSeparators(QDir(folder).filePath(title + QStringLiteral(".csv")));
 }
 
 QString chooseSaveFile(const QString &startPath)

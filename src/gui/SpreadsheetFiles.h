@@ -16,9 +16,15 @@ QString rememberedPath();
 void rememberPath(const QString &path);
 
 // The open dialog, starting in folder; once a file is chosen, the sheet's load timer starts and
-// the file is read. With options.warn, lines holding "<" or ">" are listed in a warning box.
-// False when the dialog was cancelled or the file could not be read.
+// the file is read. With options.warn, lines holding "<" or ">" are listed in a warning box; so
+// are the lines of a UTF-8 file that had to be read as Windows-1252. False when the dialog was
+// cancelled or the file could not be read (a box says why when the file is there).
 bool open(Spreadsheet &sheet, const QString &folder, const SpreadsheetReadOptions &options);
+
+// Where an export's save dialog starts: "<folder>/<title>.csv" in the platform's form, the folder
+// being the remembered path when that is a folder, else the folder of the file it names (a
+// relative name is taken from the working directory, as the program reads it).
+QString exportStartPath(const QString &remembered, const QString &title);
 
 // The save dialog, starting at startPath; the chosen file, empty when cancelled.
 QString chooseSaveFile(const QString &startPath);

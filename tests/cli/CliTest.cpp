@@ -161,8 +161,10 @@ private slots:
             << "--exchange-rate takes a number from 0 to 99.99, not \"100\"";
         QTest::newRow("exchange rate below 0") << QStringList{"match", "@SAMPLE", "@SHEET", "--exchange-rate", "-1"} << 2
                                                << "--exchange-rate takes a number from 0 to 99.99, not \"-1\"";
-        QTest::newRow("exchange rate not a number") << QStringList{"match", "@SAMPLE", "@SHEET", "--exchange-rate", "1,5"} << 2
-                                                    << "not \"1,5\"";
+        QTest::newRow("exchange rate not a number") << QStringList{"match", "@SAMPLE", "@SHEET", "--exchange-rate", "1,5,0"} << 2
+                                                    << "not \"1,5,0\"";
+        QTest::newRow("exchange rate with a comma and a point") << QStringList{"match", "@SAMPLE", "@SHEET", "--exchange-rate", "1,0.5"}
+                                                                << 2 << "not \"1,0.5\"";
         QTest::newRow("exchange rate without its value") << QStringList{"match", "@SAMPLE", "@SHEET", "--exchange-rate"} << 2
                                                          << "--exchange-rate needs a value";
         QTest::newRow("year adjustment above 99")
@@ -183,6 +185,12 @@ private slots:
                                                       << "@FILE/clubs.csv";
         QTest::newRow("match of a missing spreadsheet") << QStringList{"match", "@SAMPLE", "@MISSING"} << 1
                                                         << "@MISSING: No such file or directory";
+        QTest::newRow("match of a workbook") << QStringList{"match", "@SAMPLE", "@WORKBOOK"} << 1
+                                             << "@WORKBOOK: it is an Excel or LibreOffice workbook: save it as CSV first";
+        QTest::newRow("match of a folder") << QStringList{"match", "@SAMPLE", "@SAMPLE"} << 1 << "@SAMPLE: it is a folder, not a file";
+        QTest::newRow("match of a device") << QStringList{"match", "@SAMPLE", "/dev/zero"} << 1 << "/dev/zero: it is a device, not a file";
+        QTest::newRow("import of a workbook") << QStringList{"import", "@SAMPLE", "@WORKBOOK", "--out", "@OUT"} << 1
+                                              << "save it as CSV first";
         QTest::newRow("import of a damaged directory") << QStringList{"import", "@DAMAGED", "@SHEET", "--out", "@OUT"} << 1
                                                        << "index.dat: holds 3 entries";
         QTest::newRow("sample over a database, forced") << QStringList{"sample", "@DAMAGED", "--small", "--force"} << 0 << "";
@@ -199,6 +207,10 @@ private slots:
         QVERIFY(index.open(QIODevice::WriteOnly));
         index.write(QByteArray(8 + 67 * 3, '\0'));
         index.close();
+        QFile workbook(work.filePath("book.xlsx"));
+        QVERIFY(workbook.open(QIODevice::WriteOnly));
+        workbook.write(QByteArray("PK\x03\x04\x14\0\x06\0", 8) + QByteArray(200, 'x'));
+        workbook.close();
         QFile file(work.filePath("a-file"));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
@@ -210,6 +222,7 @@ private slots:
             text.replace("@SAMPLE", sample);
             text.replace("@SHEET", sample + "/transfers.csv");
             text.replace("@FILE", work.filePath("a-file"));
+            text.replace("@WORKBOOK", work.filePath("book.xlsx"));
             text.replace("@OUT", out);
             return text;
         };
@@ -364,6 +377,8 @@ private slots:
         settings = ImportSettings();
         settings.exchangeRate = 2.5;
         QTest::newRow("--exchange-rate") << QStringList{"--exchange-rate", "2.5"} << settings;
+        settings.exchangeRate = 0.5;
+        QTest::newRow("--exchange-rate with a decimal comma") << QStringList{"--exchange-rate", "0,5"} << settings;
         settings.exchangeRate = 0.33333;
         QTest::newRow("--exchange-rate to five decimals") << QStringList{"--exchange-rate", "0.333333"} << settings;
         settings = ImportSettings();
@@ -397,6 +412,44 @@ private slots:
         QVERIFY2(result.exitCode == 0, result.standardError.constData());
         QCOMPARE(result.standardOutput, counts);
         QCOMPARE(folderSnapshot(cwd + "/db"), folderSnapshot(core + "/db"));
+    }
+
+    // "-" reads the spreadsheet from standard input: the same counts and the same result file
+    // as from the file itself.
+    void spreadsheetFromStandardInput()
+    {
+        const QString fromFile = workingDirectory("stdin-file");
+        const CliResult expected = runCli({"match", sample, plainTransfers, "--out", fromFile + "/matched.csv"}, fromFile);
+        QVERIFY2(expected.exitCode == 0, expected.standardError.constData());
+
+        const QString fromPipe = workingDirectory("stdin-pipe");
+        QProcess cli;
+        cli.setWorkingDirectory(fromPipe);
+        cli.setStandardInputFile(plainTransfers);
+        cli.start(QStringLiteral(CORVANE_CLI_PATH), {"--quiet", "match", sample, "-", "--out", fromPipe + "/matched.csv"});
+        QVERIFY(cli.waitForFinished(300000));
+        QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
+        QCOMPARE(cli.readAllStandardOutput(), expected.standardOutput);
+        QCOMPARE(fileBytes(fromPipe + "/matched.csv"), fileBytes(fromFile + "/matched.csv"));
+    }
+
+    // The warning about rows holding "<" or ">" speaks to a command-line user: no buttons.
+    void unexpectedCharactersWarning()
+    {
+        QFile transfers(plainTransfers);
+        QVERIFY(transfers.open(QIODevice::ReadOnly));
+        QByteArray bytes = transfers.readAll();
+        bytes.insert(bytes.indexOf('\n') + 1, "<b>,x\r\n");
+        const QString cwd = workingDirectory("angles");
+        const QString sheet = cwd + "/html.csv";
+        QFile html(sheet);
+        QVERIFY(html.open(QIODevice::WriteOnly) && html.write(bytes) == bytes.size());
+        html.close();
+        const CliResult result = runCli({"match", sample, sheet}, cwd);
+        QVERIFY2(result.exitCode == 0, result.standardError.constData());
+        QVERIFY2(result.standardError.contains("corvane-cli: warning: 1 row(s) hold \"<\" or \">\""), result.standardError.constData());
+        QVERIFY2(result.standardError.contains("Lines: 2\n"), result.standardError.constData());
+        QVERIFY(!result.standardError.contains("Show Details"));
     }
 };
 

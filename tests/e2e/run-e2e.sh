@@ -165,10 +165,11 @@ cli export "$tmp/saved" Clubs "$ref/Clubs.csv"
 cli export "$tmp/saved" "Staff List (Transfer Importer Format)" "$ref/Staff.csv"
 check_same_file "Clubs export as corvane-cli exports it from the saved database" "$tmp/exports/Clubs.csv" "$ref/Clubs.csv"
 check_same_file "staff export as corvane-cli exports it from the saved database" "$tmp/exports/Staff.csv" "$ref/Staff.csv"
-check_equal "Clubs export header" "$(head -1 "$tmp/exports/Clubs.csv" | tr -d '\r')" \
+# An export holding letters beyond Latin-1 is UTF-8 and starts with a byte-order mark.
+check_equal "Clubs export header" "$(head -1 "$tmp/exports/Clubs.csv" | sed '1s/^\xef\xbb\xbf//' | tr -d '\r')" \
     "Type,Long Name,Short Name,Nation,Division,Reserve Division,CSV Long Name,CSV Short Name"
 check_equal "Clubs export rows" "$(($(wc -l <"$tmp/exports/Clubs.csv") - 1))" "$(clubs "$tmp/saved-info.txt")"
-check_equal "staff export header" "$(head -1 "$tmp/exports/Staff.csv" | cut -d, -f1-11)" \
+check_equal "staff export header" "$(head -1 "$tmp/exports/Staff.csv" | sed '1s/^\xef\xbb\xbf//' | cut -d, -f1-11)" \
     "First name,Second name,Common name,DOB,Nation1,Nation2,Contract start,Contract end,Value,Club,On loan from"
 check_equal "staff export rows" "$(($(wc -l <"$tmp/exports/Staff.csv") - 1))" "$(staff "$tmp/saved-info.txt")"
 

@@ -48,6 +48,8 @@ struct TextTables
             decode[s.stored] = s.letter;
             encode[s.letter] = s.stored;
         }
+        // A spreadsheet's apostrophe (’) is stored as the game's own (byte 0x92).
+        encode[0x2019] = 0x92;
         for (int i = 0; i < foldRange; ++i)
             fold[i] = ushort(i);
         for (const auto &pair : accentFolding) {
@@ -259,6 +261,8 @@ QString storableText(const QString &text)
 QString matchKey(const QString &text, Accents accents)
 {
     QString key = text.toLower();
+    // A spreadsheet's apostrophe (’) is the game's (U+0092).
+    key.replace(QChar(0x2019), QChar(0x92));
     if (accents == Accents::Fold)
         key = foldAccents(key);
     return replaceSeparators(key);

@@ -1,7 +1,10 @@
 #include "import/LookupTable.h"
 
 #include "import/TransferMatcher.h"
+#include "shell/Prompter.h"
 #include "spreadsheet/Spreadsheet.h"
+
+#include <QFileInfo>
 
 const QString protectedPlayersFileName = QStringLiteral("vlookup_protected_players.csv");
 
@@ -119,14 +122,31 @@ void LookupTable::fillDefault(Spreadsheet &sheet, quint8 kind)
     }
 }
 
-void LookupTable::read(Spreadsheet &sheet) const
+LookupRead readLookupFile(Spreadsheet &sheet, const QString &name)
 {
     sheet.setQuiet(true);
     if (sheet.readFile(name))
-        return;
-    // A template the user can edit next time; not being able to write it changes nothing now.
+        return LookupRead::Read;
     sheet.headerRows.clear();
     sheet.dataRows.clear();
+    if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink())
+        return LookupRead::Missing;
+    // Something is there (a workbook, a folder, a pipe, a file without permission): replacing it
+    // with a template would destroy the user's work.
+    Prompter::Message message;
+    message.icon = Prompter::Icon::Warning;
+    message.title = QStringLiteral("Lookup File");
+    message.text = QStringLiteral("%1 could not be read: %2.").arg(name, sheet.errorString());
+    message.informativeText = QStringLiteral("It is left as it is and not used in this run.");
+    prompter().message(message);
+    return LookupRead::Unreadable;
+}
+
+void LookupTable::read(Spreadsheet &sheet) const
+{
+    if (readLookupFile(sheet, name) != LookupRead::Missing)
+        return;
+    // A template the user can edit next time; not being able to write it changes nothing now.
     fillDefault(sheet, tableKind);
     sheet.writeFile(name);
 }

@@ -2,8 +2,8 @@
 
 // The user-editable lookup files of the working directory that bridge the names a transfer
 // spreadsheet uses and the database's: club aliases, nation aliases and the club-name affix
-// words. Each is read afresh at every matching run; a missing or unreadable file is created
-// with its default content, which is then used at once.
+// words. Each is read afresh at every matching run; a missing file is created with its default
+// content, which is then used at once; one that cannot be read is reported and not used.
 
 #include "database/Text.h"
 
@@ -49,6 +49,12 @@ private:
     quint8 tableKind = ClubAliases;
     QString name;
 };
+
+// Reads the lookup file name of the working directory into sheet, quietly. A file that exists
+// but cannot be read (not a text file, a folder, a pipe, no permission) is left alone and the
+// user told why; sheet is then empty.
+enum class LookupRead { Read, Missing, Unreadable };
+LookupRead readLookupFile(Spreadsheet &sheet, const QString &name);
 
 // The protected-players file, read and rewritten by the matcher.
 extern const QString protectedPlayersFileName; // "vlookup_protected_players.csv"

@@ -427,8 +427,10 @@ void TransferMatcher::loadProtectedStaff(const KeyMap &byBirthDate)
         return;
 
     Spreadsheet file(false);
-    file.setQuiet(true);
-    if (!file.readFile(protectedPlayersFileName)) {
+    const LookupRead read = readLookupFile(file, protectedPlayersFileName);
+    if (read == LookupRead::Unreadable)
+        return;
+    if (read == LookupRead::Missing) {
         Spreadsheet template_(false);
         template_.appendHeaderRow(protectedPlayersHeader());
         template_.writeFile(protectedPlayersFileName);

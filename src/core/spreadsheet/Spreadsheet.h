@@ -2,11 +2,18 @@
 
 // The program's one table of text cells: header rows and data rows, read from and written to
 // delimited text files. Cells are addressed by row and column from 0; every reader below gives
-// an empty result for a missing row or cell. Files are written as Latin-1; files read are
-// decoded as UTF-8 when they carry its byte-order mark or are valid UTF-8 with at least one
-// multi-byte letter, otherwise as Latin-1.
+// an empty result for a missing row or cell.
+//
+// Files are read as spreadsheet programs write them: a byte-order mark decides the encoding
+// (UTF-8, UTF-16 LE or BE); otherwise valid UTF-8 is UTF-8 and anything else Windows-1252, line
+// by line in a UTF-8 file with a few stray lines. Cells may be quoted (a quoted cell may hold
+// delimiters, quotes doubled and line breaks); lines end with CR LF, LF or a lone CR. Workbooks
+// and other binary files are refused. A file written from one that was read keeps its
+// encoding; a file made from scratch is Latin-1 when every character fits, UTF-8 with a
+// byte-order mark otherwise.
 
 #include <QByteArray>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
@@ -30,10 +37,18 @@ struct SpreadsheetReadOptions
     bool warn = false;       // note the lines holding "<" or ">" in unexpectedLines()
 };
 
-// The text of a whole spreadsheet-like file (a lookup file, delimiter_repair.txt): UTF-8 without
-// its byte-order mark when the bytes start with one or are valid UTF-8 holding a multi-byte
-// sequence, otherwise Latin-1. readFile applies the same rule to the files it streams.
+// How the bytes of a spreadsheet file are (or are to be) encoded. None: not read from a file.
+// Ascii: read, and every byte was below 0x80, so any encoding would have read it the same.
+enum class SpreadsheetEncoding { None, Ascii, Windows1252, Utf8, Utf8WithMark, Utf16LE, Utf16BE };
+
+// The text of a whole spreadsheet-like file (delimiter_repair.txt) decoded by the rule readFile
+// uses, without a byte-order mark. Empty when the bytes are no text at all (a workbook, NUL bytes).
 QString decodeSpreadsheetText(const QByteArray &bytes);
+
+// Opens path for reading a spreadsheet or lookup file. A folder or a device is refused; a named
+// pipe is opened without blocking and given up on when no program writes to it within
+// Spreadsheet::namedPipeWaitMilliseconds. False with the reason in *error.
+bool openSpreadsheetInput(QFile &file, const QString &path, QString *error);
 
 enum class Accents;
 
@@ -78,12 +93,26 @@ public:
 
     // Sets path and appends the file's rows. False when the file cannot be opened or read
     // (then nothing is added); errorString() says why.
+    // A file that is not a spreadsheet (a workbook, binary bytes), a folder or a device is refused
+    // the same way, errorString() naming what it is.
     bool readFile(const QString &path, const SpreadsheetReadOptions &options = SpreadsheetReadOptions());
+    // The same from an open device (a pipe, standard input); path is left alone.
+    bool read(QIODevice &device, const SpreadsheetReadOptions &options = SpreadsheetReadOptions());
+    // The encoding the last read found (None before any read); writeFile keeps it.
+    SpreadsheetEncoding encoding() const { return fileEncoding; }
+    void setEncoding(SpreadsheetEncoding encoding) { fileEncoding = encoding; }
+    // Line numbers (from 1) of the lines of the last read that were read as Windows-1252 in a
+    // file that is otherwise UTF-8.
+    const QVector<qint32> &windows1252Lines() const { return windowsLines; }
     // Line numbers (from 1) of the lines of the last read holding "<" or ">", when it was asked
     // to warn: a sign of web-page code or corrupt rows.
     const QVector<qint32> &unexpectedLines() const { return unexpected; }
 
-    // Writes every row to path (when not empty, it becomes the spreadsheet's path). False when
+    // Writes every row to path (when not empty, it becomes the spreadsheet's path), in the
+    // encoding the file was read in, or for a spreadsheet not read from a file Latin-1 when every
+    // character fits (U+0080 to U+009F do not: Windows readers take those bytes for other
+    // signs), else UTF-8 with a byte-order mark. A cell holding a comma, semicolon, tab, quote
+    // or line break is quoted, its quotes doubled, so that it reads back as the same cell. False when
     // the file cannot be opened or any write fails; an existing file at the path is then left as
     // it was, since the rows go to a temporary file that replaces it at the end.
     bool writeFile(const QString &path = QString());
@@ -92,6 +121,8 @@ public:
     QString errorString() const { return error; }
 
     static constexpr qint32 flushInterval = 150;
+    // How long a read waits for a program to write into a named pipe before giving up.
+    static int namedPipeWaitMilliseconds;
 
 private:
     bool quiet = false;
@@ -99,4 +130,6 @@ private:
     QElapsedTimer timer;
     QString error;
     QVector<qint32> unexpected;
+    QVector<qint32> windowsLines;
+    SpreadsheetEncoding fileEncoding = SpreadsheetEncoding::None;
 };

@@ -1,23 +1,39 @@
-// Reading a delimited text file into a Spreadsheet. The file is streamed in large blocks and
-// split into lines here rather than line by line through a text stream: a transfer spreadsheet
-// can hold 300,000 rows of 40 cells, and the per-line overhead of a stream dominated the read.
+// Reading a delimited text file into a Spreadsheet, as spreadsheet programs write them.
+//
+// The whole file is taken in first (mapped when it is a file on disk, read to its end when it is
+// a pipe): the encoding is a property of the whole file, so the bytes are looked at once before
+// any row is made. The text is then decoded and split in blocks that end after a line break, so
+// that no block holds half a line break or half a letter.
 
 #include "spreadsheet/Spreadsheet.h"
 
 #include "shell/ProgressWindow.h"
+#include "spreadsheet/Windows1252.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
+#include <cerrno>
 #include <cstring>
 #include <limits>
-#include <vector>
+
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+int Spreadsheet::namedPipeWaitMilliseconds = 5000;
 
 namespace {
 
 const QString repairFileName = QStringLiteral("delimiter_repair.txt");
 
 constexpr qint64 blockBytes = 1 << 20;
-const char byteOrderMark[] = "\xEF\xBB\xBF";
+// The part of a file looked at for signs that it is no text at all.
+constexpr qint64 sniffBytes = 4096;
 
 struct RepairPair
 {
@@ -34,9 +50,8 @@ class Utf8Scanner
 public:
     void scan(const char *data, qint64 size);
     bool isValidSoFar() const { return valid; }
-    // After the last byte: valid UTF-8 holding at least one multi-byte sequence. A file of plain
-    // ASCII reads the same either way and is left to Latin-1.
-    bool isUtf8() const { return valid && pending == 0 && multiByte; }
+    bool isComplete() const { return valid && pending == 0; }
+    bool hasMultiByte() const { return multiByte; }
 
 private:
     int pending = 0;
@@ -102,9 +117,47 @@ void Utf8Scanner::scan(const char *data, qint64 size)
     }
 }
 
-bool startsWithMark(const char *data, qint64 size)
+bool isUtf8(const char *data, qint64 size, bool *multiByte = nullptr)
 {
-    return size >= 3 && std::memcmp(data, byteOrderMark, 3) == 0;
+    Utf8Scanner scanner;
+    scanner.scan(data, size);
+    if (multiByte)
+        *multiByte = scanner.hasMultiByte();
+    return scanner.isComplete();
+}
+
+bool startsWith(const char *data, qint64 size, const char *prefix, qint64 prefixSize)
+{
+    return size >= prefixSize && std::memcmp(data, prefix, size_t(prefixSize)) == 0;
+}
+
+// Where the line starting at p ends: at its line break (LF, CR LF or a lone CR) or at end.
+const char *lineEnd(const char *p, const char *end)
+{
+    while (p < end && *p != '\n' && *p != '\r')
+        ++p;
+    return p;
+}
+
+// Past the line break at p.
+const char *pastBreak(const char *p, const char *end)
+{
+    if (p < end && *p == '\r')
+        ++p;
+    if (p < end && *p == '\n')
+        ++p;
+    return p;
+}
+
+QString windows1252Text(const char *data, qint64 size)
+{
+    QString text = QString::fromLatin1(data, int(size));
+    ushort *chars = reinterpret_cast<ushort *>(text.data());
+    for (int i = 0, n = text.size(); i < n; ++i) {
+        if (chars[i] >= 0x80 && chars[i] <= 0x9F)
+            chars[i] = Windows1252::toUnicode(uchar(chars[i]));
+    }
+    return text;
 }
 
 // QString::fromUtf8 drops a byte-order mark at the start of what it is given. Past the start
@@ -112,7 +165,7 @@ bool startsWithMark(const char *data, qint64 size)
 QString utf8Text(const char *data, qint64 size)
 {
     qint64 marks = 0;
-    while (startsWithMark(data + 3 * marks, size - 3 * marks))
+    while (startsWith(data + 3 * marks, size - 3 * marks, "\xEF\xBB\xBF", 3))
         ++marks;
     if (marks == 0)
         return QString::fromUtf8(data, int(size));
@@ -121,61 +174,243 @@ QString utf8Text(const char *data, qint64 size)
     return text;
 }
 
-// Splits complete lines of decoded text into rows. Every physical line counts for the line
-// numbers of the warning, the skipped empty last line included.
-class ReadPass
+QString utf16Text(const char *data, qint64 size, bool littleEndian)
 {
-public:
-    ReadPass(Spreadsheet &sheet, int headerRowCount, bool utf8, const RepairPairs &pairs, ProgressWindow &progress)
-        : sheet(sheet)
-        , headerRowCount(headerRowCount)
-        , utf8(utf8)
-        , pairs(pairs)
-        , progress(progress)
-    {
-        cuts.reserve(256);
+    const int units = int(size / 2);
+    QString text(units, Qt::Uninitialized);
+    ushort *out = reinterpret_cast<ushort *>(text.data());
+    const uchar *in = reinterpret_cast<const uchar *>(data);
+    for (int i = 0; i < units; ++i)
+        out[i] = littleEndian ? ushort(in[2 * i] | in[2 * i + 1] << 8) : ushort(in[2 * i] << 8 | in[2 * i + 1]);
+    return text;
+}
+
+// How the bytes of a file are to be read, or why the file is no spreadsheet at all.
+struct Sniffed
+{
+    SpreadsheetEncoding encoding = SpreadsheetEncoding::Ascii;
+    bool perLine = false; // UTF-8 with a few lines of Windows-1252
+    qint64 markBytes = 0;
+    QString refusal;
+};
+
+Sniffed sniff(const char *data, qint64 size)
+{
+    Sniffed s;
+    if (startsWith(data, size, "\xEF\xBB\xBF", 3)) {
+        s.encoding = SpreadsheetEncoding::Utf8WithMark;
+        s.markBytes = 3;
+        return s;
+    }
+    if (startsWith(data, size, "\xFF\xFE", 2)) {
+        s.encoding = SpreadsheetEncoding::Utf16LE;
+        s.markBytes = 2;
+        return s;
+    }
+    if (startsWith(data, size, "\xFE\xFF", 2)) {
+        s.encoding = SpreadsheetEncoding::Utf16BE;
+        s.markBytes = 2;
+        return s;
+    }
+    if (startsWith(data, size, "PK\x03\x04", 4) || startsWith(data, size, "PK\x05\x06", 4)) {
+        s.refusal = QStringLiteral("an Excel or LibreOffice workbook: save it as CSV first");
+        return s;
+    }
+    if (startsWith(data, size, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) {
+        s.refusal = QStringLiteral("an Excel 97-2003 workbook: save it as CSV first");
+        return s;
+    }
+    // NUL bytes are never text, except as the other half of UTF-16 letters: without a mark,
+    // UTF-16 shows as a NUL beside most ASCII letters, all on one side.
+    const qint64 first = qMin(size, sniffBytes);
+    qint64 evenNuls = 0, oddNuls = 0;
+    for (qint64 i = 0; i < first; ++i) {
+        if (data[i] == 0)
+            ++(i % 2 ? oddNuls : evenNuls);
+    }
+    if (evenNuls + oddNuls > 0) {
+        if (first % 2 == 0 && (evenNuls == 0 || oddNuls == 0) && (evenNuls + oddNuls) * 4 >= first) {
+            s.encoding = oddNuls ? SpreadsheetEncoding::Utf16LE : SpreadsheetEncoding::Utf16BE;
+            return s;
+        }
+        s.refusal = QStringLiteral("not a text file (it holds NUL bytes): save it as CSV first");
+        return s;
     }
 
-    void chooseDelimiter(const char *line, qint64 size);
-    // bytes holds complete lines, the last one ending with LF; offset is its place in the file.
-    void readLines(const char *bytes, qint64 size, qint64 offset);
-    // The last line of a file that does not end with a line break.
-    void readLastLine(const char *bytes, qint64 size, qint64 offset);
+    bool multiByte = false;
+    if (isUtf8(data, size, &multiByte)) {
+        s.encoding = multiByte ? SpreadsheetEncoding::Utf8 : SpreadsheetEncoding::Ascii;
+        return s;
+    }
+    // Not UTF-8 as a whole: still UTF-8 when at least as many lines hold UTF-8 letters as there
+    // are lines that are not UTF-8 (a few lines pasted from elsewhere); those are Windows-1252.
+    qint64 utf8Lines = 0, otherLines = 0;
+    const char *const end = data + size;
+    for (const char *p = data; p < end;) {
+        const char *e = lineEnd(p, end);
+        bool lineMultiByte = false;
+        if (!isUtf8(p, e - p, &lineMultiByte))
+            ++otherLines;
+        else if (lineMultiByte)
+            ++utf8Lines;
+        p = pastBreak(e, end);
+    }
+    if (utf8Lines > 0 && utf8Lines >= otherLines) {
+        s.encoding = SpreadsheetEncoding::Utf8;
+        s.perLine = true;
+    } else {
+        s.encoding = SpreadsheetEncoding::Windows1252;
+    }
+    return s;
+}
 
-    QVector<qint32> unexpectedRows;
+bool isUtf16(SpreadsheetEncoding encoding)
+{
+    return encoding == SpreadsheetEncoding::Utf16LE || encoding == SpreadsheetEncoding::Utf16BE;
+}
+
+// Decodes data[0, size), which starts a line and ends after a line break or at the end of the
+// file. Lines of a per-line file that are not UTF-8 are read as Windows-1252 and their numbers
+// (counted on from *line) noted in windowsLines.
+QString decodeBlock(const char *data, qint64 size, const Sniffed &sniffed, qint32 *line, QVector<qint32> *windowsLines)
+{
+    switch (sniffed.encoding) {
+    case SpreadsheetEncoding::Utf16LE:
+    case SpreadsheetEncoding::Utf16BE:
+        return utf16Text(data, size, sniffed.encoding == SpreadsheetEncoding::Utf16LE);
+    case SpreadsheetEncoding::Utf8:
+    case SpreadsheetEncoding::Utf8WithMark:
+        if (!sniffed.perLine)
+            return utf8Text(data, size);
+        break;
+    default:
+        return windows1252Text(data, size);
+    }
+    QString text;
+    const char *const end = data + size;
+    for (const char *p = data; p < end; ++*line) {
+        const char *e = lineEnd(p, end);
+        const char *next = pastBreak(e, end);
+        if (isUtf8(p, e - p)) {
+            text += utf8Text(p, next - p);
+        } else {
+            text += windows1252Text(p, next - p);
+            if (windowsLines)
+                windowsLines->append(*line);
+        }
+        p = next;
+    }
+    return text;
+}
+
+// The end of the next block starting at `from`: just past the last line break before
+// from + blockBytes (a CR LF kept whole), or past the first one after it for a longer line, or
+// the end of the data. unit is the size of one character: 1, or 2 in UTF-16.
+qint64 blockEnd(const char *data, qint64 size, qint64 from, int unit, bool littleEndian)
+{
+    if (size - from <= blockBytes)
+        return size;
+    const auto charAt = [&](qint64 i) -> ushort {
+        if (unit == 1)
+            return uchar(data[i]);
+        const uchar a = uchar(data[i]), b = uchar(data[i + 1]);
+        return littleEndian ? ushort(a | b << 8) : ushort(a << 8 | b);
+    };
+    const auto isBreak = [&](qint64 i) {
+        const ushort c = charAt(i);
+        return c == '\n' || c == '\r';
+    };
+    const qint64 last = from + (size - from) / unit * unit - unit; // start of the last whole character
+    qint64 i = from + blockBytes / unit * unit - unit;
+    while (i >= from && !isBreak(i))
+        i -= unit;
+    if (i < from) { // one line longer than a block
+        i = from + blockBytes / unit * unit;
+        while (i <= last && !isBreak(i))
+            i += unit;
+        if (i > last)
+            return size;
+    }
+    if (charAt(i) == '\r' && i + unit <= last && charAt(i + unit) == '\n')
+        i += unit;
+    return i + unit;
+}
+
+// Splits decoded text into rows of cells: a cell that starts with a quote runs to its closing
+// quote (a doubled quote inside is one quote; delimiters and line breaks inside are text); in
+// any other cell quotes are dropped. CR LF, LF and a lone CR end a line. Text comes in blocks
+// that end after a line break, and a quoted cell may run on into the next block.
+class RowParser
+{
+public:
+    RowParser(Spreadsheet &sheet, int headerRowCount)
+        : sheet(sheet)
+        , headerRowCount(headerRowCount)
+    {
+        row.reserve(50);
+    }
+
+    void chooseDelimiter(const QString &text);
+    void parse(const QString &text);
+    void finish();
+
+    QVector<qint32> unexpectedLines;
 
 private:
-    enum CharKind : uchar { Ordinary, LineFeed, Delimiter, Quote, Angle };
+    enum Kind : uchar { Ordinary, Stop, Angle };
+    enum State { CellStart, Unquoted, Quoted };
 
-    QString decode(const char *bytes, qint64 size) const;
-    void repair(QString &text) const;
-    int scanLine(const QChar *text, int from, int end);
-    void addRow(const QChar *text, int from, int end, bool hasBreak);
+    void endCell(const QChar *text, int size);
+    void endRow();
+    void noteAngle()
+    {
+        if (unexpectedLines.isEmpty() || unexpectedLines.last() != line)
+            unexpectedLines.append(line);
+    }
 
     Spreadsheet &sheet;
     const int headerRowCount;
-    const bool utf8;
-    const RepairPairs &pairs;
-    ProgressWindow &progress;
-    uchar kinds[128] = {};
     ushort delimiter = ';';
-    bool hasQuote = false;
-    bool hasAngle = false;
-    qint32 lineIndex = 0;
-    std::vector<int> cuts; // positions of the delimiters in the current line
-    QString unquoted;
+    uchar kinds[128] = {};
+
+    SpreadsheetRow row;
+    QString cell; // the text of the current cell met so far, when it is not one plain run
+    State state = CellStart;
+    qint32 line = 1; // physical line at the current position
+    qint32 rows = 0;
 };
 
-void ReadPass::chooseDelimiter(const char *line, qint64 size)
+// Counts, in the first line, the commas, semicolons and tabs outside quoted cells.
+void RowParser::chooseDelimiter(const QString &text)
 {
     qint64 commas = 0, semicolons = 0, tabs = 0;
-    for (const char *p = line, *end = line + size; p < end; ++p) {
-        if (*p == ',')
+    const ushort *u = reinterpret_cast<const ushort *>(text.constData());
+    const int n = text.size();
+    bool cellStart = true;
+    for (int i = 0; i < n; ++i) {
+        const ushort c = u[i];
+        if (c == '"' && cellStart) {
+            // A quoted cell: up to its closing quote, doubled quotes inside.
+            for (++i; i < n; ++i) {
+                if (u[i] == '"') {
+                    if (i + 1 < n && u[i + 1] == '"')
+                        ++i;
+                    else
+                        break;
+                }
+            }
+            cellStart = false;
+            continue;
+        }
+        if (c == '\n' || c == '\r')
+            break;
+        if (c == ',')
             ++commas;
-        else if (*p == ';')
+        else if (c == ';')
             ++semicolons;
-        else if (*p == '\t')
+        else if (c == '\t')
             ++tabs;
+        cellStart = c == ',' || c == ';' || c == '\t';
     }
     if (tabs > commas + semicolons)
         delimiter = '\t';
@@ -184,19 +419,124 @@ void ReadPass::chooseDelimiter(const char *line, qint64 size)
     else
         delimiter = ';';
 
-    kinds[int('\n')] = LineFeed;
-    kinds[delimiter] = Delimiter;
-    kinds[int('"')] = Quote;
+    kinds[delimiter] = Stop;
+    kinds[int('\n')] = Stop;
+    kinds[int('\r')] = Stop;
+    kinds[int('"')] = Stop;
     kinds[int('<')] = Angle;
     kinds[int('>')] = Angle;
 }
 
-QString ReadPass::decode(const char *bytes, qint64 size) const
+void RowParser::endCell(const QChar *text, int size)
 {
-    return utf8 ? utf8Text(bytes, size) : QString::fromLatin1(bytes, int(size));
+    // QList has no appending move in Qt 5: append an empty cell (shared, no reference counting)
+    // and move the text into it.
+    row.append(QString());
+    if (cell.isEmpty()) {
+        row.last() = QString(text, size);
+    } else {
+        cell.append(text, size);
+        row.last() = std::move(cell);
+        cell = QString();
+    }
+    state = CellStart;
 }
 
-void ReadPass::repair(QString &text) const
+void RowParser::endRow()
+{
+    const int cells = row.size();
+    if (++rows <= headerRowCount)
+        sheet.headerRows.append(std::move(row));
+    else
+        sheet.dataRows.append(std::move(row));
+    // Room for the result columns that matching appends later.
+    row = SpreadsheetRow();
+    row.reserve(cells + 10);
+}
+
+void RowParser::parse(const QString &text)
+{
+    const QChar *chars = text.constData();
+    const ushort *u = reinterpret_cast<const ushort *>(chars);
+    const int n = text.size();
+    int i = 0;
+    while (i < n) {
+        if (state == Quoted) {
+            int j = i;
+            for (; j < n; ++j) {
+                const ushort c = u[j];
+                if (c == '"')
+                    break;
+                if (c == '\n' || (c == '\r' && (j + 1 == n || u[j + 1] != '\n')))
+                    ++line;
+                else if (c == '<' || c == '>')
+                    noteAngle();
+            }
+            cell.append(chars + i, j - i);
+            if (j == n)
+                return;
+            if (j + 1 < n && u[j + 1] == '"') {
+                cell.append(QLatin1Char('"'));
+                i = j + 2;
+            } else {
+                // The closing quote; whatever follows up to the delimiter still belongs to the cell.
+                state = Unquoted;
+                i = j + 1;
+            }
+            continue;
+        }
+
+        int j = i;
+        for (; j < n; ++j) {
+            const ushort c = u[j];
+            if (c >= 128 || kinds[c] == Ordinary)
+                continue;
+            if (kinds[c] == Angle) {
+                noteAngle();
+                continue;
+            }
+            break;
+        }
+        if (j == n) {
+            cell.append(chars + i, j - i);
+            if (j > i)
+                state = Unquoted;
+            return;
+        }
+        const ushort c = u[j];
+        if (c == delimiter) {
+            endCell(chars + i, j - i);
+            i = j + 1;
+        } else if (c == '"') {
+            if (state == CellStart && j == i) {
+                state = Quoted;
+            } else {
+                cell.append(chars + i, j - i); // a quote inside a cell that did not start with one is dropped
+                state = Unquoted;
+            }
+            i = j + 1;
+        } else { // a line break
+            endCell(chars + i, j - i);
+            endRow();
+            ++line;
+            i = j + 1;
+            if (c == '\r' && i < n && u[i] == '\n')
+                ++i;
+        }
+    }
+}
+
+void RowParser::finish()
+{
+    // A last line without a line break gives a row unless it holds nothing at all (a line that
+    // held nothing but quotes, say).
+    if (!row.isEmpty() || !cell.isEmpty()) {
+        endCell(nullptr, 0);
+        endRow();
+    }
+}
+
+void repair(QString &text, const RepairPairs &pairs)
 {
     // A find text holds no line break, so repairing many lines at once matches exactly what
     // repairing each line would. Searching without regard to case folds every character it
@@ -213,123 +553,20 @@ void ReadPass::repair(QString &text) const
     }
 }
 
-// Scans from `from` to the next line feed or `end`, noting the delimiters, double quotes and
-// angle brackets met; returns where it stopped.
-int ReadPass::scanLine(const QChar *text, int from, int end)
-{
-    cuts.clear();
-    hasQuote = false;
-    hasAngle = false;
-    int i = from;
-    for (; i < end; ++i) {
-        const ushort c = text[i].unicode();
-        if (c >= 128 || kinds[c] == Ordinary)
-            continue;
-        switch (kinds[c]) {
-        case LineFeed:
-            return i;
-        case Delimiter:
-            cuts.push_back(i);
-            break;
-        case Quote:
-            hasQuote = true;
-            break;
-        default:
-            hasAngle = true;
-            break;
-        }
-    }
-    return i;
-}
-
-// Makes a row of the line text[from, end), its line break already excluded.
-void ReadPass::addRow(const QChar *text, int from, int end, bool hasBreak)
-{
-    const qint32 lineNumber = ++lineIndex;
-    if (hasQuote) {
-        unquoted.resize(0);
-        unquoted.reserve(end - from);
-        for (int i = from; i < end; ++i) {
-            if (text[i] != QLatin1Char('"'))
-                unquoted.append(text[i]);
-        }
-        const int size = unquoted.size();
-        scanLine(unquoted.constData(), 0, size);
-        text = unquoted.constData();
-        from = 0;
-        end = size;
-    }
-    if (hasAngle)
-        unexpectedRows.append(lineNumber);
-    // Only a last line without a line break can be empty here, e.g. one that held only quotes.
-    if (from == end && !hasBreak)
-        return;
-
-    SpreadsheetRow row;
-    // Room for the result columns that matching appends later.
-    row.reserve(int(cuts.size()) + 1 + 10);
-    // QList has no appending move: append an empty cell (shared, no reference counting) and
-    // move the text into it, which spares two atomic operations per cell.
-    int start = from;
-    for (const int cut : cuts) {
-        row.append(QString());
-        row.last() = QString(text + start, cut - start);
-        start = cut + 1;
-    }
-    row.append(QString());
-    row.last() = QString(text + start, end - start);
-
-    if (lineNumber <= headerRowCount)
-        sheet.headerRows.append(std::move(row));
-    else
-        sheet.dataRows.append(std::move(row));
-}
-
-void ReadPass::readLines(const char *bytes, qint64 size, qint64 offset)
-{
-    QString text = decode(bytes, size);
-    repair(text);
-    const QChar *chars = text.constData();
-    const int length = text.size();
-    const char *lineEnd = bytes;
-    const char *const bytesEnd = bytes + size;
-    int start = 0;
-    while (start < length) {
-        const int breakAt = scanLine(chars, start, length);
-        // CR LF is one line break; a CR anywhere else stays in its cell.
-        const int contentEnd = breakAt > start && chars[breakAt - 1] == QLatin1Char('\r') ? breakAt - 1 : breakAt;
-        addRow(chars, start, contentEnd, true);
-        const void *byteBreak = std::memchr(lineEnd, '\n', size_t(bytesEnd - lineEnd));
-        lineEnd = byteBreak ? static_cast<const char *>(byteBreak) + 1 : bytesEnd;
-        progress.setProgress(quint32(qMin<qint64>(offset + (lineEnd - bytes), std::numeric_limits<quint32>::max() - 4)));
-        start = breakAt + 1;
-    }
-}
-
-void ReadPass::readLastLine(const char *bytes, qint64 size, qint64 offset)
-{
-    QString text = decode(bytes, size);
-    repair(text);
-    const int length = text.size();
-    scanLine(text.constData(), 0, length);
-    addRow(text.constData(), 0, length, false);
-    progress.setProgress(quint32(qMin<qint64>(offset + size, std::numeric_limits<quint32>::max() - 4)));
-}
-
 // Lines of delimiter_repair.txt: the line without its line break is the find text, the same
 // text without localeDelimiter the replacement, so that a known name holding the delimiter
-// stays one cell wherever it appears in a line.
+// stays one cell wherever it appears in a line. A repair file that is not a readable text file
+// gives no pairs, as a missing one does.
 RepairPairs readRepairPairs()
 {
     RepairPairs pairs;
-    QFile file(repairFileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    QString error;
+    if (!openSpreadsheetInput(file, repairFileName, &error))
         return pairs;
     const QString text = decodeSpreadsheetText(file.readAll());
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString find : lines) {
-        if (find.endsWith(QLatin1Char('\r')))
-            find.chop(1);
+    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    for (const QString &find : lines) {
         if (find.isEmpty())
             continue; // an empty find text would match between every two letters
         QString replacement = find;
@@ -339,15 +576,78 @@ RepairPairs readRepairPairs()
     return pairs;
 }
 
+QString secondsText(int milliseconds)
+{
+    return QString::number(milliseconds / 1000.0);
+}
+
 } // namespace
 
 QString decodeSpreadsheetText(const QByteArray &bytes)
 {
-    if (startsWithMark(bytes.constData(), bytes.size()))
-        return utf8Text(bytes.constData() + 3, bytes.size() - 3);
-    Utf8Scanner scanner;
-    scanner.scan(bytes.constData(), bytes.size());
-    return scanner.isUtf8() ? utf8Text(bytes.constData(), bytes.size()) : QString::fromLatin1(bytes);
+    const Sniffed sniffed = sniff(bytes.constData(), bytes.size());
+    if (!sniffed.refusal.isEmpty())
+        return QString();
+    qint32 line = 1;
+    return decodeBlock(bytes.constData() + sniffed.markBytes, bytes.size() - sniffed.markBytes, sniffed, &line, nullptr);
+}
+
+bool openSpreadsheetInput(QFile &file, const QString &path, QString *error)
+{
+    file.setFileName(path);
+#ifdef Q_OS_WIN
+    if (QFileInfo(path).isDir()) {
+        *error = QStringLiteral("it is a folder, not a file");
+        return false;
+    }
+#else
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status;
+    if (::stat(name.constData(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        if (S_ISDIR(status.st_mode)) {
+            *error = QStringLiteral("it is a folder, not a file");
+            return false;
+        }
+        if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) {
+            *error = QStringLiteral("it is a device, not a file");
+            return false;
+        }
+        if (!S_ISFIFO(status.st_mode)) {
+            *error = QStringLiteral("it is not a regular file");
+            return false;
+        }
+        // A pipe: opened without blocking, since opening a named pipe waits until some program
+        // opens it for writing, perhaps for ever; then given a few seconds to deliver.
+        const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            *error = qt_error_string(errno);
+            return false;
+        }
+        pollfd waiting{fd, POLLIN, 0};
+        int ready;
+        do
+            ready = ::poll(&waiting, 1, Spreadsheet::namedPipeWaitMilliseconds);
+        while (ready < 0 && errno == EINTR);
+        if (ready <= 0) {
+            ::close(fd);
+            *error = QStringLiteral("it is a named pipe that no program wrote to within %1 seconds")
+                         .arg(secondsText(Spreadsheet::namedPipeWaitMilliseconds));
+            return false;
+        }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            *error = file.errorString();
+            return false;
+        }
+        return true;
+    }
+#endif
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 bool Spreadsheet::readFile(const QString &filePath, const SpreadsheetReadOptions &options)
@@ -355,108 +655,92 @@ bool Spreadsheet::readFile(const QString &filePath, const SpreadsheetReadOptions
     path = filePath;
     error.clear();
     unexpected.clear();
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        error = file.errorString();
+    windowsLines.clear();
+    QFile file;
+    if (!openSpreadsheetInput(file, filePath, &error))
         return false;
-    }
-    const auto failed = [&] {
-        error = file.errorString();
-        return false;
-    };
+    return read(file, options);
+}
 
-    QByteArray buffer(int(blockBytes), Qt::Uninitialized);
+bool Spreadsheet::read(QIODevice &device, const SpreadsheetReadOptions &options)
+{
+    error.clear();
+    unexpected.clear();
+    windowsLines.clear();
 
-    // The encoding is a property of the whole file: one byte that is not UTF-8 near the end makes
-    // it Latin-1 from the first line on. Checking validity is much cheaper than splitting, so the
-    // bytes are scanned once before the lines are read.
-    qint64 start = 0;
-    bool utf8 = false;
-    {
-        const qint64 n = file.read(buffer.data(), blockBytes);
-        if (n < 0)
-            return failed();
-        if (startsWithMark(buffer.constData(), n)) {
-            start = 3;
-            utf8 = true;
-        } else {
-            Utf8Scanner scanner;
-            qint64 got = n;
-            while (got > 0 && scanner.isValidSoFar()) {
-                scanner.scan(buffer.constData(), got);
-                got = file.read(buffer.data(), blockBytes);
+    // A file on disk is mapped; a pipe, standard input or a file that will not map is read.
+    QByteArray readBytes;
+    const char *data = nullptr;
+    qint64 size = 0;
+    auto *onDisk = qobject_cast<QFileDevice *>(&device);
+    const qint64 fileSize = onDisk && !device.isSequential() ? onDisk->size() : 0;
+    uchar *mapped = fileSize > 0 ? onDisk->map(0, fileSize) : nullptr;
+    if (mapped) {
+        data = reinterpret_cast<const char *>(mapped);
+        size = fileSize;
+    } else {
+        for (;;) {
+            const qint64 at = readBytes.size();
+            readBytes.resize(int(at + blockBytes));
+            const qint64 got = device.read(readBytes.data() + at, blockBytes);
+            if (got < 0) {
+                error = device.errorString();
+                return false;
             }
-            if (got < 0)
-                return failed();
-            utf8 = scanner.isUtf8();
+            readBytes.resize(int(at + got));
+            if (got == 0 && !device.waitForReadyRead(-1))
+                break;
         }
-        if (!file.seek(start))
-            return failed();
+        data = readBytes.constData();
+        size = readBytes.size();
     }
+    struct Unmap
+    {
+        QFileDevice *file;
+        uchar *address;
+        ~Unmap()
+        {
+            if (address)
+                file->unmap(address);
+        }
+    } unmap{onDisk, mapped};
+
+    const Sniffed sniffed = sniff(data, size);
+    if (!sniffed.refusal.isEmpty()) {
+        error = QStringLiteral("it is %1").arg(sniffed.refusal);
+        return false;
+    }
+    fileEncoding = sniffed.encoding;
 
     ProgressWindow progress(QStringLiteral("Progress Dialog Window"), 100, !quiet);
-    progress.begin(QStringLiteral("Loading spreadsheet"),
-                   quint32(qMin<qint64>(file.size(), std::numeric_limits<quint32>::max() - 4)));
+    progress.begin(QStringLiteral("Loading spreadsheet"), quint32(qMin<qint64>(size, std::numeric_limits<quint32>::max() - 4)));
 
-    const int headerRowsBefore = headerRows.size();
-    const int dataRowsBefore = dataRows.size();
     dataRows.reserve(dataRows.size() + qMax(options.reservedRows, 0));
-
     const RepairPairs pairs = repairDelimiters ? readRepairPairs() : RepairPairs();
-    ReadPass pass(*this, options.headerRows, utf8, pairs, progress);
+    RowParser parser(*this, options.headerRows);
 
-    bool delimiterChosen = false;
-    bool readError = false;
-    qint64 filled = 0;         // bytes of buffer not yet made into rows
-    qint64 bufferOffset = start; // place of buffer[0] in the file
-    for (;;) {
-        if (filled == buffer.size())
-            buffer.resize(buffer.size() * 2); // one line longer than the whole buffer
-        const qint64 n = file.read(buffer.data() + filled, buffer.size() - filled);
-        if (n < 0) {
-            readError = true;
-            error = file.errorString();
-            break;
+    const int unit = isUtf16(sniffed.encoding) ? 2 : 1;
+    const bool littleEndian = sniffed.encoding == SpreadsheetEncoding::Utf16LE;
+    qint32 line = 1;
+    bool first = true;
+    for (qint64 at = sniffed.markBytes; at < size;) {
+        const qint64 end = blockEnd(data, size, at, unit, littleEndian);
+        QString text = decodeBlock(data + at, end - at, sniffed, &line, &windowsLines);
+        if (first) {
+            parser.chooseDelimiter(text); // from the first line as the file has it, before any repair
+            first = false;
         }
-        const bool atEnd = n == 0;
-        filled += n;
-        const char *data = buffer.constData();
-
-        if (!delimiterChosen) {
-            const void *firstBreak = std::memchr(data, '\n', size_t(filled));
-            if (!firstBreak && !atEnd)
-                continue;
-            pass.chooseDelimiter(data, firstBreak ? static_cast<const char *>(firstBreak) - data : filled);
-            delimiterChosen = true;
-        }
-
-        const char *lastBreak = data + filled;
-        while (lastBreak > data && lastBreak[-1] != '\n')
-            --lastBreak;
-        const qint64 complete = lastBreak - data;
-        if (complete > 0) {
-            pass.readLines(data, complete, bufferOffset);
-            std::memmove(buffer.data(), data + complete, size_t(filled - complete));
-            filled -= complete;
-            bufferOffset += complete;
-        }
-        if (atEnd) {
-            if (filled > 0)
-                pass.readLastLine(buffer.constData(), filled, bufferOffset);
-            break;
-        }
+        repair(text, pairs);
+        parser.parse(text);
+        at = end;
+        progress.setProgress(quint32(qMin<qint64>(at, std::numeric_limits<quint32>::max() - 4)));
     }
+    if (first)
+        parser.chooseDelimiter(QString());
+    parser.finish();
 
     progress.complete(QStringLiteral("Process Complete"));
-    file.close();
-
-    if (readError) {
-        // Half a file must not pass for the whole of it.
-        headerRows.resize(headerRowsBefore);
-        dataRows.resize(dataRowsBefore);
-        return false;
-    }
     if (options.warn)
-        unexpected = std::move(pass.unexpectedRows);
+        unexpected = std::move(parser.unexpectedLines);
     return true;
 }

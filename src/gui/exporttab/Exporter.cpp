@@ -102,8 +102,8 @@ void Exporter::exportSelected()
     if (id >= entries.size())
         return;
 
-    const QString path = SpreadsheetFiles::chooseSaveFile(SpreadsheetFiles::rememberedPath() + QLatin1Char('\\')
-                                                          + titleEdit->text());
+    const QString path =
+        SpreadsheetFiles::chooseSaveFile(SpreadsheetFiles::exportStartPath(SpreadsheetFiles::rememberedPath(), titleEdit->text()));
     if (path.isEmpty())
         return;
     SpreadsheetFiles::rememberPath(path);

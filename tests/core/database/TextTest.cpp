@@ -78,6 +78,8 @@ private slots:
             << QString::fromUtf8("§1") << QByteArray::fromHex("a731") << QString::fromUtf8("ř1");
         QTest::newRow("outside the set: base letter") << QString::fromUtf8("Łukasz Fabiański") << QByteArray("Lukasz Fabianski") << "Lukasz Fabianski";
         QTest::newRow("outside the set: c acute, S cedilla") << QString::fromUtf8("Modrić Şükür") << QByteArray("Modric S\xfck\xfcr") << QString::fromUtf8("Modric Şükür").replace(QChar(0x015E), QLatin1Char('S'));
+        QTest::newRow("a spreadsheet's apostrophe stored as the game's")
+            << QString::fromUtf8("O’Neil") << QByteArray("O\x92Neil") << QString::fromUtf8("ONeil");
         QTest::newRow("no base letter stored as ?") << QString::fromUtf8("œ€") << QByteArray("??") << "??";
         QTest::newRow("60 characters keep 50") << QString(60, 'x') << QByteArray(50, 'x') << QString(50, 'x');
         QTest::newRow("51 characters keep 50") << QString(51, 'x') << QByteArray(50, 'x') << QString(50, 'x');
@@ -107,6 +109,8 @@ private slots:
         QTest::newRow("matchKey keeps accents") << "matchKey" << false << QString::fromUtf8("Müller, Jr;") << QString::fromUtf8("müller_ jr_");
         QTest::newRow("matchKey folds upper case after lowering") << "matchKey" << true << QString::fromUtf8("ŘÍHA Ædouard") << "riha adouard";
         QTest::newRow("matchKey folds U+0092 to apostrophe") << "matchKey" << true << QString::fromUtf8("O\u0092Neil") << "o'neil";
+        QTest::newRow("matchKey: a spreadsheet's apostrophe is the game's") << "matchKey" << true << QString::fromUtf8("O’Neil") << "o'neil";
+        QTest::newRow("matchKey keeps accents: the same apostrophe") << "matchKey" << false << QString::fromUtf8("O’Neil") << QString::fromUtf8("oneil");
         QTest::newRow("matchKey sharp s") << "matchKey" << true << QString::fromUtf8("Strauß") << "straus";
         QTest::newRow("foldedText keeps capitals") << "foldedText" << true << QString::fromUtf8("Ædouard Čech") << QString::fromUtf8("Ædouard Čech");
         QTest::newRow("foldedText folds lower case") << "foldedText" << true << QString::fromUtf8("Dvořák; Žižka") << QString::fromUtf8("Dvorak_ Žizka");

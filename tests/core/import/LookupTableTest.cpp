@@ -4,7 +4,12 @@
 #include "support/TransferFixture.h"
 #include "import/LookupTable.h"
 
+#include "support/ScriptedPrompter.h"
+#include "support/TestFiles.h"
+
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace fixture;
 
@@ -98,6 +103,47 @@ private slots:
         writeLatin1(QStringLiteral("vlookup_clubs.csv"), clubs);
         matchOneRow({{Club, "LAKESIDE UTD"}});
         QCOMPARE(readLatin1(QStringLiteral("vlookup_clubs.csv")), clubs);
+    }
+
+    // A lookup file that is there but cannot be read (a workbook saved under its name, a folder,
+    // a named pipe) is left as it is, reported, and not used; the run goes on.
+    void unreadableFilesAreLeftAloneAndReported_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("club aliases as a workbook") << "vlookup_clubs.csv" << "workbook";
+        QTest::newRow("protected players as a workbook") << "vlookup_protected_players.csv" << "workbook";
+        QTest::newRow("nation aliases as a folder") << "vlookup_nations.csv" << "folder";
+        QTest::newRow("affix words as a named pipe") << "vlookup_clubs_prefix_suffix.csv" << "pipe";
+    }
+
+    void unreadableFilesAreLeftAloneAndReported()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, what);
+        const QByteArray workbook("PK\x03\x04\x14\0\x06\0 not a spreadsheet", 28);
+        if (what == QLatin1String("workbook")) {
+            QFile book(file);
+            QVERIFY(book.open(QIODevice::WriteOnly) && book.write(workbook) == workbook.size());
+        } else if (what == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(file));
+        } else {
+            QVERIFY(::mkfifo(QFile::encodeName(file).constData(), 0600) == 0);
+        }
+        const int wait = Spreadsheet::namedPipeWaitMilliseconds;
+        Spreadsheet::namedPipeWaitMilliseconds = 100;
+        ScriptedPrompter prompter;
+        matchOneRow({{Club, "Rovers"}});
+        Spreadsheet::namedPipeWaitMilliseconds = wait;
+
+        QCOMPARE(prompter.messages.size(), 1);
+        QVERIFY2(prompter.messages.first().text.startsWith(file + QStringLiteral(" could not be read: it is ")),
+                 qPrintable(prompter.messages.first().text));
+        const QFileInfo info(file);
+        if (what == QLatin1String("workbook"))
+            QCOMPARE(fileBytes(file), workbook);
+        else
+            QVERIFY(what == QLatin1String("folder") ? info.isDir() : !info.isFile() && info.exists());
     }
 
     void appliesAliases_data()

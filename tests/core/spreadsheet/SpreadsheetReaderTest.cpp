@@ -3,10 +3,15 @@
 #include "support/ScriptedPrompter.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using Rows = QList<QStringList>;
+Q_DECLARE_METATYPE(SpreadsheetEncoding)
 
 namespace {
 
@@ -19,6 +24,12 @@ Rows allRows(const Spreadsheet &sheet)
     for (const auto &row : sheet.dataRows)
         rows.append(row);
     return rows;
+}
+
+// A file of the fixture folder: files as users' programs write them.
+QString fixture(const QString &name)
+{
+    return QStringLiteral(CORVANE_FIXTURES "/") + name;
 }
 
 QString utf8(const char *text)
@@ -77,8 +88,11 @@ private slots:
         QTest::newRow("more semicolons: semicolon") << QByteArray("a;b;c,d\n") << Rows{{"a", "b", "c,d"}};
         QTest::newRow("tabs equal commas plus semicolons, commas equal semicolons: semicolon")
             << QByteArray("a\tb\tc,d;e\n") << Rows{{"a\tb\tc,d", "e"}};
-        QTest::newRow("quotes in the first line still count")
-            << QByteArray("\"a,b\";c;d\n") << Rows{{"a,b", "c", "d"}};
+        QTest::newRow("delimiters in quoted cells do not count")
+            << QByteArray("\"a,b,c\";d\n") << Rows{{"a,b,c", "d"}};
+        QTest::newRow("doubled quotes and line breaks in a quoted cell do not end it")
+            << QByteArray("\"a\"\",\nb,c\";d\n") << Rows{{"a\",\nb,c", "d"}};
+        QTest::newRow("delimiter repair comes after the choice") << QByteArray("a;b,c,d\n") << Rows{{"a;b", "c", "d"}};
         QTest::newRow("first line without a line break") << QByteArray("a\tb") << Rows{{"a", "b"}};
         QTest::newRow("empty file: no rows") << QByteArray() << Rows{};
     }
@@ -97,8 +111,18 @@ private slots:
 
         const QByteArray header("h1,h2,h3\n");
         const QStringList headerCells{"h1", "h2", "h3"};
-        QTest::newRow("quotes removed, delimiter inside quotes still splits")
-            << header + "\"Smith, John\",12\n" << Rows{headerCells, {"Smith", " John", "12"}};
+        QTest::newRow("quoted cell keeps its delimiter")
+            << header + "\"Smith, John\",12\n" << Rows{headerCells, {"Smith, John", "12"}};
+        QTest::newRow("doubled quote in a quoted cell is one quote")
+            << header + "\"say \"\"hi\"\"\",\"\"\"\"\n" << Rows{headerCells, {"say \"hi\"", "\""}};
+        QTest::newRow("line breaks in a quoted cell are text")
+            << header + "\"a\nb\",\"c\r\nd\",\"e\rf\"\r\nnext\n" << Rows{headerCells, {"a\nb", "c\r\nd", "e\rf"}, {"next"}};
+        QTest::newRow("quotes inside an unquoted cell are dropped")
+            << header + "a\"b\"c, \"d,e\"\n" << Rows{headerCells, {"abc", " d", "e"}};
+        QTest::newRow("text after the closing quote stays in the cell")
+            << header + "\"a,b\"c\"d\",e\n" << Rows{headerCells, {"a,bcd", "e"}};
+        QTest::newRow("quoted cell open at the end of the file runs to the end")
+            << header + "1,\"a,b\nc" << Rows{headerCells, {"1", "a,b\nc"}};
         QTest::newRow("empty middle cell") << header + "1,,3\n" << Rows{headerCells, {"1", "", "3"}};
         QTest::newRow("empty last cell") << header + "1,2,\n" << Rows{headerCells, {"1", "2", ""}};
         QTest::newRow("blanks are kept") << header + " a , b \n" << Rows{headerCells, {" a ", " b "}};
@@ -109,11 +133,11 @@ private slots:
         QTest::newRow("last line without a line break") << header + "x,y" << Rows{headerCells, {"x", "y"}};
         QTest::newRow("last line of quotes only without a line break gives no row")
             << header + "x\n\"\"" << Rows{headerCells, {"x"}};
-        QTest::newRow("lone CR stays in its cell") << header + "a\rb,c\r\n" << Rows{headerCells, {"a\rb", "c"}};
-        QTest::newRow("CR at the very end without LF stays") << header + "x,y\r" << Rows{headerCells, {"x", "y\r"}};
+        QTest::newRow("lone CR ends a line") << header + "a\rb,c\r\n" << Rows{headerCells, {"a"}, {"b", "c"}};
+        QTest::newRow("CR at the very end") << header + "x,y\r" << Rows{headerCells, {"x", "y"}};
         QTest::newRow("CR LF line break") << header + "1,2\r\n3\r\n" << Rows{headerCells, {"1", "2"}, {"3"}};
-        QTest::newRow("CR before a quote is not a line break")
-            << header + "a\r\"\n" << Rows{headerCells, {"a\r"}};
+        QTest::newRow("CR CR LF is an empty line") << header + "1\r\r\n2\n" << Rows{headerCells, {"1"}, {""}, {"2"}};
+        QTest::newRow("LF CR is two line breaks") << header + "1\n\r2\n" << Rows{headerCells, {"1"}, {""}, {"2"}};
         QTest::newRow("header only") << header << Rows{headerCells};
     }
 
@@ -310,14 +334,22 @@ private slots:
             << QByteArray("Name\nJos\xC3\xA9 \xC5\x81\xC3\xB3" "d\xC5\xBA\n") << Rows{{"Name"}, {utf8("Jos\xC3\xA9 \xC5\x81\xC3\xB3" "d\xC5\xBA")}};
         QTest::newRow("four-byte UTF-8") << QByteArray("N\n\xF0\x9F\x98\x80\n") << Rows{{"N"}, {utf8("\xF0\x9F\x98\x80")}};
         QTest::newRow("Latin-1") << QByteArray("Name\nJos\xE9\n") << Rows{{"Name"}, {QString::fromLatin1("Jos\xE9")}};
-        QTest::newRow("one Latin-1 byte after UTF-8 makes the whole file Latin-1")
+        QTest::newRow("one Windows-1252 line in UTF-8 is read line by line")
             << QByteArray("Name\nJos\xC3\xA9\nM\xFCller\n")
-            << Rows{{"Name"}, {QString::fromLatin1("Jos\xC3\xA9")}, {QString::fromLatin1("M\xFCller")}};
+            << Rows{{"Name"}, {utf8("Jos\xC3\xA9")}, {utf8("M\xC3\xBCller")}};
+        QTest::newRow("more Windows-1252 lines than UTF-8 ones: Windows-1252 throughout")
+            << QByteArray("Name\nJos\xC3\xA9\nM\xFCller\n\x8Amicer\n")
+            << Rows{{"Name"}, {utf8("Jos\xC3\x83\xC2\xA9")}, {utf8("M\xC3\xBCller")}, {utf8("\xC5\xA0micer")}};
+        QTest::newRow("Windows-1252 letters and signs at 0x80-0x9F")
+            << QByteArray("N\n\x80\x8A\x8C\x8E\x92\x93\x94\x96\x9A\x9C\x9E\x9F\n")
+            << Rows{{"N"}, {utf8("\xE2\x82\xAC\xC5\xA0\xC5\x92\xC5\xBD\xE2\x80\x99\xE2\x80\x9C\xE2\x80\x9D\xE2\x80\x93\xC5\xA1\xC5\x93\xC5\xBE\xC5\xB8")}};
+        QTest::newRow("the five codes Windows leaves unassigned stay")
+            << QByteArray("N\n\x81\x8D\x8F\x90\x9D\n") << Rows{{"N"}, {QString::fromLatin1("\x81\x8D\x8F\x90\x9D")}};
         QTest::newRow("overlong form is not UTF-8") << QByteArray("N\n\xC0\xAF\n") << Rows{{"N"}, {QString::fromLatin1("\xC0\xAF")}};
         QTest::newRow("encoded surrogate is not UTF-8")
-            << QByteArray("N\n\xED\xA0\x80\n") << Rows{{"N"}, {QString::fromLatin1("\xED\xA0\x80")}};
-        QTest::newRow("sequence cut short at the end is not UTF-8")
-            << QByteArray("N\nJos\xC3\xA9\n\xC3") << Rows{{"N"}, {QString::fromLatin1("Jos\xC3\xA9")}, {QString::fromLatin1("\xC3")}};
+            << QByteArray("N\n\xED\xA0\x80\n") << Rows{{"N"}, {utf8("\xC3\xAD\xC2\xA0\xE2\x82\xAC")}};
+        QTest::newRow("sequence cut short at the end is read as Windows-1252")
+            << QByteArray("N\nJos\xC3\xA9\n\xC3") << Rows{{"N"}, {utf8("Jos\xC3\xA9")}, {QString::fromLatin1("\xC3")}};
         QTest::newRow("mark inside the file is a letter")
             << QByteArray("\xEF\xBB\xBFN\n\xEF\xBB\xBFx\n") << Rows{{"N"}, {QChar(0xFEFF) + QStringLiteral("x")}};
         QTest::newRow("mark in a file without one at the start")
@@ -338,7 +370,9 @@ private slots:
         QTest::newRow("mark dropped") << QByteArray("\xEF\xBB\xBF" "a\xC3\xA9") << utf8("a\xC3\xA9");
         QTest::newRow("UTF-8") << QByteArray("a\xC3\xA9") << utf8("a\xC3\xA9");
         QTest::newRow("Latin-1") << QByteArray("a\xE9") << QString::fromLatin1("a\xE9");
-        QTest::newRow("mixed is Latin-1") << QByteArray("\xC3\xA9\xE9") << QString::fromLatin1("\xC3\xA9\xE9");
+        QTest::newRow("mixed is Windows-1252") << QByteArray("\xC3\xA9\xE9\x92") << utf8("\xC3\x83\xC2\xA9\xC3\xA9\xE2\x80\x99");
+        QTest::newRow("UTF-16 with a mark") << QByteArray("\xFF\xFE" "a\0\xE9\0", 6) << utf8("a\xC3\xA9");
+        QTest::newRow("workbook: no text") << QByteArray("PK\x03\x04rest") << QString();
         QTest::newRow("ASCII") << QByteArray("a,b\n") << QStringLiteral("a,b\n");
         QTest::newRow("empty") << QByteArray() << QString();
     }
@@ -381,6 +415,170 @@ private slots:
             if (rows.at(i) != expected.at(i))
                 QFAIL(qPrintable(QStringLiteral("row %1 differs").arg(i)));
         }
+    }
+
+    // Files as users' programs write them: the cells, the encoding found, and the lines of a
+    // UTF-8 file that had to be read as Windows-1252.
+    void filesAsProgramsWriteThem_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<Rows>("rows");
+        QTest::addColumn<SpreadsheetEncoding>("encoding");
+        QTest::addColumn<QVector<qint32>>("windowsLines");
+
+        QTest::newRow("Excel CSV, Windows-1252, semicolons")
+            << "excel_windows_1252_semicolon.csv"
+            << Rows{{"Name", "Club"}, {utf8("\xC5\xA0micer"), "Liverpool"}, {utf8("O\xE2\x80\x99Neill"), "Celtic"}}
+            << SpreadsheetEncoding::Windows1252 << QVector<qint32>{};
+        QTest::newRow("Excel Unicode Text: UTF-16 LE with a mark, tabs")
+            << "excel_unicode_text_utf16.txt"
+            << Rows{{"Name", "Club"}, {utf8("\xC5\xA0micer"), "Liverpool"}, {utf8("Herv\xC3\xA9"), "Paris"}}
+            << SpreadsheetEncoding::Utf16LE << QVector<qint32>{};
+        QTest::newRow("UTF-16 BE with a mark")
+            << "utf16_big_endian_with_mark.txt" << Rows{{"Name", "Club"}, {utf8("\xC5\xA0micer"), "Liverpool"}}
+            << SpreadsheetEncoding::Utf16BE << QVector<qint32>{};
+        QTest::newRow("LibreOffice UTF-8, quoted cells")
+            << "libreoffice_utf8_quoted_delimiter.csv"
+            << Rows{{"Name", "Nation", "Club"},
+                    {"Son, Heung-min", "Korea, Republic of", "Tottenham"},
+                    {"Say \"hi\"", "x", "two\nlines"}}
+            << SpreadsheetEncoding::Ascii << QVector<qint32>{};
+        QTest::newRow("Mac CR line ends")
+            << "mac_cr_line_ends.csv" << Rows{{"Name", "Club"}, {"Smith", "Ajax"}, {"Jones", "Celtic"}}
+            << SpreadsheetEncoding::Ascii << QVector<qint32>{};
+        QTest::newRow("UTF-8 with a byte-order mark")
+            << "utf8_with_a_byte_order_mark.csv" << Rows{{"Name", "Club"}, {utf8("Herv\xC3\xA9"), "Paris"}}
+            << SpreadsheetEncoding::Utf8WithMark << QVector<qint32>{};
+        QTest::newRow("UTF-8 with one Windows-1252 line")
+            << "utf8_with_one_windows_1252_line.csv"
+            << Rows{{"Name", "Club"}, {utf8("Herv\xC3\xA9"), "Paris"}, {utf8("M\xC3\xBCller"), "Bayern"}, {utf8("\xC5\xA0micer"), "Liverpool"}}
+            << SpreadsheetEncoding::Utf8 << QVector<qint32>{3};
+        QTest::newRow("Latin-1") << "latin1_plain.csv" << Rows{{"Name", "Club"}, {utf8("Jos\xC3\xA9"), "Sevilla"}}
+                                 << SpreadsheetEncoding::Windows1252 << QVector<qint32>{};
+    }
+
+    void filesAsProgramsWriteThem()
+    {
+        QFETCH(QString, file);
+        QFETCH(Rows, rows);
+        QFETCH(SpreadsheetEncoding, encoding);
+        QFETCH(QVector<qint32>, windowsLines);
+        Spreadsheet sheet;
+        QVERIFY2(sheet.readFile(fixture(file)), qPrintable(sheet.errorString()));
+        QCOMPARE(allRows(sheet), rows);
+        QCOMPARE(sheet.encoding(), encoding);
+        QCOMPARE(sheet.windows1252Lines(), windowsLines);
+    }
+
+    // Workbooks, binary files, folders and devices are no spreadsheets: refused with a reason that
+    // names what they are, nothing read, no progress window.
+    void notSpreadsheetsAreRefused_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("xlsx") << fixture("excel_workbook.xlsx")
+                              << "it is an Excel or LibreOffice workbook: save it as CSV first";
+        QTest::newRow("random bytes") << fixture("random_bytes.bin")
+                                      << "it is not a text file (it holds NUL bytes): save it as CSV first";
+        QTest::newRow("folder") << QDir::tempPath() << "it is a folder, not a file";
+        QTest::newRow("device") << "/dev/zero" << "it is a device, not a file";
+    }
+
+    void notSpreadsheetsAreRefused()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, reason);
+        Spreadsheet sheet;
+        ProgressRecorder progress;
+        QVERIFY(!sheet.readFile(file));
+        QCOMPARE(sheet.errorString(), reason);
+        QCOMPARE(sheet.path, file);
+        QVERIFY(sheet.headerRows.isEmpty() && sheet.dataRows.isEmpty());
+        QVERIFY(progress.shown.title.isEmpty());
+    }
+
+    // A pipe has no size and cannot seek: read from its open end, or by a name that leads to it
+    // (as a shell's process substitution gives), the rows are the same as from a file.
+    void readsFromAPipe_data()
+    {
+        QTest::addColumn<bool>("byName");
+        QTest::newRow("open device") << false;
+        QTest::newRow("by name") << true;
+    }
+
+    void readsFromAPipe()
+    {
+        QFETCH(bool, byName);
+        const QByteArray bytes("a;b\r\n1;\"x;y\"\r\n");
+        int fds[2];
+        QVERIFY(::pipe(fds) == 0);
+        QVERIFY(::write(fds[1], bytes.constData(), size_t(bytes.size())) == bytes.size());
+        ::close(fds[1]);
+        Spreadsheet sheet;
+        if (byName) {
+            QVERIFY2(sheet.readFile(QStringLiteral("/dev/fd/%1").arg(fds[0])), qPrintable(sheet.errorString()));
+            ::close(fds[0]);
+        } else {
+            QFile pipe;
+            QVERIFY(pipe.open(fds[0], QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+            QVERIFY2(sheet.read(pipe), qPrintable(sheet.errorString()));
+        }
+        QCOMPARE(allRows(sheet), Rows({{"a", "b"}, {"1", "x;y"}}));
+    }
+
+    // A named pipe is read when a program writes into it, and given up on when none does
+    // rather than waited on for ever.
+    void namedPipes()
+    {
+        const QString fifo = filePath(QStringLiteral("transfers.fifo"));
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        const int wait = Spreadsheet::namedPipeWaitMilliseconds;
+        Spreadsheet::namedPipeWaitMilliseconds = 300;
+
+        Spreadsheet unwritten;
+        QVERIFY(!unwritten.readFile(fifo));
+        QCOMPARE(unwritten.errorString(), QStringLiteral("it is a named pipe that no program wrote to within 0.3 seconds"));
+
+        Spreadsheet::namedPipeWaitMilliseconds = 10000;
+        QProcess writer;
+        writer.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("printf 'a,b\\n1,2\\n' > '%1'").arg(fifo)});
+        QVERIFY(writer.waitForStarted());
+        Spreadsheet written;
+        QVERIFY2(written.readFile(fifo), qPrintable(written.errorString()));
+        QVERIFY(writer.waitForFinished());
+        Spreadsheet::namedPipeWaitMilliseconds = wait;
+        QCOMPARE(allRows(written), Rows({{"a", "b"}, {"1", "2"}}));
+    }
+
+    // Blocks are cut after a line break: a CR LF or a UTF-16 letter is never split, whatever
+    // falls on the block size, and a quoted cell runs on across blocks.
+    void blocksNeverSplitALineBreak_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("lastCell");
+        QByteArray crLf = "h\r\n" + QByteArray((1 << 20) - 4, 'x') + "\r\nlast\r\n";
+        QTest::newRow("CR LF across the block size") << crLf << 3 << "last";
+        QByteArray quoted = "h\n\"" + QByteArray((1 << 20) + 10, 'q') + "\nstill quoted\"\nlast\n";
+        QTest::newRow("quoted cell across blocks") << quoted << 3 << "last";
+        QByteArray utf16("\xFF\xFE", 2);
+        for (int i = 0; i < 120000; ++i)
+            utf16 += QByteArray("r\0o\0w\0\r\0\n\0", 10);
+        QTest::newRow("UTF-16 across blocks") << utf16 << 120000 << "row";
+    }
+
+    void blocksNeverSplitALineBreak()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, rows);
+        QFETCH(QString, lastCell);
+        const Rows read = readAs(bytes);
+        QCOMPARE(read.size(), rows);
+        for (const QStringList &row : read) {
+            QCOMPARE(row.size(), 1);
+            QVERIFY(!row.first().contains(QLatin1Char('\r')));
+        }
+        QCOMPARE(read.last().first(), lastCell);
     }
 
     void progressRunsOverBytePositions_data()

@@ -1,3 +1,4 @@
+#include "database/Text.h"
 #include "spreadsheet/Spreadsheet.h"
 #include "support/SpreadsheetTestFiles.h"
 #include "support/FaultInjection.h"
@@ -8,6 +9,7 @@
 #include <QtTest>
 
 using Rows = QList<QStringList>;
+Q_DECLARE_METATYPE(SpreadsheetEncoding)
 
 namespace {
 
@@ -50,16 +52,23 @@ private slots:
         const Rows numbers{{"1", "2", "3"}};
         QTest::newRow("decimal point: comma") << QChar(',') << abc << numbers << QByteArray("A,B,C\r\n1,2,3\r\n");
         QTest::newRow("decimal comma: semicolon") << QChar(';') << abc << numbers << QByteArray("A;B;C\r\n1;2;3\r\n");
-        QTest::newRow("delimiter in a cell is not quoted")
-            << QChar(',') << Rows{} << Rows{{"Smith, John", "12"}} << QByteArray("Smith, John,12\r\n");
-        QTest::newRow("quotes and line breaks written unchanged")
-            << QChar(';') << Rows{} << Rows{{"a\"b", "c\nd"}} << QByteArray("a\"b;c\nd\r\n");
+        QTest::newRow("delimiter in a cell is quoted")
+            << QChar(',') << Rows{} << Rows{{"Smith, John", "12"}} << QByteArray("\"Smith, John\",12\r\n");
+        QTest::newRow("every delimiter a reader weighs is quoted, whatever the locale's")
+            << QChar(',') << Rows{} << Rows{{"a;b", "c\td", "e"}} << QByteArray("\"a;b\",\"c\td\",e\r\n");
+        QTest::newRow("quotes doubled, line breaks kept inside quotes")
+            << QChar(';') << Rows{} << Rows{{"a\"b", "c\nd", "e\rf", "\""}} << QByteArray("\"a\"\"b\";\"c\nd\";\"e\rf\";\"\"\"\"\r\n");
+        QTest::newRow("blanks and angle brackets are not quoted")
+            << QChar(',') << Rows{} << Rows{{" a ", "<b>"}} << QByteArray(" a ,<b>\r\n");
         QTest::newRow("e acute is one byte E9")
             << QChar(',') << Rows{} << Rows{{QString::fromUtf8("Jos\xC3\xA9")}} << QByteArray("Jos\xE9\r\n");
-        QTest::newRow("letter outside Latin-1 becomes ?")
-            << QChar(',') << Rows{} << Rows{{QString::fromUtf8("\xC5\x81\xC3\xB3" "d\xC5\xBA")}} << QByteArray("?\xF3" "d?\r\n");
-        QTest::newRow("letter outside the basic plane is one ?")
-            << QChar(',') << Rows{} << Rows{{QString::fromUtf8("a\xF0\x9F\x98\x80" "b")}} << QByteArray("a?b\r\n");
+        QTest::newRow("a letter outside Latin-1 makes the file UTF-8 with a mark")
+            << QChar(',') << Rows{{"Name"}} << Rows{{QString::fromUtf8("\xC5\x81\xC3\xB3" "d\xC5\xBA")}}
+            << QByteArray("\xEF\xBB\xBFName\r\n\xC5\x81\xC3\xB3" "d\xC5\xBA\r\n");
+        QTest::newRow("the game's apostrophe U+0092 does not fit Latin-1")
+            << QChar(',') << Rows{} << Rows{{QString::fromUtf8("O\xC2\x92Neil")}} << QByteArray("\xEF\xBB\xBFO\xC2\x92Neil\r\n");
+        QTest::newRow("a letter outside the basic plane")
+            << QChar(',') << Rows{} << Rows{{QString::fromUtf8("a\xF0\x9F\x98\x80" "b")}} << QByteArray("\xEF\xBB\xBF" "a\xF0\x9F\x98\x80" "b\r\n");
         QTest::newRow("no rows: empty file") << QChar(',') << Rows{} << Rows{} << QByteArray();
         QTest::newRow("row without cells: empty line")
             << QChar(',') << Rows{{"H"}} << Rows{{}, {"x"}} << QByteArray("H\r\n\r\nx\r\n");
@@ -84,6 +93,82 @@ private slots:
         QCOMPARE(sheet.path, name);
         QVERIFY(sheet.errorString().isEmpty());
         QCOMPARE(fileBytes(name), bytes);
+    }
+
+    // A file written from one that was read keeps its encoding; one that would lose a character
+    // in it becomes UTF-8 with a mark rather than get a "?".
+    void keepsTheEncodingItWasReadIn_data()
+    {
+        QTest::addColumn<SpreadsheetEncoding>("encoding");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QByteArray>("bytes");
+        const QString smicer = QString::fromUtf8("\xC5\xA0micer");
+        QTest::newRow("Windows-1252") << SpreadsheetEncoding::Windows1252 << smicer << QByteArray("\x8Amicer\r\n");
+        QTest::newRow("Windows-1252 without room for the letter")
+            << SpreadsheetEncoding::Windows1252 << QString::fromUtf8("\xC5\x81") << QByteArray("\xEF\xBB\xBF\xC5\x81\r\n");
+        QTest::newRow("UTF-8") << SpreadsheetEncoding::Utf8 << smicer << QByteArray("\xC5\xA0micer\r\n");
+        QTest::newRow("UTF-8 with a mark") << SpreadsheetEncoding::Utf8WithMark << smicer << QByteArray("\xEF\xBB\xBF\xC5\xA0micer\r\n");
+        QTest::newRow("UTF-16 LE") << SpreadsheetEncoding::Utf16LE << smicer
+                                   << QByteArray("\xFF\xFE\x60\x01m\0i\0c\0e\0r\0\r\0\n\0", 18);
+        QTest::newRow("UTF-16 BE") << SpreadsheetEncoding::Utf16BE << smicer
+                                   << QByteArray("\xFE\xFF\x01\x60\0m\0i\0c\0e\0r\0\r\0\n", 18);
+        QTest::newRow("ASCII: as a new file") << SpreadsheetEncoding::Ascii << QString::fromUtf8("Jos\xC3\xA9") << QByteArray("Jos\xE9\r\n");
+    }
+
+    void keepsTheEncodingItWasReadIn()
+    {
+        QFETCH(SpreadsheetEncoding, encoding);
+        QFETCH(QString, cell);
+        QFETCH(QByteArray, bytes);
+        Spreadsheet sheet;
+        sheet.setEncoding(encoding);
+        sheet.appendDataRow(cell);
+        const QString name = filePath(QStringLiteral("kept.csv"));
+        QVERIFY(sheet.writeFile(name));
+        QCOMPARE(fileBytes(name), bytes);
+    }
+
+    // Write then read gives the same cells, in every encoding, for every character of the game's
+    // letter set and every character the writer has to quote.
+    void writeThenReadGivesTheSameCells_data()
+    {
+        QTest::addColumn<SpreadsheetEncoding>("encoding");
+        QTest::newRow("made from scratch") << SpreadsheetEncoding::None;
+        QTest::newRow("Windows-1252") << SpreadsheetEncoding::Windows1252;
+        QTest::newRow("UTF-8") << SpreadsheetEncoding::Utf8;
+        QTest::newRow("UTF-8 with a mark") << SpreadsheetEncoding::Utf8WithMark;
+        QTest::newRow("UTF-16 LE") << SpreadsheetEncoding::Utf16LE;
+        QTest::newRow("UTF-16 BE") << SpreadsheetEncoding::Utf16BE;
+    }
+
+    void writeThenReadGivesTheSameCells()
+    {
+        QFETCH(SpreadsheetEncoding, encoding);
+        initTextTables();
+        Rows data;
+        QString all;
+        for (int b = 1; b < 256; ++b) {
+            const char byte = char(b);
+            const QString letter = decodeRecordText(&byte, 1);
+            all += letter;
+            data.append({QStringLiteral("%1").arg(b), letter, QStringLiteral("x") + letter + QStringLiteral("y")});
+        }
+        data.append({all, QStringLiteral("\"quoted\" ; , \t \r\n end"), QString()});
+        data.append({QString(), QString(), QString()});
+        for (const QChar delimiter : {QChar(','), QChar(';')}) {
+            localeDelimiter = delimiter;
+            Spreadsheet sheet;
+            sheet.setEncoding(encoding);
+            fill(sheet, Rows{{"Byte", "Letter", "Between"}}, data);
+            const QString name = filePath(QStringLiteral("roundtrip.csv"));
+            QVERIFY(sheet.writeFile(name));
+            Spreadsheet back;
+            QVERIFY(back.readFile(name));
+            QCOMPARE(back.headerRows, sheet.headerRows);
+            QCOMPARE(back.dataRows.size(), sheet.dataRows.size());
+            for (int row = 0; row < data.size(); ++row)
+                QCOMPARE(back.dataRows.at(row), sheet.dataRows.at(row));
+        }
     }
 
     // Hundreds of rows cross several periodic flushes; every row must reach the file, in order.

@@ -153,10 +153,11 @@ void ExporterTest::selectionDecidesExport_data()
     const QByteArray clubs = QStringLiteral("Type,Long Name,Short Name,Nation,Division,Reserve Division,CSV Long "
                                             "Name,CSV Short Name\r\n"
                                             "Dom,Atlético Madrid,Atlético,España,,,atletico madrid,atletico\r\n"
-                                            "Nat,Sporting, Lisbon,Sporting,,,,sporting_ lisbon,sporting\r\n")
+                                            "Nat,\"Sporting, Lisbon\",Sporting,,,,sporting_ lisbon,sporting\r\n")
                                  .toLatin1();
+    // ň does not fit Latin-1: the file is UTF-8 with a byte-order mark.
     const QByteArray cities =
-        QStringLiteral("Name,Nation,Longitude,Latitude\r\nPlzeň,España,13.3736,49.7384\r\n").toLatin1();
+        "\xEF\xBB\xBF" + QStringLiteral("Name,Nation,Longitude,Latitude\r\nPlzeň,España,13.3736,49.7384\r\n").toUtf8();
     QTest::newRow("nothing chosen") << "none" << "Cities" << cities;
     QTest::newRow("keyboard") << "keyboard" << "Clubs" << clubs;
     QTest::newRow("mouse") << "mouse" << "Clubs" << clubs;
@@ -202,7 +203,7 @@ void ExporterTest::selectionDecidesExport()
     QCOMPARE(scripted.dialogs.size(), 1);
     QVERIFY(scripted.dialogs[0].save);
     QCOMPARE(scripted.dialogs[0].caption, QStringLiteral("Save Comma/Tab Separated File"));
-    QCOMPARE(scripted.dialogs[0].startPath, rememberedPath + QStringLiteral("\\") + title);
+    QCOMPARE(scripted.dialogs[0].startPath, QStringLiteral("/data/") + title + QStringLiteral(".csv"));
     QCOMPARE(scripted.dialogs[0].filter, QStringLiteral("Spreadsheet (*.csv *.txt)"));
     QVERIFY2(scripted.messages.isEmpty(), qPrintable(scripted.messages.value(0).text));
     QCOMPARE(fileBytes(target), bytes);
@@ -291,12 +292,12 @@ void ExporterTest::everyExportWritesItsBytes_data()
     QTest::addColumn<int>("id");
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("0 Cities") << 0
-        << QByteArray("Name,Nation,Longitude,Latitude\r\n"
-              "Plze?,Espa\xF1" "a,13.3736,49.7384\r\n");
+        << QByteArray("\xEF\xBB\xBFName,Nation,Longitude,Latitude\r\n"
+              "Plze\xC5\x88,Espa\xC3\xB1" "a,13.3736,49.7384\r\n");
     QTest::newRow("1 Clubs") << 1
         << QByteArray("Type,Long Name,Short Name,Nation,Division,Reserve Division,CSV Long Name,CSV Short Name\r\n"
               "Dom,Atl\xE9tico Madrid,Atl\xE9tico,Espa\xF1" "a,,,atletico madrid,atletico\r\n"
-              "Nat,Sporting, Lisbon,Sporting,,,,sporting_ lisbon,sporting\r\n");
+              "Nat,\"Sporting, Lisbon\",Sporting,,,,sporting_ lisbon,sporting\r\n");
     QTest::newRow("2 Club Rosters") << 2
         << QByteArray("Club,Player 0,Player 1,Player 2,Player 3,Player 4,Player 5,Player 6,Player 7,Player 8,Player 9,Player 10,Player 11,Player 12,Player 13,Player 14,Player 15,Player 16,Player 17,Player 18,Player 19,Player 20,Player 21,Player 22,Player 23,Player 24,Player 25,Player 26,Player 27,Player 28,Player 29,Player 30,Player 31,Player 32,Player 33,Player 34,Player 35,Player 36,Player 37,Player 38,Player 39,Player 40,Player 41,Player 42,Player 43,Player 44,Player 45,Player 46,Player 47,Player 48,Player 49\r\n"
               "Atl\xE9tico,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,\r\n"

@@ -5,6 +5,7 @@
 #include "support/ScriptedPrompter.h"
 #include "support/SpreadsheetTestFiles.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -102,6 +103,77 @@ private slots:
                                 "the Championship Manager database.\n\nClick on 'Show Details...' below for a "
                                 "list of affected row(s)."));
         QCOMPARE(box.detailedText, QStringLiteral("2\n5"));
+    }
+
+    // A chosen file that is no spreadsheet is named in a box with the reason; nothing is read.
+    void refusedFilesAreNamedInABox_data()
+    {
+        QTest::addColumn<QByteArray>("bytes"); // empty: the folder itself is chosen
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("workbook") << QByteArray("PK\x03\x04\x14\0\x06\0", 8)
+                                  << "It is an Excel or LibreOffice workbook: save it as CSV first";
+        QTest::newRow("binary") << QByteArray("\x01\x02\0\0\x7F\0\x01", 7)
+                                << "It is not a text file (it holds NUL bytes): save it as CSV first";
+        QTest::newRow("folder") << QByteArray() << "It is a folder, not a file";
+    }
+
+    void refusedFilesAreNamedInABox()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QString name = dir.path();
+        if (!bytes.isEmpty()) {
+            name = dir.filePath(QStringLiteral("transfers.xlsx"));
+            writeBytes(name, bytes);
+        }
+        ScriptedPrompter prompter;
+        prompter.answers << name;
+        Spreadsheet sheet;
+        QVERIFY(!SpreadsheetFiles::open(sheet, QString(), SpreadsheetReadOptions()));
+        QVERIFY(sheet.headerRows.isEmpty() && sheet.dataRows.isEmpty());
+        QCOMPARE(prompter.messages.size(), 1);
+        QCOMPARE(prompter.messages.first().icon, Prompter::Icon::Critical);
+        QCOMPARE(prompter.messages.first().text, QStringLiteral("%1 could not be read.").arg(name));
+        QCOMPARE(prompter.messages.first().informativeText, reason);
+    }
+
+    // Lines of a UTF-8 file that had to be read as Windows-1252 are listed for the user to check.
+    void windowsLinesAreWarnedAbout()
+    {
+        const QString name = dir.filePath(QStringLiteral("mixed.csv"));
+        writeBytes(name, "Name\nHerv\xC3\xA9\n\x8Amicer\nM\xC3\xBCller\n");
+        ScriptedPrompter prompter;
+        prompter.answers << name;
+        Spreadsheet sheet;
+        QVERIFY(SpreadsheetFiles::open(sheet, QString(), SpreadsheetReadOptions()));
+        QCOMPARE(sheet.cell(1, 0), QString::fromUtf8("\xC5\xA0micer"));
+        QCOMPARE(prompter.messages.size(), 1);
+        QCOMPARE(prompter.messages.first().icon, Prompter::Icon::Warning);
+        QCOMPARE(prompter.messages.first().text, QStringLiteral("1 row(s) are not UTF-8 like the rest of the file."));
+        QCOMPARE(prompter.messages.first().detailedText, QStringLiteral("3"));
+    }
+
+    // The export's dialog proposes "<folder>/<title>.csv": a stored file path gives its folder,
+    // never a folder of its own name.
+    void exportStartPath_data()
+    {
+        QTest::addColumn<QString>("remembered");
+        QTest::addColumn<QString>("proposed");
+        QTest::newRow("a file path") << "/data/cities.csv" << "/data/Clubs.csv";
+        QTest::newRow("a folder") << "@DIR" << "@DIR/Clubs.csv";
+        QTest::newRow("a folder with a slash") << "@DIR/" << "@DIR/Clubs.csv";
+        QTest::newRow("a lookup file of the working directory") << "vlookup_protected_players.csv" << "@CWD/Clubs.csv";
+        QTest::newRow("the first start's default") << "C:\\" << "@CWD/Clubs.csv";
+    }
+
+    void exportStartPath()
+    {
+        QFETCH(QString, remembered);
+        QFETCH(QString, proposed);
+        const QString folder = dir.path();
+        remembered.replace(QStringLiteral("@DIR"), folder);
+        proposed.replace(QStringLiteral("@DIR"), folder).replace(QStringLiteral("@CWD"), QDir::currentPath());
+        QCOMPARE(SpreadsheetFiles::exportStartPath(remembered, QStringLiteral("Clubs")), proposed);
     }
 
     void saveDialog()
