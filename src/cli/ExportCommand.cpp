@@ -21,9 +21,19 @@ QString indexPathOf(const QString &db)
 int runExportCommand(const CliContext &context)
 {
     QCommandLineParser parser;
+    const QCommandLineOption listOption(QStringLiteral("list"));
+    parser.addOption(listOption);
     QString error;
     const bool parsed = parseCliArguments(parser, context.arguments, error);
     const QStringList args = parser.positionalArguments();
+    if (parsed && parser.isSet(listOption)) {
+        if (!args.isEmpty())
+            return cliUsageError(QStringLiteral("export --list takes no arguments"));
+        QTextStream out(stdout);
+        for (const ExportEntry &entry : exportCatalogue())
+            out << entry.id << '\t' << entry.title << '\n';
+        return 0;
+    }
     if (!parsed || args.size() != 3)
         return cliUsageError(QStringLiteral("export needs DB, EXPORT and OUT_FILE"));
 
@@ -52,6 +62,11 @@ int runExportCommand(const CliContext &context)
 
 CliCommand exportCommand()
 {
-    return {QStringLiteral("export"), QStringLiteral("export DB EXPORT OUT_FILE"),
-            QStringLiteral("Loads DB and writes one export (ID 0 to 6 or exact title) to OUT_FILE."), runExportCommand};
+    QStringList exports;
+    for (const ExportEntry &entry : exportCatalogue())
+        exports << QStringLiteral("%1 %2").arg(entry.id).arg(entry.title);
+    return {QStringLiteral("export"), QStringLiteral("export DB EXPORT OUT_FILE | export --list"),
+            QStringLiteral("Loads DB and writes one export (ID or exact title) to OUT_FILE; --list names the "
+                           "exports: %1.").arg(exports.join(QStringLiteral(", "))),
+            runExportCommand};
 }

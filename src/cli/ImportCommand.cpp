@@ -20,9 +20,16 @@ int runImport(const CliContext &context)
     TerminalTransferObserver observer(context.quiet);
     if (const int status = runMatching(options, database, sheet, matcher, observer))
         return status;
-    matcher.importRows(&observer);
+    if (!options.report.isEmpty()) {
+        if (const int status = writeReviewReport(sheet, matcher, options.settings, options.report))
+            return status;
+    }
+    ImportChanges changes;
+    matcher.importRows(&observer, options.changes.isEmpty() ? nullptr : &changes);
     observer.endLine();
-    return saveDatabaseTo(database, options.out);
+    if (const int status = saveDatabaseTo(database, options.out))
+        return status;
+    return options.changes.isEmpty() ? 0 : writeChangeList(changes, options.changes);
 }
 
 } // namespace
@@ -30,8 +37,11 @@ int runImport(const CliContext &context)
 CliCommand importCommand()
 {
     return {QStringLiteral("import"),
-            QStringLiteral("import DB SHEET --out OUT [--use-accents] [--short-names-only] [--no-protected] "
-                           "[--exchange-rate X] [--year-adjustment N]"),
-            QStringLiteral("As match, then imports the matched rows and saves the database to OUT."),
+            QStringLiteral("import DB SHEET --out OUT [--changes FILE] [--report FILE] [--use-accents] "
+                           "[--short-names-only] [--no-protected] [--no-club-lookup] [--exchange-rate X] "
+                           "[--year-adjustment N]"),
+            QStringLiteral("As match, then imports the matched rows and saves the database to OUT; with --changes "
+                           "writes what the import changed, one row per field changed (old and new value) or "
+                           "player created."),
             runImport};
 }

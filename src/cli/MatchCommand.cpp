@@ -13,6 +13,8 @@ int runMatch(const CliContext &context)
     QString error;
     if (!options.parse(context.arguments, error))
         return cliUsageError(error);
+    if (!options.changes.isEmpty())
+        return cliUsageError(QStringLiteral("--changes belongs to import: match changes nothing"));
 
     Database database;
     Spreadsheet sheet(true);
@@ -24,6 +26,8 @@ int runMatch(const CliContext &context)
         QTextStream(stderr) << "corvane-cli: " << options.out << ": the matched spreadsheet could not be written: " << sheet.errorString() << '\n';
         return 1;
     }
+    if (!options.report.isEmpty())
+        return writeReviewReport(sheet, matcher, options.settings, options.report);
     return 0;
 }
 
@@ -32,9 +36,11 @@ int runMatch(const CliContext &context)
 CliCommand matchCommand()
 {
     return {QStringLiteral("match"),
-            QStringLiteral("match DB SHEET [--out FILE] [--use-accents] [--short-names-only] [--no-protected] "
-                           "[--exchange-rate X] [--year-adjustment N]"),
-            QStringLiteral("Matches a transfer spreadsheet against DB, prints the four counts, and with --out "
-                           "writes the spreadsheet with its result columns."),
+            QStringLiteral("match DB SHEET [--out FILE] [--report FILE] [--use-accents] [--short-names-only] "
+                           "[--no-protected] [--no-club-lookup] [--exchange-rate X] [--year-adjustment N]"),
+            QStringLiteral("Matches a transfer spreadsheet against DB, prints the four counts, with --out "
+                           "writes the spreadsheet with its result columns, and with --report writes the review: "
+                           "one row per data row with its status, who it matched or why it failed, and "
+                           "suggestions. --no-club-lookup leaves vlookup_clubs.csv unread and uncreated."),
             runMatch};
 }

@@ -3,6 +3,7 @@
 #include "TerminalProgress.h"
 
 #include "database/Database.h"
+#include "import/TransferReview.h"
 #include "spreadsheet/Spreadsheet.h"
 
 #include <QCommandLineParser>
@@ -17,10 +18,14 @@ bool TransferCommandOptions::parse(const QStringList &arguments, QString &error)
     const QCommandLineOption useAccents(QStringLiteral("use-accents"));
     const QCommandLineOption shortNamesOnly(QStringLiteral("short-names-only"));
     const QCommandLineOption noProtected(QStringLiteral("no-protected"));
+    const QCommandLineOption noClubLookup(QStringLiteral("no-club-lookup"));
+    const QCommandLineOption reportOption(QStringLiteral("report"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption changesOption(QStringLiteral("changes"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption outOption(QStringLiteral("out"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption exchangeRate(QStringLiteral("exchange-rate"), QString(), QStringLiteral("X"));
     const QCommandLineOption yearAdjustment(QStringLiteral("year-adjustment"), QString(), QStringLiteral("N"));
-    parser.addOptions({useAccents, shortNamesOnly, noProtected, outOption, exchangeRate, yearAdjustment});
+    parser.addOptions({useAccents, shortNamesOnly, noProtected, noClubLookup, outOption, reportOption, changesOption,
+                       exchangeRate, yearAdjustment});
     if (!parseCliArguments(parser, arguments, error))
         return false;
 
@@ -30,7 +35,11 @@ bool TransferCommandOptions::parse(const QStringList &arguments, QString &error)
         settings.shortAndLongClubNames = false;
     if (parser.isSet(noProtected))
         settings.protectedPlayers = false;
+    if (parser.isSet(noClubLookup))
+        settings.clubNameLookup = false;
     out = parser.value(outOption);
+    report = parser.value(reportOption);
+    changes = parser.value(changesOption);
     if (parser.isSet(exchangeRate)) {
         const QString value = parser.value(exchangeRate);
         // A decimal comma is as good as a decimal point, whatever the system's language.
@@ -155,4 +164,56 @@ int runMatching(const TransferCommandOptions &options, Database &database, Sprea
         << "Protected players: " << counts.protectedPlayers << "\n"
         << "Rows with errors: " << counts.errored << "\n";
     return 0;
+}
+
+namespace {
+
+// The writer does not quote cells: a name holding the delimiter would shift the columns after it.
+QStringList asCells(QStringList texts)
+{
+    for (QString &text : texts)
+        text.replace(localeDelimiter, QStringLiteral(" "));
+    return texts;
+}
+
+int writeTable(Spreadsheet &table, const QString &path, const char *what)
+{
+    if (table.writeFile(path))
+        return 0;
+    QTextStream(stderr) << "corvane-cli: " << path << ": " << what << " could not be written: " << table.errorString() << "\n";
+    return 1;
+}
+
+} // namespace
+
+int writeReviewReport(const Spreadsheet &sheet, const TransferMatcher &matcher, const ImportSettings &settings,
+                      const QString &path)
+{
+    const TransferReview review(sheet, matcher.names, settings);
+    Spreadsheet table(false);
+    table.appendHeaderRow({QStringLiteral("Row"), QStringLiteral("Status"), QStringLiteral("Name"),
+                           QStringLiteral("Who or why"), QStringLiteral("Suggestions"), QStringLiteral("Warnings")});
+    for (int row = 0; row < review.rowCount(); ++row) {
+        const RowReview r = review.review(row);
+        table.appendDataRow(asCells({QString::number(TransferReview::sheetRowNumber(row)),
+                                     TransferReview::statusText(r.status), review.rowName(row), r.description(),
+                                     r.suggestions(), r.warnings.join(RowReview::separator)}));
+    }
+    return writeTable(table, path, "the review");
+}
+
+int writeChangeList(const ImportChanges &changes, const QString &path)
+{
+    Spreadsheet table(false);
+    table.appendHeaderRow({QStringLiteral("Row"), QStringLiteral("Staff ID"), QStringLiteral("Player"),
+                           QStringLiteral("Field"), QStringLiteral("Old"), QStringLiteral("New")});
+    for (const ImportChange &change : changes.items) {
+        const bool created = change.field == ImportChange::Created;
+        table.appendDataRow(asCells({QString::number(TransferReview::sheetRowNumber(change.row)),
+                                     QString::number(change.staffId), ImportChanges::playerName(change.staffId),
+                                     ImportChanges::fieldName(change.field),
+                                     created ? QString() : ImportChanges::valueText(change.field, change.before),
+                                     created ? QString() : ImportChanges::valueText(change.field, change.after)}));
+    }
+    return writeTable(table, path, "the change list");
 }

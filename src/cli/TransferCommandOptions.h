@@ -19,6 +19,8 @@ struct TransferCommandOptions
     QString database;    // the index.dat path
     QString spreadsheet;
     QString out;         // --out, empty when absent
+    QString report;      // --report: the review of the matched rows
+    QString changes;     // --changes: what the import changed
     ImportSettings settings;
 
     // Parses the command's arguments; on a usage error returns false with the message in error.
@@ -40,6 +42,13 @@ public:
 private:
     std::unique_ptr<ProgressDisplay> display;
 };
+
+// Writes the review of the matched sheet to path: one row per data row with its row number,
+// status, who it matched or why it failed, suggestions and warnings; returns the exit status.
+int writeReviewReport(const Spreadsheet &sheet, const TransferMatcher &matcher, const ImportSettings &settings,
+                      const QString &path);
+// Writes what an import changed to path: one row per field changed or player created.
+int writeChangeList(const ImportChanges &changes, const QString &path);
 
 // Loads the database, reads and matches the spreadsheet and prints the four counts; returns the
 // exit status (0 success, 1 a file could not be read). The matcher is left ready for importRows.

@@ -234,6 +234,8 @@ void MainWindow::buildWorkTabs()
     importer->setReservedRows(reservedRows());
     tabs->addTab(transferTab, tr("Transfer Import"));
     tabs->setCurrentIndex(1);
+    // The tab opens in its "No file" state, "Open File" ready for the space bar.
+    importer->focusOpenFile();
 
     indexView = new QTableView(tabs);
     indexView->setModel(new IndexModel(indexView));

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -149,6 +150,12 @@ private slots:
         QTest::newRow("match unknown option") << QStringList{"match", "@SAMPLE", "@SHEET", "--accents"} << 2 << "unknown option \"--accents\"";
         QTest::newRow("--out without its value") << QStringList{"match", "@SAMPLE", "@SHEET", "--out"} << 2 << "--out needs a value";
         QTest::newRow("import without --out") << QStringList{"import", "@SAMPLE", "@SHEET"} << 2 << "import needs --out OUT";
+        QTest::newRow("match with --changes") << QStringList{"match", "@SAMPLE", "@SHEET", "--changes", "@OUT"} << 2
+                                              << "--changes belongs to import";
+        QTest::newRow("--report without its value") << QStringList{"match", "@SAMPLE", "@SHEET", "--report"} << 2
+                                                    << "--report needs a value";
+        QTest::newRow("export --list with arguments") << QStringList{"export", "--list", "@SAMPLE"} << 2
+                                                      << "export --list takes no arguments";
         QTest::newRow("exchange rate above 99.99")
             << QStringList{"import", "@SAMPLE", "@SHEET", "--out", "@OUT", "--exchange-rate", "100"} << 2
             << "--exchange-rate takes a number from 0 to 99.99, not \"100\"";
@@ -230,6 +237,109 @@ private slots:
         else if (exitCode == 1)
             QVERIFY(result.standardOutput.isEmpty());
         QVERIFY(!QFileInfo::exists(out));
+    }
+
+    // export --list and the help name the seven exports with their numbers.
+    void exportList()
+    {
+        const CliResult list = runCli({"export", "--list"});
+        QCOMPARE(list.exitCode, 0);
+        const QList<QByteArray> lines = list.standardOutput.split('\n');
+        QCOMPARE(lines.size(), 7 + 1);
+        QCOMPARE(lines.at(0), QByteArray("0\tCities"));
+        QCOMPARE(lines.at(1), QByteArray("1\tClubs"));
+        QVERIFY(lines.at(6).startsWith("6\t"));
+        QVERIFY(runCli({"--help"}).standardOutput.contains("1 Clubs"));
+    }
+
+    // The review has one row per data row, numbered as a spreadsheet program numbers them, and
+    // files under "Error" exactly the rows counted as errors, each saying what was not found.
+    // The change list names every player the import created, and asking for it changes nothing
+    // in what the import writes.
+    void reviewAndChangeFiles()
+    {
+        const QString cwd = workingDirectory("review");
+        const QString sheetPath = sample + "/transfers.csv";
+        const CliResult match = runCli({"match", sample, sheetPath, "--report", cwd + "/review.csv"}, cwd);
+        QVERIFY2(match.exitCode == 0, match.standardError.constData());
+        Spreadsheet transfers(false);
+        QVERIFY(transfers.readFile(sheetPath));
+        Spreadsheet report(false);
+        QVERIFY(report.readFile(cwd + "/review.csv"));
+        QCOMPARE(report.headerCell(0, 0), QStringLiteral("Row"));
+        QCOMPARE(report.dataRows.size(), transfers.dataRows.size());
+        int errors = 0;
+        int news = 0;
+        for (int row = 0; row < report.dataRows.size(); ++row) {
+            QCOMPARE(report.cell(row, 0), QString::number(row + 2));
+            QCOMPARE(report.dataRows.at(row).size(), 6);
+            if (report.cell(row, 1) == "Error") {
+                ++errors;
+                QVERIFY2(report.cell(row, 3).contains(" not found"), qPrintable(report.cell(row, 3)));
+            }
+            if (report.cell(row, 1) == "New player")
+                ++news;
+        }
+        QVERIFY(errors > 0 && news > 0);
+        QVERIFY2(match.standardOutput.contains(QStringLiteral("Rows with errors: %1\n").arg(errors).toUtf8()),
+                 match.standardOutput.constData());
+
+        const CliResult plain = runCli({"import", sample, sheetPath, "--out", cwd + "/plain"}, cwd);
+        QCOMPARE(plain.exitCode, 0);
+        const CliResult import =
+            runCli({"import", sample, sheetPath, "--out", cwd + "/db", "--changes", cwd + "/changes.csv"}, cwd);
+        QVERIFY2(import.exitCode == 0, import.standardError.constData());
+        QCOMPARE(import.standardOutput, match.standardOutput);
+        QCOMPARE(folderSnapshot(cwd + "/db"), folderSnapshot(cwd + "/plain"));
+        Spreadsheet changes(false);
+        QVERIFY(changes.readFile(cwd + "/changes.csv"));
+        QCOMPARE(changes.headerCell(0, 3), QStringLiteral("Field"));
+        QSet<QString> created;
+        for (int row = 0; row < changes.dataRows.size(); ++row) {
+            if (changes.cell(row, 3) == "Created")
+                created.insert(changes.cell(row, 1));
+            else
+                QVERIFY(changes.cell(row, 4) != changes.cell(row, 5));
+        }
+        QVERIFY(!created.isEmpty());
+        const QByteArray toBeCreated = match.standardOutput.split('\n').value(1);
+        QVERIFY2(created.size() <= toBeCreated.mid(toBeCreated.indexOf(": ") + 2).toInt(), toBeCreated.constData());
+
+        const CliResult unwritable = runCli({"match", sample, sheetPath, "--report", cwd + "/review.csv/inside"}, cwd);
+        QCOMPARE(unwritable.exitCode, 1);
+        QVERIFY2(unwritable.standardError.contains("the review could not be written"), unwritable.standardError.constData());
+    }
+
+    // --no-club-lookup is "Club Name Lookup: Disabled": vlookup_clubs.csv is neither read nor
+    // created, while the other lookup files are.
+    void noClubLookup()
+    {
+        const QString sheetPath = sample + "/transfers.csv";
+        const QString bare = workingDirectory("no-club-lookup");
+        const CliResult without = runCli({"match", sample, sheetPath, "--no-club-lookup"}, bare);
+        QCOMPARE(without.exitCode, 0);
+        QVERIFY(!QFile::exists(bare + "/vlookup_clubs.csv"));
+        QVERIFY(QFile::exists(bare + "/vlookup_nations.csv"));
+
+        // An alias for a club the sheet names and the database lacks counts only with the lookup.
+        Spreadsheet review(false);
+        QVERIFY(runCli({"match", sample, sheetPath, "--report", bare + "/review.csv"}, bare).exitCode == 0);
+        QVERIFY(review.readFile(bare + "/review.csv"));
+        QString missingClub;
+        for (int row = 0; row < review.dataRows.size() && missingClub.isEmpty(); ++row) {
+            const QString why = review.cell(row, 3);
+            if (why.startsWith("Club '"))
+                missingClub = why.section('\'', 1, 1);
+        }
+        QVERIFY(!missingClub.isEmpty());
+        QFile aliases(bare + "/vlookup_clubs.csv");
+        QVERIFY(aliases.open(QIODevice::WriteOnly));
+        aliases.write(QStringLiteral("Find:,Replace with:\r\n%1,_free\r\n").arg(missingClub).toLatin1());
+        aliases.close();
+        const CliResult withLookup = runCli({"match", sample, sheetPath}, bare);
+        const CliResult skipped = runCli({"match", sample, sheetPath, "--no-club-lookup"}, bare);
+        QCOMPARE(skipped.standardOutput, without.standardOutput);
+        QVERIFY(withLookup.standardOutput != without.standardOutput);
     }
 
     // The matching ran (its counts are printed), but its result could not be kept: the failure

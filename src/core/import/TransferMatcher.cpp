@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -191,9 +192,73 @@ void applyWorldReputation(PlayerRecord &player, StaffRecord &staff, const QStrin
     staff.reputationAmount = WorldReputation::amountFor(reputation);
 }
 
+// Adds to changes each field the import changed in a staff record and its player record.
+void recordChanges(ImportChanges &changes, int row, const StaffRecord &before, const StaffRecord &after,
+                   const PlayerRecord *playerBefore, const PlayerRecord *playerAfter)
+{
+    const qint32 staffId = after.id;
+    const auto add = [&](ImportChange::Field field, qint32 old, qint32 now) {
+        if (old != now)
+            changes.items.append({row, staffId, old, now, field});
+    };
+    const auto date = [](const GameDate &d) { return ImportChanges::dateValue(d.dayOfYear, d.year, d.isLeapYear); };
+    add(ImportChange::Nation, qint32(before.nation), qint32(after.nation));
+    add(ImportChange::SecondNation, qint32(before.secondNation), qint32(after.secondNation));
+    add(ImportChange::Club, qint32(before.club), qint32(after.club));
+    add(ImportChange::ContractStart, date(before.clubDateJoined), date(after.clubDateJoined));
+    add(ImportChange::ContractEnd, date(before.clubContractEnd), date(after.clubContractEnd));
+    add(ImportChange::Caps, before.internationalCaps, after.internationalCaps);
+    add(ImportChange::Goals, before.internationalGoals, after.internationalGoals);
+    add(ImportChange::Value, qint32(before.estimatedValue), qint32(after.estimatedValue));
+    add(ImportChange::ReputationAmount, qint32(before.reputationAmount), qint32(after.reputationAmount));
+    if (!playerBefore || !playerAfter)
+        return;
+    const PlayerRecord &b = *playerBefore;
+    const PlayerRecord &a = *playerAfter;
+    add(ImportChange::Goalkeeper, b.goalkeeper, a.goalkeeper);
+    add(ImportChange::Sweeper, b.sweeper, a.sweeper);
+    add(ImportChange::Defender, b.defender, a.defender);
+    add(ImportChange::DefensiveMidfielder, b.defensiveMidfielder, a.defensiveMidfielder);
+    add(ImportChange::Midfielder, b.midfielder, a.midfielder);
+    add(ImportChange::AttackingMidfielder, b.attackingMidfielder, a.attackingMidfielder);
+    add(ImportChange::Striker, b.striker, a.striker);
+    add(ImportChange::WingBack, b.wingBack, a.wingBack);
+    add(ImportChange::FreeRole, b.freeRole, a.freeRole);
+    add(ImportChange::RightSide, b.rightSide, a.rightSide);
+    add(ImportChange::LeftSide, b.leftSide, a.leftSide);
+    add(ImportChange::CentralSide, b.centralSide, a.centralSide);
+    add(ImportChange::RightFoot, b.rightFoot, a.rightFoot);
+    add(ImportChange::LeftFoot, b.leftFoot, a.leftFoot);
+    add(ImportChange::CurrentAbility, qint16(b.currentAbility), qint16(a.currentAbility));
+    add(ImportChange::PotentialAbility, qint16(b.potentialAbility), qint16(a.potentialAbility));
+    add(ImportChange::HomeReputation, qint16(b.homeReputation), qint16(a.homeReputation));
+    add(ImportChange::CurrentReputation, qint16(b.currentReputation), qint16(a.currentReputation));
+    add(ImportChange::WorldReputation, qint16(b.worldReputation), qint16(a.worldReputation));
+    add(ImportChange::SquadNumber, b.squadNumber, a.squadNumber);
+}
+
 } // namespace
 
 using namespace transfer;
+
+bool TransferMatcher::readsAsDate(const QString &cell)
+{
+    // A field no import could leave behind: the cell reads as a date when it changes it.
+    GameDate field;
+    field.dayOfYear = -7;
+    field.year = -7;
+    applyDateCell(field, cell, 0);
+    return field.year != -7;
+}
+
+bool TransferMatcher::readsAsBirthDate(const QString &cell)
+{
+    GameDate field;
+    field.dayOfYear = -7;
+    field.year = -7;
+    applyDateText(field, birthDateKey(cell), 0);
+    return field.year != -7;
+}
 
 QString TransferMatcher::textKey(const QString &text, Accents accents)
 {
@@ -602,7 +667,7 @@ void TransferMatcher::writeNames(int row, StaffRecord &staff) const
     }
 }
 
-void TransferMatcher::importRows(TransferObserver *observerPointer)
+void TransferMatcher::importRows(TransferObserver *observerPointer, ImportChanges *changes)
 {
     QElapsedTimer timer;
     timer.start();
@@ -677,6 +742,16 @@ void TransferMatcher::importRows(TransferObserver *observerPointer)
             createdByKey.insert(newKey, staffId);
 
         StaffRecord &staff = t.staff[staffId];
+        // What the row changes is told from copies taken before it is applied.
+        std::unique_ptr<StaffRecord> staffBefore;
+        std::unique_ptr<PlayerRecord> playerBefore;
+        if (changes) {
+            if (isNew)
+                changes->items.append({row, staffId, 0, 0, ImportChange::Created});
+            staffBefore = std::make_unique<StaffRecord>(staff);
+            if (isValidReference(t.players, staff.playerData))
+                playerBefore = std::make_unique<PlayerRecord>(t.players.at(staff.playerData));
+        }
         staff.nation = idRule(staff.nation, cell(resultCell(n, Nation1Id)));
         staff.secondNation = idRule(staff.secondNation, cell(resultCell(n, Nation2Id)));
         staff.club = idRule(staff.club, clubCell);
@@ -709,6 +784,10 @@ void TransferMatcher::importRows(TransferObserver *observerPointer)
                 player.setSquadNumber(integerValue(squad));
         }
 
+        if (changes) {
+            const PlayerRecord *playerAfter = playerBefore ? &t.players.at(staff.playerData) : nullptr;
+            recordChanges(*changes, row, *staffBefore, staff, playerBefore.get(), playerAfter);
+        }
         if (isNew)
             writeNames(row, staff);
     }

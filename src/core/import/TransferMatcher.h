@@ -4,6 +4,7 @@
 // Widget-free: the "Transfer Import" tab and corvane-cli both drive it, and it reports its
 // progress through a TransferObserver.
 
+#include "import/ImportChanges.h"
 #include "import/ImportSettings.h"
 #include "import/LookupTable.h"
 #include "import/TransferLayout.h"
@@ -56,8 +57,9 @@ public:
     // the database.
     MatchCounts matchRows(TransferObserver *observer = nullptr);
     // Applies the matched rows to the tables in memory ("Import Data"); only after matchRows.
-    // Reads the last eight cells of each row as its result cells.
-    void importRows(TransferObserver *observer = nullptr);
+    // Reads the last eight cells of each row as its result cells. With changes, every field the
+    // import changed and every player it created is added there.
+    void importRows(TransferObserver *observer = nullptr, ImportChanges *changes = nullptr);
 
     // The preparation steps of a matching run, usable on their own.
     static void buildClubIds(KeyMap &clubIds, bool longNames, Accents accents);
@@ -89,6 +91,10 @@ public:
     static QString textKey(const QString &text, Accents accents);
     // dateKey, with "yyyy-mm-dd" read as well.
     static QString birthDateKey(const QString &text);
+    // Whether the import can read the cell as a contract date (otherwise it leaves the date alone).
+    static bool readsAsDate(const QString &cell);
+    // Whether the import can read the cell as a new player's birth date.
+    static bool readsAsBirthDate(const QString &cell);
     // The name key of a data row, from its name columns.
     QString rowNameKey(int row) const;
     bool rowHasNameText(int row) const;

@@ -19,6 +19,7 @@ ImportSettingsPanel::ImportSettingsPanel(SettingsFile &settingsFile, int firstOp
     setFixedWidth(panelWidth);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
 
     for (int i = 0; i < ButtonCount; ++i)
         radioButtons.append(nullptr);
@@ -35,10 +36,17 @@ ImportSettingsPanel::ImportSettingsPanel(SettingsFile &settingsFile, int firstOp
               QStringLiteral("Use lookup data from vlookup_protected_players.csv"),
               ProtectedEnabled, ProtectedDisabled, QStringLiteral("Enabled"), QStringLiteral("Disabled"));
 
+    // The two number settings share a row, so that all seven fit the tab of a window at its
+    // minimum size without a scroll.
+    auto *numbers = new QHBoxLayout;
+    numbers->setContentsMargins(0, 0, 0, 0);
+    numbers->setSpacing(layout->spacing());
+    layout->addLayout(numbers);
     QLabel *description = nullptr;
     QGroupBox *group = addGroup(QStringLiteral("Exchange Rate"),
-                                QStringLiteral("The number of \u00a3\u00a3\u00a3 per 1 unit of currency"), &description);
+                                QStringLiteral("The number of \u00a3\u00a3\u00a3 per 1 unit of currency"), &description, numbers);
     auto *rateLayout = new QVBoxLayout(group);
+    compact(rateLayout);
     exchangeRateSpin = new QDoubleSpinBox(group);
     // Decimals first: the spin box rounds every value to its current number of decimals.
     exchangeRateSpin->setDecimals(5);
@@ -48,8 +56,9 @@ ImportSettingsPanel::ImportSettingsPanel(SettingsFile &settingsFile, int firstOp
     rateLayout->addWidget(exchangeRateSpin);
 
     group = addGroup(QStringLiteral("Year Adjustment"),
-                     QStringLiteral("Years in file minus years in DB = value below"), &description);
+                     QStringLiteral("Years in file minus years in DB = value below"), &description, numbers);
     auto *yearLayout = new QVBoxLayout(group);
+    compact(yearLayout);
     yearAdjustmentSpin = new QSpinBox(group);
     yearLayout->addWidget(description);
     yearLayout->addWidget(yearAdjustmentSpin);
@@ -58,7 +67,15 @@ ImportSettingsPanel::ImportSettingsPanel(SettingsFile &settingsFile, int firstOp
     restoreSettings();
 }
 
-QGroupBox *ImportSettingsPanel::addGroup(const QString &title, const QString &description, QLabel **descriptionLabel)
+// Tighter than the style's default margins: seven groups share the height of the tab.
+void ImportSettingsPanel::compact(QLayout *groupLayout)
+{
+    groupLayout->setContentsMargins(6, 0, 6, 2);
+    groupLayout->setSpacing(2);
+}
+
+QGroupBox *ImportSettingsPanel::addGroup(const QString &title, const QString &description, QLabel **descriptionLabel,
+                                         QBoxLayout *into)
 {
     auto *group = new QGroupBox(title, this);
     group->setObjectName(QStringLiteral("TextSettingGroup"));
@@ -66,7 +83,10 @@ QGroupBox *ImportSettingsPanel::addGroup(const QString &title, const QString &de
     label->setObjectName(QStringLiteral("TextSettingDescription"));
     label->setWordWrap(true);
     label->setContentsMargins(0, 0, 0, 0);
-    layout()->addWidget(group);
+    if (into)
+        into->addWidget(group);
+    else
+        layout()->addWidget(group);
     groupBoxes.append(group);
     descriptions.append(label);
     *descriptionLabel = label;
@@ -79,6 +99,7 @@ void ImportSettingsPanel::addChoice(const QString &title, const QString &descrip
     QLabel *label = nullptr;
     QGroupBox *group = addGroup(title, description, &label);
     auto *grid = new QGridLayout(group);
+    compact(grid);
     grid->addWidget(label, 0, 0, 1, 2);
 
     auto *buttons = new QButtonGroup(group);

@@ -9,7 +9,9 @@
 #include <QList>
 #include <QWidget>
 
+class QBoxLayout;
 class QButtonGroup;
+class QLayout;
 class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
@@ -56,10 +58,15 @@ public:
     QDoubleSpinBox *exchangeRateBox() const { return exchangeRateSpin; }
     QSpinBox *yearAdjustmentBox() const { return yearAdjustmentSpin; }
 
-    static constexpr int panelWidth = 250;
+    // Wide enough that most descriptions take one line, so that all seven groups fit the tab of
+    // a window at its minimum size; the left-hand column keeps room for its four boxes.
+    static constexpr int panelWidth = 360;
 
 private:
-    QGroupBox *addGroup(const QString &title, const QString &description, QLabel **descriptionLabel);
+    // A group box with its title and description, added to the panel's column or to into.
+    QGroupBox *addGroup(const QString &title, const QString &description, QLabel **descriptionLabel,
+                        QBoxLayout *into = nullptr);
+    static void compact(QLayout *groupLayout);
     void addChoice(const QString &title, const QString &description, int firstShown, int secondShown,
                    const QString &firstText, const QString &secondText);
     void applyDefaults();

@@ -1,6 +1,8 @@
 #include "importtab/SummaryItem.h"
 
+#include <QFontMetrics>
 #include <QLabel>
+#include <QLayout>
 #include <QLocale>
 #include <QVBoxLayout>
 
@@ -18,6 +20,8 @@ SummaryItem::SummaryItem(QWidget *parent, int style)
     valueLabel->setAlignment(Qt::AlignBottom | Qt::AlignHCenter);
 
     auto *layout = new QVBoxLayout(this);
+    // Little side margin: a clock time in the style's large value font needs nearly the width.
+    layout->setContentsMargins(2, 9, 2, 9);
     layout->addWidget(valueLabel);
     layout->addWidget(textLabel);
 
@@ -48,12 +52,31 @@ void SummaryItem::setText(const QString &text)
 
 void SummaryItem::setValue(qint32 value)
 {
-    valueLabel->setText(QLocale().toString(value));
+    setValueText(QLocale().toString(value));
 }
 
 void SummaryItem::setValueText(const QString &text)
 {
     valueLabel->setText(text);
+    fitValue();
+}
+
+// A value wider than the box is shown in a smaller font rather than cut off at both ends
+// (the style sheet's size for a per-record time in a font wider than the one it was made for).
+void SummaryItem::fitValue()
+{
+    const QMargins margins = layout()->contentsMargins();
+    const int room = boxWidth - margins.left() - margins.right();
+    valueLabel->setStyleSheet(QString());
+    valueLabel->ensurePolished();
+    QFont font = valueLabel->font();
+    qreal size = font.pointSizeF();
+    while (size > 6 && QFontMetrics(font).horizontalAdvance(valueLabel->text()) > room) {
+        size -= 1;
+        font.setPointSizeF(size);
+    }
+    if (font.pointSizeF() != valueLabel->font().pointSizeF())
+        valueLabel->setStyleSheet(QStringLiteral("font-size: %1pt;").arg(size));
 }
 
 QString SummaryItem::text() const

@@ -30,6 +30,8 @@ public:
     static constexpr int boxHeight = 140;
 
 private:
+    void fitValue();
+
     QLabel *textLabel;
     QLabel *valueLabel;
 };

@@ -4,19 +4,25 @@
 #include "shell/Prompter.h"
 #include "shell/SettingsFile.h"
 #include "importtab/ImportSettingsPanel.h"
+#include "importtab/ReviewModel.h"
 #include "importtab/SummaryItem.h"
+#include "import/ImportChanges.h"
 #include "import/TransferMatcher.h"
+#include "import/TransferReview.h"
 #include "SpreadsheetFiles.h"
 #include "spreadsheet/Spreadsheet.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QTableView>
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 const QString TransferImporter::noTiming = QStringLiteral("--:--.---");
@@ -61,23 +67,17 @@ TransferImporter::TransferImporter(SettingsFile &settingsFile, const TransferImp
     buildSummaryPanel();
     settingsWidget = new ImportSettingsPanel(settings, storage.firstSetting, this);
 
-    // The seven setting groups are taller than the tab of a window at its minimum size: they
-    // scroll rather than squeeze the summary boxes and clip their own descriptions.
-    auto *settingsScroll = new QScrollArea(this);
-    settingsScroll->setFrameShape(QFrame::NoFrame);
-    settingsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    settingsScroll->setWidgetResizable(true);
-    settingsScroll->setWidget(settingsWidget);
-    settingsScroll->setFixedWidth(settingsWidget->width() + settingsScroll->verticalScrollBar()->sizeHint().width());
-
+    // The buttons, the review with the progress bar, and the summary boxes in the left column;
+    // the settings in the right-hand one. Spare height goes to the review, keeping the buttons at
+    // the top and the summary boxes together at the bottom. (A column of its own rather than
+    // rows shared with the settings: the settings' height must not push the boxes off the tab.)
     auto *grid = new QGridLayout(this);
-    grid->addWidget(buttonPanel, 0, 0);
-    grid->addWidget(progressPanel, 1, 0);
-    grid->addWidget(summaryPanel, 2, 0);
-    grid->addWidget(settingsScroll, 0, 1, 3, 1);
-    // Spare height goes above the progress bar, keeping the buttons at the top and the
-    // summary boxes together at the bottom.
-    grid->setRowStretch(1, 1);
+    auto *column = new QVBoxLayout;
+    column->addWidget(buttonPanel);
+    column->addWidget(progressPanel, 1);
+    column->addWidget(summaryPanel);
+    grid->addLayout(column, 0, 0);
+    grid->addWidget(settingsWidget, 0, 1);
 
     observer = std::make_unique<Observer>(summaryLabel, progressBar);
 }
@@ -88,6 +88,7 @@ void TransferImporter::buildButtonPanel()
 {
     buttonPanel = new QWidget(this);
     auto *grid = new QGridLayout(buttonPanel);
+    grid->setContentsMargins(0, 0, 0, 0);
     openButton = new QPushButton(QStringLiteral("Open File"), buttonPanel);
     saveButton = new QPushButton(QStringLiteral("Save File"), buttonPanel);
     importButton = new QPushButton(QStringLiteral("Import Data"), buttonPanel);
@@ -108,6 +109,28 @@ void TransferImporter::buildProgressPanel()
 {
     progressPanel = new QWidget(this);
     auto *layout = new QVBoxLayout(progressPanel);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    // The review takes the free height above the progress bar. Rows are of one height and the
+    // columns of fixed widths, so the view never measures the rows of a long sheet.
+    review = new ReviewModel(this);
+    reviewView = new QTableView(progressPanel);
+    reviewView->setModel(review);
+    reviewView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    reviewView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    reviewView->setWordWrap(false);
+    reviewView->verticalHeader()->hide();
+    reviewView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    reviewView->verticalHeader()->setDefaultSectionSize(reviewView->fontMetrics().height() + 6);
+    reviewView->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    reviewView->horizontalHeader()->setStretchLastSection(true);
+    const int digit = reviewView->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    const int widths[] = {8, 11, 22, 50, 40};
+    for (int column = 0; column < int(sizeof(widths) / sizeof(widths[0])); ++column)
+        reviewView->setColumnWidth(column, widths[column] * digit);
+    reviewView->setMinimumHeight(4 * reviewView->verticalHeader()->defaultSectionSize());
+    layout->addWidget(reviewView, 1);
+
     summaryLabel = new QLabel(progressPanel);
     summaryLabel->setObjectName(QStringLiteral("TextSummaryLarge"));
     summaryLabel->setAlignment(Qt::AlignBottom | Qt::AlignHCenter);
@@ -122,6 +145,10 @@ void TransferImporter::buildSummaryPanel()
 {
     summaryPanel = new QWidget(this);
     auto *grid = new QGridLayout(summaryPanel);
+    // The panels sit in the tab's own margins; their height goes to the review, and the boxes
+    // keep theirs whatever the settings column beside them asks for.
+    grid->setContentsMargins(0, 0, 0, 0);
+    summaryPanel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     const struct { const char *text; int style; } counters[] = {
         {"Players matched", SummaryItem::Success},
@@ -132,6 +159,8 @@ void TransferImporter::buildSummaryPanel()
     for (const auto &c : counters) {
         auto *box = new SummaryItem(summaryPanel, c.style);
         box->setText(QString::fromLatin1(c.text));
+        box->installEventFilter(this);
+        box->setCursor(Qt::PointingHandCursor);
         grid->addWidget(box, 0, counterBoxes.size());
         counterBoxes.append(box);
     }
@@ -143,6 +172,7 @@ void TransferImporter::buildSummaryPanel()
         grid->addWidget(box, 1, timingBoxes.size());
         timingBoxes.append(box);
     }
+    summaryPanel->setFixedHeight(grid->minimumSize().height());
 }
 
 void TransferImporter::setButtonsEnabled(bool open, bool save, bool import, bool close)
@@ -219,10 +249,38 @@ void TransferImporter::onOpen()
                                                           : spreadsheet->loadTimer().elapsed();
     showTimings(loading, spreadsheet->dataRows.size(), timingBoxes.at(LoadingTotal),
                 timingBoxes.at(LoadingPerRecord));
+    review->setReview(std::make_unique<TransferReview>(*spreadsheet, matcher->names, importSettings));
     finishRun();
 
     setButtonsEnabled(false, true, true, true);
     saveButton->setFocus();
+}
+
+void TransferImporter::focusOpenFile()
+{
+    if (openButton->isEnabled())
+        openButton->setFocus();
+}
+
+QString TransferImporter::proposedSavePath(const QString &sheetPath)
+{
+    if (sheetPath.isEmpty())
+        return QString();
+    const QFileInfo sheet(sheetPath);
+    return sheet.dir().filePath(sheet.completeBaseName() + QStringLiteral(" (matched).csv"));
+}
+
+bool TransferImporter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        const int counter = counterBoxes.indexOf(static_cast<SummaryItem *>(watched));
+        if (counter >= 0 && spreadsheet) {
+            // A second click on the same box shows all rows again.
+            review->setFilter(review->filter() == counter ? int(ReviewModel::allRows) : counter);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TransferImporter::finishRun()
@@ -237,8 +295,9 @@ void TransferImporter::onSave()
 {
     if (!spreadsheet)
         return;
-    // The dialog starts at the file that was read; a cancelled dialog is not a failed write.
-    const QString target = SpreadsheetFiles::chooseSaveFile(spreadsheet->path);
+    // The dialog proposes a new file beside the one that was read, never the user's own sheet;
+    // a cancelled dialog is not a failed write.
+    const QString target = SpreadsheetFiles::chooseSaveFile(proposedSavePath(spreadsheet->path));
     if (target.isEmpty())
         return;
     if (spreadsheet->writeFile(target))
@@ -261,7 +320,9 @@ void TransferImporter::onImport()
     progressBar->setEnabled(true);
     QElapsedTimer timer;
     timer.start();
-    matcher->importRows(observer.get());
+    changes = std::make_unique<ImportChanges>();
+    matcher->importRows(observer.get(), changes.get());
+    review->setChanges(changes.get());
     const qint64 importing = matcher->importMilliseconds >= 0 ? matcher->importMilliseconds : timer.elapsed();
     showTimings(importing, spreadsheet->dataRows.size(), timingBoxes.at(ImportTotal),
                 timingBoxes.at(ImportPerRecord));
@@ -285,6 +346,8 @@ void TransferImporter::onClose()
     progressBar->setEnabled(true);
     settingsWidget->setLocked(false);
 
+    review->setReview(nullptr);
+    changes.reset();
     matcher.reset();
     // The last file read or saved is where the next save dialog of the window starts.
     if (spreadsheet && !spreadsheet->path.isEmpty())

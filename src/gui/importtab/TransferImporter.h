@@ -12,8 +12,11 @@
 
 #include <memory>
 
+class ImportChanges;
 class ImportSettingsPanel;
+class ReviewModel;
 class QLabel;
+class QTableView;
 class QProgressBar;
 class QPushButton;
 class SettingsFile;
@@ -50,6 +53,15 @@ public:
     SummaryItem *counterBox(int counter) const { return counterBoxes.at(counter); }
     SummaryItem *timingBox(int timing) const { return timingBoxes.at(timing); }
     ImportSettingsPanel *settingsPanel() const { return settingsWidget; }
+    // The review of the open spreadsheet, row by row, and its table.
+    ReviewModel *reviewModel() const { return review; }
+    QTableView *reviewTable() const { return reviewView; }
+    // Gives "Open File" the keyboard focus, as the tab has it when no file is open; the window
+    // calls it once the tab is shown.
+    void focusOpenFile();
+    // The file Save File proposes: "<sheet name> (matched).csv" beside the sheet, so the user's
+    // own sheet is never the suggestion.
+    static QString proposedSavePath(const QString &sheetPath);
     bool hasSpreadsheet() const { return spreadsheet != nullptr; }
     // Data rows a read makes room for before it starts (the window's "Row Buffer:" + 5).
     void setReservedRows(qint32 rows) { reservedRows = rows; }
@@ -58,6 +70,10 @@ signals:
     // A matching run starts with these settings' accent choice, which the window's exports
     // then follow.
     void matchingStarted(Accents accents);
+
+protected:
+    // A click on a counter box filters the review to the rows that box counts.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
     void onImport();
@@ -94,4 +110,7 @@ private:
     // Kept from the match to the import: it holds the column positions and protected staff.
     std::unique_ptr<TransferMatcher> matcher;
     std::unique_ptr<Observer> observer;
+    ReviewModel *review = nullptr;
+    QTableView *reviewView = nullptr;
+    std::unique_ptr<ImportChanges> changes; // what the import changed, for the review
 };

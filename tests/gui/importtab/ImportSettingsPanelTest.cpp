@@ -62,9 +62,9 @@ void ImportSettingsPanelTest::groupsCarryTitlesDescriptionsAndStyleNames()
 {
     SettingsFile settings(settingsPath);
     ImportSettingsPanel panel(settings, firstSlot);
-    QCOMPARE(panel.width(), 250);
-    QCOMPARE(panel.minimumWidth(), 250);
-    QCOMPARE(panel.maximumWidth(), 250);
+    QCOMPARE(panel.width(), 360);
+    QCOMPARE(panel.minimumWidth(), 360);
+    QCOMPARE(panel.maximumWidth(), 360);
 
     const QList<QPair<QString, QString>> expected = {
         {"Accent Matching", "Accented text matching sensitivity"},

@@ -3,6 +3,7 @@
 
 #include "shell/SettingsFile.h"
 #include "importtab/ImportSettingsPanel.h"
+#include "importtab/ReviewModel.h"
 #include "importtab/SummaryItem.h"
 #include "importtab/TransferImporter.h"
 #include "support/ScriptedPrompter.h"
@@ -70,6 +71,9 @@ private slots:
     void headerOnlyFileHasNoPerRecordTiming();
     void failedSaveNamesTheFile();
     void tabSettingsReachTheMatchAndTheImport();
+    void reviewFiltersByTheClickedBoxAndShowsTheChanges();
+    void proposedSavePath_data();
+    void proposedSavePath();
 
 private:
     QPushButton *button(const QString &text) const;
@@ -108,6 +112,76 @@ void TransferImporterTest::cleanup()
     tab.reset();
     prompter.reset();
     settings.reset();
+}
+
+void TransferImporterTest::proposedSavePath_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("proposed");
+    QTest::newRow("csv") << "/data/transfers.csv" << "/data/transfers (matched).csv";
+    QTest::newRow("txt") << "/data/transfers.txt" << "/data/transfers (matched).csv";
+    QTest::newRow("dots in the name") << "/data/season.2001.02.csv" << "/data/season.2001.02 (matched).csv";
+    QTest::newRow("no extension") << "/data/transfers" << "/data/transfers (matched).csv";
+    QTest::newRow("nothing read") << "" << "";
+}
+
+void TransferImporterTest::proposedSavePath()
+{
+    QFETCH(QString, sheet);
+    QFETCH(QString, proposed);
+    QCOMPARE(TransferImporter::proposedSavePath(sheet), proposed);
+    QVERIFY(sheet.isEmpty() || TransferImporter::proposedSavePath(sheet) != sheet);
+}
+
+// The review lists every row; a click on a counter box keeps the rows that box counts and a
+// second click brings all rows back; after Import Data each row shows what it changed.
+void TransferImporterTest::reviewFiltersByTheClickedBoxAndShowsTheChanges()
+{
+    fixture::fillTables();
+    presetLookupFiles();
+    using namespace fixture;
+    auto sheet = transferSheet(NameColumns::FirstAndSecond,
+                               {transferRow({"Tom", "Baker"}, {{BirthDate, "03.07.1985"}, {Club, "Rovers FC"}}),
+                                transferRow({"Zed", "Nobody"}, {{BirthDate, "01.01.1991"}}),
+                                transferRow({"Jan", "de Vries"}, {{BirthDate, "01.03.1984"}, {Club, "Nowhere Town"}})});
+    QVERIFY(sheet->writeFile(dir.filePath(QStringLiteral("review.csv"))));
+    prompter->answers << dir.filePath(QStringLiteral("review.csv"));
+    click(QStringLiteral("Open File"));
+    ReviewModel *model = tab->reviewModel();
+    QCOMPARE(model->rowCount(), 3);
+    QCOMPARE(model->data(model->index(0, ReviewModel::Status)).toString(), QStringLiteral("Matched"));
+    QCOMPARE(model->data(model->index(1, ReviewModel::Status)).toString(), QStringLiteral("New player"));
+    QCOMPARE(model->data(model->index(2, ReviewModel::Status)).toString(), QStringLiteral("Error"));
+    QCOMPARE(model->data(model->index(2, ReviewModel::RowNumber)).toInt(), 4);
+    QVERIFY(model->data(model->index(2, ReviewModel::Details)).toString().startsWith("Club 'Nowhere Town' not found"));
+    QCOMPARE(model->data(model->index(2, ReviewModel::Status), Qt::BackgroundRole).value<QBrush>().color(), QColor("#e74c3c"));
+    QCOMPARE(model->data(model->index(0, ReviewModel::Status), Qt::BackgroundRole).value<QBrush>().color(), QColor("#2ecc71"));
+
+    const struct { int counter; QList<int> rows; } filters[] = {
+        {TransferImporter::PlayersMatched, {0, 2}},
+        {TransferImporter::PlayersToBeCreated, {1}},
+        {TransferImporter::ProtectedPlayers, {}},
+        {TransferImporter::RowsWithErrors, {2}},
+    };
+    for (const auto &f : filters) {
+        QTest::mouseClick(tab->counterBox(f.counter), Qt::LeftButton);
+        QList<int> shown;
+        for (int r = 0; r < model->rowCount(); ++r)
+            shown << model->dataRow(r);
+        QCOMPARE(shown, f.rows);
+        QCOMPARE(QString::number(shown.size()), tab->counterBox(f.counter)->valueText());
+    }
+    QTest::mouseClick(tab->counterBox(TransferImporter::RowsWithErrors), Qt::LeftButton);
+    QCOMPARE(model->rowCount(), 3);
+
+    QCOMPARE(model->data(model->index(0, ReviewModel::Changes)).toString(), QString());
+    click(QStringLiteral("Import Data"));
+    QVERIFY2(model->data(model->index(0, ReviewModel::Changes)).toString().contains(QStringLiteral("Club: ")),
+             qPrintable(model->data(model->index(0, ReviewModel::Changes)).toString()));
+    QVERIFY(model->data(model->index(1, ReviewModel::Changes)).toString().startsWith(QStringLiteral("Created: Zed Nobody")));
+
+    click(QStringLiteral("Close File"));
+    QCOMPARE(model->rowCount(), 0);
 }
 
 QPushButton *TransferImporterTest::button(const QString &text) const
@@ -297,7 +371,8 @@ void TransferImporterTest::wholeCycleFollowsTheStateTable()
     // Saving keeps the state; a cancelled save dialog does nothing.
     click(QStringLiteral("Save File"));
     QCOMPARE(prompter->dialogs.size(), 2);
-    QCOMPARE(prompter->dialogs.at(1).startPath, input);
+    // Save File proposes a new file beside the sheet, never the sheet itself.
+    QCOMPARE(prompter->dialogs.at(1).startPath, dir.filePath(QStringLiteral("transfers (matched).csv")));
     QCOMPARE(stateName(state()), stateName(matched));
     prompter->answers << output;
     click(QStringLiteral("Save File"));

@@ -1,0 +1,73 @@
+#pragma once
+
+// What an import changed, row by row: each field of a staff or player record whose value the
+// import changed (old and new value), and each player it created. Filled by
+// TransferMatcher::importRows when asked for; the tab's review and `corvane-cli import --changes`
+// show it.
+
+#include <QString>
+#include <QVector>
+
+struct ImportChange
+{
+    // The fields an import writes, in the order it writes them; Created marks a new player.
+    enum Field : quint8 {
+        Created,
+        Nation,
+        SecondNation,
+        Club,
+        ContractStart,
+        ContractEnd,
+        Caps,
+        Goals,
+        Value,
+        ReputationAmount,
+        Goalkeeper,
+        Sweeper,
+        Defender,
+        DefensiveMidfielder,
+        Midfielder,
+        AttackingMidfielder,
+        Striker,
+        WingBack,
+        FreeRole,
+        RightSide,
+        LeftSide,
+        CentralSide,
+        RightFoot,
+        LeftFoot,
+        CurrentAbility,
+        PotentialAbility,
+        HomeReputation,
+        CurrentReputation,
+        WorldReputation,
+        SquadNumber,
+    };
+
+    // Kept small: a long sheet's import changes some twenty fields on each of its rows.
+    int row = 0;          // the data row
+    qint32 staffId = 0;   // the staff record changed or created
+    qint32 before = 0;    // dates as ImportChanges::dateValue
+    qint32 after = 0;
+    Field field = Created;
+};
+
+class ImportChanges
+{
+public:
+    QVector<ImportChange> items; // in row order
+
+    // The changes of one data row, as a range of items.
+    QPair<int, int> rowRange(int row) const;
+
+    static QString fieldName(ImportChange::Field field); // "Club", "Value", "GK", ...
+    // A value as the user reads it: nations and clubs by name, dates as dd.mm.yyyy, numbers.
+    static QString valueText(ImportChange::Field field, qint32 value);
+    // "Club: Lakeside United → Rovers FC", or "Created: Tom Baker (staff ID 7)".
+    static QString describe(const ImportChange &change);
+    // The name of a staff member as the tables now hold it.
+    static QString playerName(qint32 staffId);
+
+    // A game date packed into one number and back, for before and after.
+    static qint32 dateValue(qint16 dayOfYear, qint16 year, qint32 isLeapYear);
+};
