@@ -158,6 +158,7 @@ TransferReview::TransferReview(const Spreadsheet &sheet, NameColumns names, cons
     : sheet(sheet)
     , names(names)
     , settings(settings)
+    , matchedStaffCount(tables().staff.size())
 {
 }
 
@@ -386,7 +387,8 @@ QStringList TransferReview::duplicatesOf(int row) const
     const Tables &t = tables();
     if (!index.staffBuilt) {
         index.staffBuilt = true;
-        for (const StaffRecord &staff : t.staff) {
+        for (int position = 0; position < qMin(matchedStaffCount, t.staff.size()); ++position) {
+            const StaffRecord &staff = t.staff.at(position);
             if (!staff.isPlayer())
                 continue;
             const qint32 id = staff.id;

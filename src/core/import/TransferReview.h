@@ -94,4 +94,7 @@ private:
     transfer::NameColumns names;
     ImportSettings settings;
     mutable std::unique_ptr<Indexes> lookup;
+    // The staff records the sheet was matched against; players an import appends later are
+    // no candidates for a possible duplicate (each would be one of himself).
+    int matchedStaffCount = 0;
 };

@@ -47,8 +47,10 @@ void ReviewModel::setReview(std::unique_ptr<TransferReview> newReview)
 void ReviewModel::setChanges(const ImportChanges *newChanges)
 {
     changes = newChanges;
+    // Who a row names is worded from the tables, which the import has just changed.
+    worded.clear();
     if (rowCount() > 0)
-        emit dataChanged(index(0, Changes), index(rowCount() - 1, Changes));
+        emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
 }
 
 void ReviewModel::setFilter(int newCounter)

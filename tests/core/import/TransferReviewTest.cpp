@@ -210,6 +210,7 @@ private slots:
         const qint32 tomGoalkeeper = tables().players.at(tables().staff.at(TomBaker).playerData).goalkeeper;
         const qint32 firstNew = tables().staff.size();
         auto sheet = matched(rows);
+        const TransferReview review(*sheet, NameColumns::FirstAndSecond, ImportSettings());
         TransferMatcher matcher(*sheet, ImportSettings());
         matcher.detectNameColumns();
         ImportChanges changes;
@@ -232,6 +233,10 @@ private slots:
         // The new player's fields from their defaults, then the second row's update of him.
         QVERIFY2(lines.last().startsWith("3 " + zed + "ST: 12 \u2192 14"), qPrintable(lines.join('\n')));
         QCOMPARE(lines.filter("Created").size(), 1);
+
+        // After the import the review made at matching still words the rows: a created player is
+        // nobody's possible duplicate, not even his own row's.
+        QCOMPARE(review.review(2).possibleDuplicates, QStringList());
         QCOMPARE(changes.rowRange(2).first, 4);
         QCOMPARE(changes.rowRange(3).second, changes.items.size());
         QCOMPARE(changes.rowRange(1), qMakePair(3, 4));
