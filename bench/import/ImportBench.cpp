@@ -14,6 +14,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include "import/ImportChanges.h"
+#include "import/TransferReview.h"
 #include <QTextStream>
 
 #include <ctime>
@@ -72,8 +74,9 @@ int main(int argc, char *argv[])
     initTextTables();
     initLocaleDelimiter();
     const QStringList args = app.arguments().mid(1);
-    if (args.size() != 3 || (args[0] != QLatin1String("prepare") && args[0] != QLatin1String("measure"))) {
-        err << "usage: bench_import prepare DB WORKDIR | bench_import measure DB SHEET\n";
+    const bool measureOptions = args.size() == 3 || (args.size() == 4 && args[0] == QLatin1String("measure"));
+    if (!measureOptions || (args[0] != QLatin1String("prepare") && args[0] != QLatin1String("measure"))) {
+        err << "usage: bench_import prepare DB WORKDIR | bench_import measure DB SHEET [--changes]\n";
         return 2;
     }
 
@@ -114,9 +117,23 @@ int main(int argc, char *argv[])
     const MatchCounts counts = matcher.matchRows();
     const qint64 matchMs = timer.elapsed() - readMs;
     const qint64 matchCpu = cpuMs() - cpuStart - readCpu;
+    // The review the tab shows: its first screen of rows, and every row (corvane-cli's --report).
+    timer.restart();
+    const TransferReview review(sheet, matcher.names, ImportSettings());
+    int worded = 0;
+    for (int row = 0; row < qMin(50, review.rowCount()); ++row)
+        worded += review.review(row).description().size() > 0 ? 1 : 0;
+    const qint64 firstScreenMs = timer.elapsed();
+    for (int row = 0; row < review.rowCount(); ++row)
+        worded += review.review(row).description().size() > 0 ? 1 : 0;
+    const qint64 allRowsMs = timer.elapsed() - firstScreenMs;
+
+    // The import as corvane-cli runs it; with "--changes" as the tab runs it, keeping the change list.
+    const bool withChanges = args.size() == 4 && args[3] == QLatin1String("--changes");
+    ImportChanges changes;
     timer.restart();
     const qint64 importCpuStart = cpuMs();
-    matcher.importRows();
+    matcher.importRows(nullptr, withChanges ? &changes : nullptr);
     const qint64 importMs = timer.elapsed();
     const qint64 importCpu = cpuMs() - importCpuStart;
 
@@ -126,6 +143,11 @@ int main(int argc, char *argv[])
         << "read ms " << readMs << " (cpu " << readCpu << ")\n"
         << "match ms " << matchMs << " (cpu " << matchCpu << ")\n"
         << "read+match ms " << (readMs + matchMs) << " (cpu " << (readCpu + matchCpu) << ")\n"
-        << "import ms " << importMs << " (cpu " << importCpu << ")\n";
+        << "review ms: first 50 rows " << firstScreenMs << ", all " << worded << " rows " << allRowsMs << "\n"
+        << "import ms " << importMs << " (cpu " << importCpu << ")" << (withChanges ? ", with the change list" : "")
+        << "\n";
+    if (withChanges)
+        out << "changes " << changes.items.size() << " (" << (changes.items.size() * qint64(sizeof(ImportChange))) / 1024 / 1024
+            << " MB)\n";
     return 0;
 }

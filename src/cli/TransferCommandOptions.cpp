@@ -7,6 +7,7 @@
 #include "spreadsheet/Spreadsheet.h"
 
 #include <QCommandLineParser>
+#include <QHash>
 #include <QFile>
 #include <QTextStream>
 
@@ -171,8 +172,10 @@ namespace {
 // The writer does not quote cells: a name holding the delimiter would shift the columns after it.
 QStringList asCells(QStringList texts)
 {
-    for (QString &text : texts)
-        text.replace(localeDelimiter, QStringLiteral(" "));
+    for (QString &text : texts) {
+        if (text.contains(localeDelimiter))
+            text.replace(localeDelimiter, QStringLiteral(" "));
+    }
     return texts;
 }
 
@@ -207,13 +210,28 @@ int writeChangeList(const ImportChanges &changes, const QString &path)
     Spreadsheet table(false);
     table.appendHeaderRow({QStringLiteral("Row"), QStringLiteral("Staff ID"), QStringLiteral("Player"),
                            QStringLiteral("Field"), QStringLiteral("Old"), QStringLiteral("New")});
+    // A long sheet's import changes millions of fields: the texts a row's lines share, and the
+    // few thousand distinct values, are made once and shared between the cells.
+    int lastRow = -1;
+    QStringList rowCells;
+    QHash<QPair<int, qint32>, QString> values;
+    const auto value = [&values](ImportChange::Field field, qint32 v) {
+        const QPair<int, qint32> key(int(field), v);
+        auto known = values.constFind(key);
+        if (known == values.constEnd())
+            known = values.insert(key, ImportChanges::valueText(field, v));
+        return known.value();
+    };
     for (const ImportChange &change : changes.items) {
+        if (change.row != lastRow) {
+            lastRow = change.row;
+            rowCells = asCells({QString::number(TransferReview::sheetRowNumber(change.row)), QString::number(change.staffId),
+                                ImportChanges::playerName(change.staffId)});
+        }
         const bool created = change.field == ImportChange::Created;
-        table.appendDataRow(asCells({QString::number(TransferReview::sheetRowNumber(change.row)),
-                                     QString::number(change.staffId), ImportChanges::playerName(change.staffId),
-                                     ImportChanges::fieldName(change.field),
-                                     created ? QString() : ImportChanges::valueText(change.field, change.before),
-                                     created ? QString() : ImportChanges::valueText(change.field, change.after)}));
+        table.appendDataRow(rowCells + QStringList{ImportChanges::fieldName(change.field),
+                                                   created ? QString() : value(change.field, change.before),
+                                                   created ? QString() : value(change.field, change.after)});
     }
     return writeTable(table, path, "the change list");
 }

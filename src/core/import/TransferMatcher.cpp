@@ -11,7 +11,7 @@
 
 #include <cmath>
 #include <limits>
-#include <memory>
+#include <optional>
 
 namespace {
 
@@ -682,6 +682,11 @@ void TransferMatcher::importRows(TransferObserver *observerPointer, ImportChange
 
     Tables &t = tables();
     const int adjustment = settings.yearAdjustment;
+    // A row changes at most every field it writes and creates at most one player: room for all
+    // of them at once, so the list is never copied to a larger one in the middle of the run (the
+    // pages no row reaches are never touched).
+    if (changes)
+        changes->items.reserve(changes->items.size() + rowCount * (ImportChange::SquadNumber + 1));
     // Rows naming the same new player (name key and birth date) create one; later rows update it.
     QHash<QString, qint32> createdByKey;
 
@@ -743,14 +748,14 @@ void TransferMatcher::importRows(TransferObserver *observerPointer, ImportChange
 
         StaffRecord &staff = t.staff[staffId];
         // What the row changes is told from copies taken before it is applied.
-        std::unique_ptr<StaffRecord> staffBefore;
-        std::unique_ptr<PlayerRecord> playerBefore;
+        std::optional<StaffRecord> staffBefore;
+        std::optional<PlayerRecord> playerBefore;
         if (changes) {
             if (isNew)
                 changes->items.append({row, staffId, 0, 0, ImportChange::Created});
-            staffBefore = std::make_unique<StaffRecord>(staff);
+            staffBefore.emplace(staff);
             if (isValidReference(t.players, staff.playerData))
-                playerBefore = std::make_unique<PlayerRecord>(t.players.at(staff.playerData));
+                playerBefore.emplace(t.players.at(staff.playerData));
         }
         staff.nation = idRule(staff.nation, cell(resultCell(n, Nation1Id)));
         staff.secondNation = idRule(staff.secondNation, cell(resultCell(n, Nation2Id)));
@@ -786,7 +791,7 @@ void TransferMatcher::importRows(TransferObserver *observerPointer, ImportChange
 
         if (changes) {
             const PlayerRecord *playerAfter = playerBefore ? &t.players.at(staff.playerData) : nullptr;
-            recordChanges(*changes, row, *staffBefore, staff, playerBefore.get(), playerAfter);
+            recordChanges(*changes, row, *staffBefore, staff, playerBefore ? &*playerBefore : nullptr, playerAfter);
         }
         if (isNew)
             writeNames(row, staff);
