@@ -169,16 +169,6 @@ int runMatching(const TransferCommandOptions &options, Database &database, Sprea
 
 namespace {
 
-// The writer does not quote cells: a name holding the delimiter would shift the columns after it.
-QStringList asCells(QStringList texts)
-{
-    for (QString &text : texts) {
-        if (text.contains(localeDelimiter))
-            text.replace(localeDelimiter, QStringLiteral(" "));
-    }
-    return texts;
-}
-
 int writeTable(Spreadsheet &table, const QString &path, const char *what)
 {
     if (table.writeFile(path))
@@ -198,9 +188,9 @@ int writeReviewReport(const Spreadsheet &sheet, const TransferMatcher &matcher, 
                            QStringLiteral("Who or why"), QStringLiteral("Suggestions"), QStringLiteral("Warnings")});
     for (int row = 0; row < review.rowCount(); ++row) {
         const RowReview r = review.review(row);
-        table.appendDataRow(asCells({QString::number(TransferReview::sheetRowNumber(row)),
+        table.appendDataRow({QString::number(TransferReview::sheetRowNumber(row)),
                                      TransferReview::statusText(r.status), review.rowName(row), r.description(),
-                                     r.suggestions(), r.warnings.join(RowReview::separator)}));
+                                     r.suggestions(), r.warnings.join(RowReview::separator)});
     }
     return writeTable(table, path, "the review");
 }
@@ -225,8 +215,8 @@ int writeChangeList(const ImportChanges &changes, const QString &path)
     for (const ImportChange &change : changes.items) {
         if (change.row != lastRow) {
             lastRow = change.row;
-            rowCells = asCells({QString::number(TransferReview::sheetRowNumber(change.row)), QString::number(change.staffId),
-                                ImportChanges::playerName(change.staffId)});
+            rowCells = QStringList{QString::number(TransferReview::sheetRowNumber(change.row)), QString::number(change.staffId),
+                                  ImportChanges::playerName(change.staffId)};
         }
         const bool created = change.field == ImportChange::Created;
         table.appendDataRow(rowCells + QStringList{ImportChanges::fieldName(change.field),

@@ -132,8 +132,8 @@ struct TransferReview::Indexes
     QHash<qint32, QStringList> nameKeysOfPlayer;
 };
 
-// The texts go into spreadsheets as single cells: they hold neither "," nor ";", which a
-// spreadsheet program would take for a column break.
+// The parts of a row's text are joined with a sign no name uses, so that one cell of the review
+// (in the window or in a spreadsheet) reads as a list.
 const QString RowReview::separator = QStringLiteral(" | ");
 
 QString RowReview::description() const
