@@ -11,7 +11,8 @@ namespace {
 const QString pathKey = QStringLiteral("spreadsheet_path");
 const QString fileFilter = QStringLiteral("Spreadsheet (*.csv *.txt)");
 
-void warnAboutUnexpectedLines(const QVector<qint32> &lines)
+// A warning box whose details list the affected lines of the spreadsheet, one per line.
+void warnAboutLines(const QVector<qint32> &lines, const QString &text, const QString &informativeText)
 {
     QString details;
     for (const qint32 line : lines)
@@ -19,29 +20,26 @@ void warnAboutUnexpectedLines(const QVector<qint32> &lines)
     details.chop(1);
     Prompter::Message box;
     box.icon = Prompter::Icon::Warning;
-    box.text = QStringLiteral("Unexpected characters found in %1 row(s).").arg(lines.size());
-    box.informativeText = QStringLiteral(
-        "This suggests the presence of html code and/or corrupt rows. Importing the data may cause the "
-        "application to crash or for unintended data to be inserted into the Championship Manager "
-        "database.\n\nClick on 'Show Details...' below for a list of affected row(s).");
+    box.text = text;
+    box.informativeText = informativeText;
     box.detailedText = details;
     prompter().message(box);
 }
 
+void warnAboutUnexpectedLines(const QVector<qint32> &lines)
+{
+    warnAboutLines(lines, QStringLiteral("Unexpected characters found in %1 row(s).").arg(lines.size()),
+                   QStringLiteral("This suggests the presence of html code and/or corrupt rows. Importing the data may "
+                                  "cause the application to crash or for unintended data to be inserted into the "
+                                  "Championship Manager database.\n\nClick on 'Show Details...' below for a list of "
+                                  "affected row(s)."));
+}
+
 void warnAboutWindowsLines(const QVector<qint32> &lines)
 {
-    QString details;
-    for (const qint32 line : lines)
-        details += QStringLiteral("%1\n").arg(line);
-    details.chop(1);
-    Prompter::Message box;
-    box.icon = Prompter::Icon::Warning;
-    box.text = QStringLiteral("%1 row(s) are not UTF-8 like the rest of the file.").arg(lines.size());
-    box.informativeText = QStringLiteral(
-        "They were read as Windows-1252. Check their names before importing.\n\n"
-        "Click on 'Show Details...' below for a list of affected row(s).");
-    box.detailedText = details;
-    prompter().message(box);
+    warnAboutLines(lines, QStringLiteral("%1 row(s) are not UTF-8 like the rest of the file.").arg(lines.size()),
+                   QStringLiteral("They were read as Windows-1252. Check their names before importing.\n\n"
+                                  "Click on 'Show Details...' below for a list of affected row(s)."));
 }
 
 void reportUnreadable(const QString &path, const QString &reason)
