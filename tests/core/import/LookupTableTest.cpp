@@ -121,7 +121,8 @@ private slots:
     {
         QFETCH(QString, file);
         QFETCH(QString, what);
-        const QByteArray workbook("PK\x03\x04\x14\0\x06\0 not a spreadsheet", 28);
+        static const char signature[] = "PK\x03\x04\x14\0\x06\0 not a spreadsheet";
+        const QByteArray workbook(signature, int(sizeof signature) - 1);
         if (what == QLatin1String("workbook")) {
             QFile book(file);
             QVERIFY(book.open(QIODevice::WriteOnly) && book.write(workbook) == workbook.size());
