@@ -146,9 +146,17 @@ void LookupTable::read(Spreadsheet &sheet) const
 {
     if (readLookupFile(sheet, name) != LookupRead::Missing)
         return;
-    // A template the user can edit next time; not being able to write it changes nothing now.
+    // A template the user can edit next time. Not being able to write it changes nothing in this
+    // run, but the user is told, since the file they may look for next time will not be there.
     fillDefault(sheet, tableKind);
-    sheet.writeFile(name);
+    if (sheet.writeFile(name))
+        return;
+    Prompter::Message message;
+    message.icon = Prompter::Icon::Warning;
+    message.title = QStringLiteral("Lookup File");
+    message.text = QStringLiteral("%1 could not be written: %2.").arg(name, sheet.errorString());
+    message.informativeText = QStringLiteral("Its default content is used in this run.");
+    prompter().message(message);
 }
 
 void LookupTable::applyTo(KeyMap &map, Accents accents) const

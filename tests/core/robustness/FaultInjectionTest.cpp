@@ -388,8 +388,8 @@ void FaultInjectionTest::lookupTemplateWrite_data()
     QTest::newRow("full disk") << QStringLiteral("full disk");
 }
 
-// A lookup file that cannot be read is written with its default content; when that fails the
-// matching goes on with the defaults, and the folder is left as it was.
+// A lookup file that is missing is written with its default content; when that fails the
+// matching goes on with the defaults, the folder is left as it was, and the user is told.
 void FaultInjectionTest::lookupTemplateWrite()
 {
     QFETCH(QString, fault);
@@ -403,6 +403,7 @@ void FaultInjectionTest::lookupTemplateWrite()
     const auto before = folderSnapshot(folder);
 
     KeyMap map;
+    ScriptedPrompter prompter;
     {
         const FileSizeLimit fullDisk(fault == QLatin1String("full disk") ? 16 : RLIM_INFINITY);
         nations.applyTo(map, Accents::Fold);
@@ -410,6 +411,10 @@ void FaultInjectionTest::lookupTemplateWrite()
     const auto after = folderSnapshot(folder);
     QVERIFY(QDir::setCurrent(previous));
     QCOMPARE(after, before);
+    // The user is told which file is missing or in the way, and why.
+    QCOMPARE(prompter.messages.size(), 1);
+    QVERIFY2(prompter.messages.first().text.startsWith(nations.fileName() + QStringLiteral(" could not be ")),
+             qPrintable(prompter.messages.first().text));
 }
 
 QTEST_GUILESS_MAIN(FaultInjectionTest)
