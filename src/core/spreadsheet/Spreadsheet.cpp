@@ -79,6 +79,57 @@ void Spreadsheet::setNumberCell(int row, int column, qint32 value)
         cells.append(QString::number(value));
 }
 
+int Spreadsheet::headerCellCount(int row) const
+{
+    return row >= 0 && row < headerRows.size() ? headerRows.at(row).size() : 0;
+}
+
+int Spreadsheet::cellCount(int row) const
+{
+    return row >= 0 && row < dataRows.size() ? dataRows.at(row).size() : 0;
+}
+
+QStringList Spreadsheet::headerRow(int row) const
+{
+    return headerRows.value(row);
+}
+
+QStringList Spreadsheet::dataRow(int row) const
+{
+    return dataRows.value(row);
+}
+
+QStringView Spreadsheet::headerCellText(int row, int column, QString &) const
+{
+    return inRange(headerRows, row, column) ? QStringView(headerRows.at(row).at(column)) : QStringView();
+}
+
+QStringView Spreadsheet::cellText(int row, int column, QString &) const
+{
+    return inRange(dataRows, row, column) ? QStringView(dataRows.at(row).at(column)) : QStringView();
+}
+
+void Spreadsheet::setCell(int row, int column, const QString &text)
+{
+    if (row < 0 || row >= dataRows.size() || column < 0)
+        return;
+    SpreadsheetRow &cells = dataRows[row];
+    while (cells.size() <= column)
+        cells.append(QString());
+    cells[column] = text;
+}
+
+void Spreadsheet::reserveDataRows(int rows)
+{
+    dataRows.reserve(dataRows.size() + qMax(rows, 0));
+}
+
+void Spreadsheet::clear()
+{
+    headerRows.clear();
+    dataRows.clear();
+}
+
 QString Spreadsheet::headerCell(int row, int column) const
 {
     return inRange(headerRows, row, column) ? headerRows.at(row).at(column) : QString();

@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QVariant>
 #include <QVector>
 
@@ -73,6 +74,24 @@ public:
     void appendHeaderCell(const QString &text, int row);
     void appendNumberCell(int row, qint32 value);
     void setNumberCell(int row, int column, qint32 value);
+
+    int headerRowCount() const { return headerRows.size(); }
+    int dataRowCount() const { return dataRows.size(); }
+    // Cells in a row (0 for a missing row).
+    int headerCellCount(int row) const;
+    int cellCount(int row) const;
+    // A whole row (empty for a missing row).
+    QStringList headerRow(int row) const;
+    QStringList dataRow(int row) const;
+    // The text of a cell without a copy where the table holds it as text; a cell held as a
+    // number is written into scratch. Valid until the table or scratch changes.
+    QStringView headerCellText(int row, int column, QString &scratch) const;
+    QStringView cellText(int row, int column, QString &scratch) const;
+    // Replaces a cell's text; a missing cell of an existing row is added after empty ones.
+    void setCell(int row, int column, const QString &text);
+    void reserveDataRows(int rows);
+    // Removes every row.
+    void clear();
 
     QString headerCell(int row, int column) const;
     QString cell(int row, int column) const;
