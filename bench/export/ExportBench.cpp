@@ -183,7 +183,7 @@ int main(int argc, char *argv[])
         const Timing fill = median(repetitions, [&] {
             Spreadsheet sheet(false);
             entry.run(sheet, Accents::Fold);
-            rows = sheet.dataRows.size();
+            rows = sheet.dataRowCount();
         });
         const Timing exportTime = median(repetitions, [&] {
             ExportRun run(entry);

@@ -22,7 +22,7 @@ void appendClubRow(Spreadsheet &sheet, const ClubRecord &club, const QString &ty
     const QString shortName = decodeRecordText(club.shortName, int(sizeof club.shortName));
     row << type << longName << shortName << nationNameForExport(club.nation) << competitionName(club.division)
         << competitionName(club.reserveDivision) << matchKey(longName, accents) << matchKey(shortName, accents);
-    sheet.dataRows.append(std::move(row));
+    sheet.appendDataRow(row);
 }
 
 void appendRosterRow(Spreadsheet &sheet, const ClubRecord &club)
@@ -32,7 +32,7 @@ void appendRosterRow(Spreadsheet &sheet, const ClubRecord &club)
     row << decodeRecordText(club.shortName, int(sizeof club.shortName));
     for (int slot = 0; slot < 50; ++slot)
         row << staffDisplayName(club.squad[slot]);
-    sheet.dataRows.append(std::move(row));
+    sheet.appendDataRow(row);
 }
 
 } // namespace
@@ -42,10 +42,10 @@ bool exportCities(Spreadsheet &sheet, Accents)
     const Tables &t = tables();
     sheet.appendHeaderRow(QStringList{QStringLiteral("Name"), QStringLiteral("Nation"), QStringLiteral("Longitude"),
                                       QStringLiteral("Latitude")});
-    sheet.dataRows.reserve(sheet.dataRows.size() + t.cities.size());
+    sheet.reserveDataRows(t.cities.size());
     for (const CityRecord &city : t.cities) {
         // Longitude before latitude, although the record stores them the other way round.
-        sheet.dataRows.append(QStringList{decodeRecordText(city.name, int(sizeof city.name)),
+        sheet.appendDataRow(QStringList{decodeRecordText(city.name, int(sizeof city.name)),
                                           nationNameForExport(city.nation), coordinateText(city.longitude),
                                           coordinateText(city.latitude)});
     }
@@ -59,7 +59,7 @@ bool exportClubs(Spreadsheet &sheet, Accents accents)
                                       QStringLiteral("Nation"), QStringLiteral("Division"),
                                       QStringLiteral("Reserve Division"), QStringLiteral("CSV Long Name"),
                                       QStringLiteral("CSV Short Name")});
-    sheet.dataRows.reserve(sheet.dataRows.size() + t.clubs.size() + t.natClubs.size());
+    sheet.reserveDataRows(t.clubs.size() + t.natClubs.size());
     const QString domestic = QStringLiteral("Dom");
     for (const ClubRecord &club : t.clubs)
         appendClubRow(sheet, club, domestic, accents);
@@ -78,7 +78,7 @@ bool exportClubRosters(Spreadsheet &sheet, Accents)
     for (int slot = 0; slot < 50; ++slot)
         header << QStringLiteral("Player ") + QString::number(slot);
     sheet.appendHeaderRow(header);
-    sheet.dataRows.reserve(sheet.dataRows.size() + t.clubs.size() + t.natClubs.size());
+    sheet.reserveDataRows(t.clubs.size() + t.natClubs.size());
     for (const ClubRecord &club : t.clubs)
         appendRosterRow(sheet, club);
     for (const ClubRecord &club : t.natClubs)

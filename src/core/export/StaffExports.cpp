@@ -173,7 +173,7 @@ bool exportStaff(Spreadsheet &sheet, Layout layout, Names names, Rows rows, Acce
     NumberTexts numbers;
 
     sheet.appendHeaderRow(staffHeader(layout));
-    sheet.dataRows.reserve(sheet.dataRows.size() + t.staff.size());
+    sheet.reserveDataRows(t.staff.size());
 
     for (const StaffRecord &staff : t.staff) {
         if (rows == Rows::PlayersOnly && staff.isNonPlayer())
@@ -213,7 +213,7 @@ bool exportStaff(Spreadsheet &sheet, Layout layout, Names names, Rows rows, Acce
             row << numbers.text(player->homeReputation) << numbers.text(player->currentReputation)
                 << numbers.signedByte(player->squadNumber);
         }
-        sheet.dataRows.append(std::move(row));
+        sheet.appendDataRow(row);
     }
     return true;
 }

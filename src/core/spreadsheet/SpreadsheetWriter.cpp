@@ -27,22 +27,35 @@ bool fitsLatin1(ushort c)
     return c < 0x80 || (c >= 0xA0 && c <= 0xFF);
 }
 
-template <typename Fits>
-bool everyCharacterFits(const QVector<SpreadsheetRow> &rows, Fits fits)
+// The header rows (header true) or the data rows, cell by cell.
+template <typename Visit>
+bool everyCell(const Spreadsheet &sheet, bool header, Visit visit)
 {
-    for (const SpreadsheetRow &row : rows) {
-        for (const QString &cell : row) {
-            const ushort *s = reinterpret_cast<const ushort *>(cell.constData());
-            for (const ushort *end = s + cell.size(); s < end; ++s) {
-                if (*s >= 0x80 && !fits(*s))
-                    return false;
-            }
+    QString scratch;
+    const int rows = header ? sheet.headerRowCount() : sheet.dataRowCount();
+    for (int row = 0; row < rows; ++row) {
+        const int cells = header ? sheet.headerCellCount(row) : sheet.cellCount(row);
+        for (int column = 0; column < cells; ++column) {
+            if (!visit(row, column, header ? sheet.headerCellText(row, column, scratch) : sheet.cellText(row, column, scratch)))
+                return false;
         }
     }
     return true;
 }
 
-Output outputFor(SpreadsheetEncoding encoding, const QVector<SpreadsheetRow> &headers, const QVector<SpreadsheetRow> &data)
+template <typename Fits>
+bool everyCharacterFits(const Spreadsheet &sheet, bool header, Fits fits)
+{
+    return everyCell(sheet, header, [&fits](int, int, QStringView cell) {
+        for (const QChar ch : cell) {
+            if (ch.unicode() >= 0x80 && !fits(ch.unicode()))
+                return false;
+        }
+        return true;
+    });
+}
+
+Output outputFor(SpreadsheetEncoding encoding, const Spreadsheet &sheet)
 {
     switch (encoding) {
     case SpreadsheetEncoding::Utf8:
@@ -55,18 +68,18 @@ Output outputFor(SpreadsheetEncoding encoding, const QVector<SpreadsheetRow> &he
         return Output::Utf16BE;
     case SpreadsheetEncoding::Windows1252: {
         const auto fits = [](ushort c) { return Windows1252::fromUnicode(c) >= 0; };
-        if (everyCharacterFits(headers, fits) && everyCharacterFits(data, fits))
+        if (everyCharacterFits(sheet, true, fits) && everyCharacterFits(sheet, false, fits))
             return Output::Windows1252;
         return Output::Utf8WithMark;
     }
     default:
-        if (everyCharacterFits(headers, fitsLatin1) && everyCharacterFits(data, fitsLatin1))
+        if (everyCharacterFits(sheet, true, fitsLatin1) && everyCharacterFits(sheet, false, fitsLatin1))
             return Output::Latin1;
         return Output::Utf8WithMark;
     }
 }
 
-bool needsQuotes(const QString &cell)
+bool needsQuotes(QStringView cell)
 {
     for (const QChar ch : cell) {
         switch (ch.unicode()) {
@@ -99,13 +112,13 @@ public:
 
     void putMark();
     // False as soon as a write fails; nothing more is attempted then.
-    bool writeBlock(const QVector<SpreadsheetRow> &rows);
+    bool writeBlock(const Spreadsheet &sheet, bool header);
     bool writeOut();
 
 private:
     char *room(size_t bytes);
     char *put(char *out, ushort c);
-    char *put(char *out, const QString &text, bool quoted);
+    char *put(char *out, QStringView text, bool quoted);
 
     QSaveFile &file;
     ProgressWindow &progress;
@@ -179,10 +192,10 @@ char *RowWriter::put(char *out, ushort c)
     return out;
 }
 
-char *RowWriter::put(char *out, const QString &text, bool quoted)
+char *RowWriter::put(char *out, QStringView text, bool quoted)
 {
     const bool utf8 = output == Output::Utf8 || output == Output::Utf8WithMark;
-    const ushort *s = reinterpret_cast<const ushort *>(text.constData());
+    const ushort *s = reinterpret_cast<const ushort *>(text.data());
     const ushort *const end = s + text.size();
     if (quoted)
         out = put(out, '"');
@@ -210,13 +223,15 @@ char *RowWriter::put(char *out, const QString &text, bool quoted)
     return out;
 }
 
-bool RowWriter::writeBlock(const QVector<SpreadsheetRow> &rows)
+bool RowWriter::writeBlock(const Spreadsheet &sheet, bool header)
 {
     const ushort delimiter = localeDelimiter.unicode();
-    for (int j = 0; j < rows.size(); ++j) {
-        const SpreadsheetRow &row = rows.at(j);
-        for (int c = 0; c < row.size(); ++c) {
-            const QString &cell = row.at(c);
+    const int rows = header ? sheet.headerRowCount() : sheet.dataRowCount();
+    QString scratch;
+    for (int j = 0; j < rows; ++j) {
+        const int cells = header ? sheet.headerCellCount(j) : sheet.cellCount(j);
+        for (int c = 0; c < cells; ++c) {
+            const QStringView cell = header ? sheet.headerCellText(j, c, scratch) : sheet.cellText(j, c, scratch);
             // At most three bytes per character, twice for a doubled quote; the quotes and the
             // delimiter; the line break.
             char *out = room(size_t(cell.size()) * 6 + 16);
@@ -258,11 +273,11 @@ bool Spreadsheet::writeFile(const QString &filePath)
     }
 
     ProgressWindow progress(QStringLiteral("Progress Dialog Window"), 100, !quiet);
-    progress.begin(QStringLiteral("Saving spreadsheet"), quint32(headerRows.size() + dataRows.size()));
+    progress.begin(QStringLiteral("Saving spreadsheet"), quint32(headerRowCount() + dataRowCount()));
 
-    RowWriter writer(file, progress, outputFor(fileEncoding, headerRows, dataRows));
+    RowWriter writer(file, progress, outputFor(fileEncoding, *this));
     writer.putMark();
-    const bool written = writer.writeBlock(headerRows) && writer.writeBlock(dataRows) && writer.writeOut();
+    const bool written = writer.writeBlock(*this, true) && writer.writeBlock(*this, false) && writer.writeOut();
     progress.complete(QStringLiteral("Process Complete"));
 
     if (!written) {

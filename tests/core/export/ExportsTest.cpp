@@ -221,15 +221,15 @@ void ExportsTest::cities()
 
     Spreadsheet sheet(false);
     QVERIFY(exportCities(sheet));
-    QCOMPARE(sheet.headerRows.size(), 1);
-    QCOMPARE(sheet.headerRows[0], (QStringList{"Name", "Nation", "Longitude", "Latitude"}));
-    QCOMPARE(sheet.dataRows.size(), 5);
-    QCOMPARE(sheet.dataRows[0], (QStringList{"London", "", "0", "51.5074"}));
-    QCOMPARE(sheet.dataRows[1], (QStringList{"Yamoussoukro", "Côte d'Ivoire Rep", "-5.2767", "1e+06"}));
-    QCOMPARE(sheet.dataRows[2], (QStringList{"Nowhere", outOfRange, "1.23457e+08", "-1.2345e-05"}));
-    QCOMPARE(sheet.dataRows[3],
+    QCOMPARE(sheet.headerRowCount(), 1);
+    QCOMPARE(sheet.headerRow(0), (QStringList{"Name", "Nation", "Longitude", "Latitude"}));
+    QCOMPARE(sheet.dataRowCount(), 5);
+    QCOMPARE(sheet.dataRow(0), (QStringList{"London", "", "0", "51.5074"}));
+    QCOMPARE(sheet.dataRow(1), (QStringList{"Yamoussoukro", "Côte d'Ivoire Rep", "-5.2767", "1e+06"}));
+    QCOMPARE(sheet.dataRow(2), (QStringList{"Nowhere", outOfRange, "1.23457e+08", "-1.2345e-05"}));
+    QCOMPARE(sheet.dataRow(3),
              (QStringList{QStringLiteral("Plzeň"), QStringLiteral("España"), "13.3736", "49.7384"}));
-    QCOMPARE(sheet.dataRows[4], (QStringList{"Beyond", outOfRange, "180", "-90"}));
+    QCOMPARE(sheet.dataRow(4), (QStringList{"Beyond", outOfRange, "180", "-90"}));
 }
 
 void ExportsTest::clubs_data()
@@ -267,19 +267,19 @@ void ExportsTest::clubs()
 
     Spreadsheet sheet(false);
     QVERIFY(exportClubs(sheet, accentsIgnored ? Accents::Fold : Accents::Keep));
-    QCOMPARE(sheet.headerRows.size(), 1);
-    QCOMPARE(sheet.headerRows[0], (QStringList{"Type", "Long Name", "Short Name", "Nation", "Division",
+    QCOMPARE(sheet.headerRowCount(), 1);
+    QCOMPARE(sheet.headerRow(0), (QStringList{"Type", "Long Name", "Short Name", "Nation", "Division",
                                                "Reserve Division", "CSV Long Name", "CSV Short Name"}));
-    QCOMPARE(sheet.dataRows.size(), 4);
-    QCOMPARE(sheet.dataRows[0], (QStringList{"Dom", "Sporting, Lisbon", "Sporting", QStringLiteral("España"), "",
+    QCOMPARE(sheet.dataRowCount(), 4);
+    QCOMPARE(sheet.dataRow(0), (QStringList{"Dom", "Sporting, Lisbon", "Sporting", QStringLiteral("España"), "",
                                              "Reserve League", "sporting_ lisbon", "sporting"}));
-    QCOMPARE(sheet.dataRows[1], atletico);
-    QCOMPARE(sheet.dataRows[2], (QStringList{"Nat", QStringLiteral("España"), QStringLiteral("España"), outOfRange,
+    QCOMPARE(sheet.dataRow(1), atletico);
+    QCOMPARE(sheet.dataRow(2), (QStringList{"Nat", QStringLiteral("España"), QStringLiteral("España"), outOfRange,
                                              "Premier Division", "",
                                              accentsIgnored ? QStringLiteral("espana") : QStringLiteral("españa"),
                                              accentsIgnored ? QStringLiteral("espana") : QStringLiteral("españa")}));
     // Upper-case letters are lower-cased before folding, special letters included.
-    QCOMPARE(sheet.dataRows[3].mid(6), accentsIgnored ? (QStringList{"cesko_ u21", "cr u21"})
+    QCOMPARE(sheet.dataRow(3).mid(6), accentsIgnored ? (QStringList{"cesko_ u21", "cr u21"})
                                                       : (QStringList{QStringLiteral("česko_ u21"),
                                                                      QStringLiteral("čr u21")}));
 }
@@ -289,14 +289,14 @@ void ExportsTest::clubsWithoutNationalClubs()
     tables().natClubs.clear();
     Spreadsheet clubs(false);
     QVERIFY(exportClubs(clubs));
-    QCOMPARE(clubs.dataRows.size(), 2);
-    QCOMPARE(clubs.dataRows[0][0], QStringLiteral("Dom"));
-    QCOMPARE(clubs.dataRows[1][0], QStringLiteral("Dom"));
+    QCOMPARE(clubs.dataRowCount(), 2);
+    QCOMPARE(clubs.dataRow(0)[0], QStringLiteral("Dom"));
+    QCOMPARE(clubs.dataRow(1)[0], QStringLiteral("Dom"));
 
     Spreadsheet rosters(false);
     QVERIFY(exportClubRosters(rosters));
-    QCOMPARE(rosters.dataRows.size(), 2);
-    QCOMPARE(rosters.dataRows[1][0], QStringLiteral("Atlético"));
+    QCOMPARE(rosters.dataRowCount(), 2);
+    QCOMPARE(rosters.dataRow(1)[0], QStringLiteral("Atlético"));
 }
 
 void ExportsTest::clubRosters()
@@ -313,20 +313,20 @@ void ExportsTest::clubRosters()
 
     Spreadsheet sheet(false);
     QVERIFY(exportClubRosters(sheet));
-    QCOMPARE(sheet.headerRows.size(), 1);
+    QCOMPARE(sheet.headerRowCount(), 1);
     QStringList header{QStringLiteral("Club")};
     for (int i = 0; i < 50; ++i)
         header << QStringLiteral("Player %1").arg(i);
-    QCOMPARE(sheet.headerRows[0], header);
-    QCOMPARE(sheet.headerRows[0][50], QStringLiteral("Player 49"));
+    QCOMPARE(sheet.headerRow(0), header);
+    QCOMPARE(sheet.headerRow(0)[50], QStringLiteral("Player 49"));
 
-    QCOMPARE(sheet.dataRows.size(), 3);
+    QCOMPARE(sheet.dataRowCount(), 3);
     QStringList sporting = QStringList{"Sporting", "Juan Muñoz, Jr", "Ronaldinho", outOfRange, outOfRange, ""}
                            + repeated(QString(), 44) + QStringList{QStringLiteral("Émile Dvořák")};
-    QCOMPARE(sheet.dataRows[0], sporting);
-    QCOMPARE(sheet.dataRows[1].size(), 51); // an empty squad still gives 51 cells
-    QCOMPARE(sheet.dataRows[1], (QStringList{QStringLiteral("Atlético")} + repeated(QString(), 50)));
-    QCOMPARE(sheet.dataRows[2], (QStringList{QStringLiteral("España"), "Ronaldinho"} + repeated(QString(), 49)));
+    QCOMPARE(sheet.dataRow(0), sporting);
+    QCOMPARE(sheet.dataRow(1).size(), 51); // an empty squad still gives 51 cells
+    QCOMPARE(sheet.dataRow(1), (QStringList{QStringLiteral("Atlético")} + repeated(QString(), 50)));
+    QCOMPARE(sheet.dataRow(2), (QStringList{QStringLiteral("España"), "Ronaldinho"} + repeated(QString(), 49)));
 }
 
 void ExportsTest::staffHeaders_data()
@@ -356,9 +356,9 @@ void ExportsTest::staffHeaders()
     QFETCH(QStringList, header);
     Spreadsheet sheet(false);
     QVERIFY(exporter(sheet, Accents::Fold));
-    QCOMPARE(sheet.headerRows.size(), 1);
-    QCOMPARE(sheet.headerRows[0].size(), 32);
-    QCOMPARE(sheet.headerRows[0], header);
+    QCOMPARE(sheet.headerRowCount(), 1);
+    QCOMPARE(sheet.headerRow(0).size(), 32);
+    QCOMPARE(sheet.headerRow(0), header);
 }
 
 void ExportsTest::staffRows_data()
@@ -469,8 +469,8 @@ void ExportsTest::staffRows()
 
     Spreadsheet sheet(false);
     QVERIFY(exporter(sheet, accentsIgnored ? Accents::Fold : Accents::Keep));
-    QVERIFY(row < sheet.dataRows.size());
-    const QStringList &actual = sheet.dataRows[row];
+    QVERIFY(row < sheet.dataRowCount());
+    const QStringList &actual = sheet.dataRow(row);
     for (int c = 0; c < qMin(actual.size(), cells.size()); ++c) {
         if (actual[c] != cells[c])
             QFAIL(qPrintable(QStringLiteral("column %1 (%2): \"%3\", expected \"%4\"")
@@ -502,12 +502,12 @@ void ExportsTest::playersOnlyFilter()
 
     Spreadsheet players(false);
     QVERIFY(exportPlayersImporterNoAccents(players));
-    QCOMPARE(players.dataRows.size(), listed ? 1 : 0);
+    QCOMPARE(players.dataRowCount(), listed ? 1 : 0);
 
     // The other staff lists keep everyone.
     Spreadsheet staff(false);
     QVERIFY(exportStaffImporterNoAccents(staff));
-    QCOMPARE(staff.dataRows.size(), 1);
+    QCOMPARE(staff.dataRowCount(), 1);
 }
 
 void ExportsTest::exportsChangeNothing()
@@ -523,7 +523,7 @@ void ExportsTest::exportsChangeNothing()
     for (const ExportEntry &entry : exportCatalogue()) {
         Spreadsheet sheet(false);
         QVERIFY(entry.run(sheet, Accents::Fold));
-        QCOMPARE(sheet.headerRows.size(), 1);
+        QCOMPARE(sheet.headerRowCount(), 1);
     }
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(t.staff.constData()), t.staff.size() * int(sizeof(StaffRecord))),
              staffBefore);
