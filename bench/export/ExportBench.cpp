@@ -1,7 +1,7 @@
-// Times each export of the catalogue on the full-scale sample database: filling the
-// spreadsheet alone, and filling plus writing the file as the tab and corvane-cli do, next to
-// writing the very same bytes line by line with one buffered stream. Each figure is the median
-// of several repetitions after one warm-up run.
+// Times each export of the catalogue on the full-scale sample database: building its rows
+// alone (into a sink that keeps nothing), and building plus writing the file as the tab and
+// corvane-cli do, next to writing the very same bytes line by line with one buffered stream.
+// Each figure is the median of several repetitions after one warm-up run.
 
 #include "database/Database.h"
 #include "sample/SampleDatabase.h"
@@ -9,6 +9,7 @@
 #include "database/Text.h"
 #include "export/ExportCatalogue.h"
 #include "export/ExportRun.h"
+#include "export/ExportSink.h"
 #include "spreadsheet/Spreadsheet.h"
 
 #include <QCoreApplication>
@@ -101,6 +102,25 @@ void writeText(const QString &path, const QStringList &lines)
     file.close();
 }
 
+// Counts the rows and drops every cell: what an export costs before any byte is made.
+class RowCounter final : public ExportSink
+{
+public:
+    int rows = 0;
+    void begin(quint32) override {}
+    void headerRow(const QStringList &) override {}
+    void text(QStringView) override {}
+    void number(qint64) override {}
+    void empty() override {}
+    int addShared(const QString &) override { return 0; }
+    void shared(int) override {}
+    bool endRow() override
+    {
+        ++rows;
+        return true;
+    }
+};
+
 QStringList linesOf(const QByteArray &bytes)
 {
     QStringList lines;
@@ -156,15 +176,15 @@ int main(int argc, char *argv[])
     out << "Staff " << t.staff.size() << ", players " << t.players.size() << ", clubs " << t.clubs.size()
         << ", national clubs " << t.natClubs.size() << ", cities " << t.cities.size() << "; median of "
         << repetitions << " runs\n\n";
-    out << "Times in ms, wall clock / processor. Fill: the export into a spreadsheet alone. Export: fill\n"
-           "and write the file as the tab and corvane-cli do. Bytes: the same bytes written line by line\n"
+    out << "Times in ms, wall clock / processor. Build: the export's rows built into a sink that keeps\n"
+           "nothing. Export: the rows built and streamed into the file as the tab and corvane-cli do. Bytes: the same bytes written line by line\n"
            "through one buffered file. Text: the same lines through one buffered Latin-1 text stream.\n"
            "Ratios: Export / Bytes and Export / Text.\n\n";
     out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9\n")
                .arg(QStringLiteral("Export"), -52)
                .arg(QStringLiteral("Rows"), 7)
                .arg(QStringLiteral("MB"), 5)
-               .arg(QStringLiteral("Fill"), 13)
+               .arg(QStringLiteral("Build"), 13)
                .arg(QStringLiteral("Export"), 13)
                .arg(QStringLiteral("Bytes"), 11)
                .arg(QStringLiteral("Text"), 11)
@@ -180,10 +200,10 @@ int main(int argc, char *argv[])
         const QString baseline = work.filePath(QStringLiteral("baseline-%1.csv").arg(entry.id));
 
         int rows = 0;
-        const Timing fill = median(repetitions, [&] {
-            Spreadsheet sheet(false);
-            entry.run(sheet, Accents::Fold);
-            rows = sheet.dataRowCount();
+        const Timing build = median(repetitions, [&] {
+            RowCounter counter;
+            entry.run(counter, Accents::Fold);
+            rows = counter.rows;
         });
         const Timing exportTime = median(repetitions, [&] {
             ExportRun run(entry);
@@ -205,7 +225,7 @@ int main(int argc, char *argv[])
                    .arg(entry.title, -52)
                    .arg(rows, 7)
                    .arg(bytes.size() / 1e6, 5, 'f', 1)
-                   .arg(pair(fill.wallMs, fill.cpuMs, 13, 0))
+                   .arg(pair(build.wallMs, build.cpuMs, 13, 0))
                    .arg(pair(exportTime.wallMs, exportTime.cpuMs, 13, 0))
                    .arg(pair(bytesTime.wallMs, bytesTime.cpuMs, 11, 0))
                    .arg(pair(textTime.wallMs, textTime.cpuMs, 11, 0))

@@ -4,7 +4,7 @@
 
 #include "database/Tables.h"
 #include "database/Text.h"
-#include "spreadsheet/Spreadsheet.h"
+#include "export/ExportSink.h"
 
 namespace {
 
@@ -14,74 +14,79 @@ QString coordinateText(double value)
     return QString::number(value, 'g', 6);
 }
 
-void appendClubRow(Spreadsheet &sheet, const ClubRecord &club, const QString &type, Accents accents)
+void putClubRow(ExportSink &sink, const ClubRecord &club, int type, Accents accents)
 {
-    QStringList row;
-    row.reserve(8);
     const QString longName = decodeRecordText(club.name, int(sizeof club.name));
     const QString shortName = decodeRecordText(club.shortName, int(sizeof club.shortName));
-    row << type << longName << shortName << nationNameForExport(club.nation) << competitionName(club.division)
-        << competitionName(club.reserveDivision) << matchKey(longName, accents) << matchKey(shortName, accents);
-    sheet.appendDataRow(row);
+    sink.shared(type);
+    sink.text(longName);
+    sink.text(shortName);
+    sink.text(nationNameForExport(club.nation));
+    sink.text(competitionName(club.division));
+    sink.text(competitionName(club.reserveDivision));
+    sink.text(matchKey(longName, accents));
+    sink.text(matchKey(shortName, accents));
+    sink.endRow();
 }
 
-void appendRosterRow(Spreadsheet &sheet, const ClubRecord &club)
+void putRosterRow(ExportSink &sink, const ClubRecord &club)
 {
-    QStringList row;
-    row.reserve(51);
-    row << decodeRecordText(club.shortName, int(sizeof club.shortName));
+    sink.text(decodeRecordText(club.shortName, int(sizeof club.shortName)));
     for (int slot = 0; slot < 50; ++slot)
-        row << staffDisplayName(club.squad[slot]);
-    sheet.appendDataRow(row);
+        sink.text(staffDisplayName(club.squad[slot]));
+    sink.endRow();
 }
 
 } // namespace
 
-bool exportCities(Spreadsheet &sheet, Accents)
+bool exportCities(ExportSink &sink, Accents)
 {
     const Tables &t = tables();
-    sheet.appendHeaderRow(QStringList{QStringLiteral("Name"), QStringLiteral("Nation"), QStringLiteral("Longitude"),
-                                      QStringLiteral("Latitude")});
-    sheet.reserveDataRows(t.cities.size());
+    sink.begin(quint32(t.cities.size()) + 1);
+    sink.headerRow(QStringList{QStringLiteral("Name"), QStringLiteral("Nation"), QStringLiteral("Longitude"),
+                               QStringLiteral("Latitude")});
     for (const CityRecord &city : t.cities) {
         // Longitude before latitude, although the record stores them the other way round.
-        sheet.appendDataRow(QStringList{decodeRecordText(city.name, int(sizeof city.name)),
-                                          nationNameForExport(city.nation), coordinateText(city.longitude),
-                                          coordinateText(city.latitude)});
+        sink.text(decodeRecordText(city.name, int(sizeof city.name)));
+        sink.text(nationNameForExport(city.nation));
+        sink.text(coordinateText(city.longitude));
+        sink.text(coordinateText(city.latitude));
+        if (!sink.endRow())
+            break;
     }
     return true;
 }
 
-bool exportClubs(Spreadsheet &sheet, Accents accents)
+bool exportClubs(ExportSink &sink, Accents accents)
 {
     const Tables &t = tables();
-    sheet.appendHeaderRow(QStringList{QStringLiteral("Type"), QStringLiteral("Long Name"), QStringLiteral("Short Name"),
-                                      QStringLiteral("Nation"), QStringLiteral("Division"),
-                                      QStringLiteral("Reserve Division"), QStringLiteral("CSV Long Name"),
-                                      QStringLiteral("CSV Short Name")});
-    sheet.reserveDataRows(t.clubs.size() + t.natClubs.size());
-    const QString domestic = QStringLiteral("Dom");
+    sink.begin(quint32(t.clubs.size() + t.natClubs.size()) + 1);
+    sink.headerRow(QStringList{QStringLiteral("Type"), QStringLiteral("Long Name"), QStringLiteral("Short Name"),
+                               QStringLiteral("Nation"), QStringLiteral("Division"),
+                               QStringLiteral("Reserve Division"), QStringLiteral("CSV Long Name"),
+                               QStringLiteral("CSV Short Name")});
+    const int domestic = sink.addShared(QStringLiteral("Dom"));
     for (const ClubRecord &club : t.clubs)
-        appendClubRow(sheet, club, domestic, accents);
-    const QString national = QStringLiteral("Nat");
+        putClubRow(sink, club, domestic, accents);
+    const int national = sink.addShared(QStringLiteral("Nat"));
     for (const ClubRecord &club : t.natClubs)
-        appendClubRow(sheet, club, national, accents);
+        putClubRow(sink, club, national, accents);
     return true;
 }
 
-bool exportClubRosters(Spreadsheet &sheet, Accents)
+bool exportClubRosters(ExportSink &sink, Accents)
 {
     const Tables &t = tables();
+    sink.begin(quint32(t.clubs.size() + t.natClubs.size()) + 1);
     QStringList header;
     header.reserve(51);
     header << QStringLiteral("Club");
     for (int slot = 0; slot < 50; ++slot)
         header << QStringLiteral("Player ") + QString::number(slot);
-    sheet.appendHeaderRow(header);
-    sheet.reserveDataRows(t.clubs.size() + t.natClubs.size());
+    sink.headerRow(header);
     for (const ClubRecord &club : t.clubs)
-        appendRosterRow(sheet, club);
+        putRosterRow(sink, club);
     for (const ClubRecord &club : t.natClubs)
-        appendRosterRow(sheet, club);
+        putRosterRow(sink, club);
     return true;
 }

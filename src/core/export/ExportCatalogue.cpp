@@ -8,7 +8,7 @@ QVector<ExportEntry> exportCatalogue()
     {
         const char *title;
         const char *description;
-        bool (*run)(Spreadsheet &, Accents);
+        bool (*run)(ExportSink &, Accents);
     };
     static const Item items[] = {
         {"Cities", "List of cities.", exportCities},

@@ -7,11 +7,11 @@
 
 #include <functional>
 
-class Spreadsheet;
+class ExportSink;
 
-// Fills the given, empty spreadsheet from the loaded tables, folding accents in the names that
-// are folded as given; false when the export failed.
-using ExportFunction = std::function<bool(Spreadsheet &, Accents)>;
+// Puts the export's rows from the loaded tables into the sink, folding accents in the names
+// that are folded as given; false when the export failed.
+using ExportFunction = std::function<bool(ExportSink &, Accents)>;
 
 // One export offered by the "Data Export" tab and by corvane-cli's export command.
 struct ExportEntry

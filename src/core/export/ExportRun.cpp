@@ -1,9 +1,75 @@
 #include "export/ExportRun.h"
 
+#include "export/ExportSink.h"
 #include "shell/ProgressWindow.h"
-#include "spreadsheet/Spreadsheet.h"
+#include "spreadsheet/SpreadsheetStream.h"
 
 #include <QDir>
+
+#include <memory>
+
+namespace {
+
+// The file an export streams its rows into, and the windows the user sees meanwhile:
+// "Preparing data" until the export announces its rows, then "Saving spreadsheet" advancing
+// row by row (events processed at the window's pace) while the rows are built and written.
+class ExportFile final : public ExportSink
+{
+public:
+    ExportFile(SpreadsheetStream &stream, ProgressWindow &preparing)
+        : stream(stream)
+        , preparing(preparing)
+    {
+    }
+
+    void begin(quint32 rows) override
+    {
+        finishPreparing();
+        saving = std::make_unique<ProgressWindow>(QStringLiteral("Progress Dialog Window"), 100);
+        saving->begin(QStringLiteral("Saving spreadsheet"), rows);
+    }
+
+    void headerRow(const QStringList &cells) override
+    {
+        for (const QString &cell : cells)
+            stream.text(cell);
+        endRow();
+    }
+
+    void text(QStringView cell) override { stream.text(cell); }
+    void number(qint64 value) override { stream.number(value); }
+    void empty() override { stream.empty(); }
+    int addShared(const QString &cell) override { return stream.addShared(cell); }
+    void shared(int handle) override { stream.shared(handle); }
+
+    bool endRow() override
+    {
+        const bool kept = stream.endRow();
+        if (saving)
+            saving->advance();
+        return kept;
+    }
+
+    void finishPreparing()
+    {
+        if (!preparing.isClosed())
+            preparing.complete(QStringLiteral("Process Complete"));
+    }
+
+    void finish()
+    {
+        finishPreparing();
+        if (saving && !saving->isClosed())
+            saving->complete(QStringLiteral("Process Complete"));
+    }
+
+private:
+    SpreadsheetStream &stream;
+    ProgressWindow &preparing;
+    std::unique_ptr<ProgressWindow> saving;
+};
+
+} // namespace
 
 ExportRun::ExportRun(const ExportEntry &entry, Accents accents)
     : entry(entry)
@@ -19,23 +85,31 @@ QString ExportRun::exportFailedText()
 bool ExportRun::writeTo(const QString &file)
 {
     error.clear();
-    Spreadsheet sheet(false);
-    bool exported = false;
-    {
-        ProgressWindow progress(QStringLiteral("Preparing data"), 2);
-        progress.step(QStringLiteral("Processing. Please Wait..."));
-        exported = entry.run && entry.run(sheet, accents);
-        progress.complete(QStringLiteral("Process Complete"));
-    }
-    if (!exported) {
+    SpreadsheetStream stream;
+    ProgressWindow preparing(QStringLiteral("Preparing data"), 2);
+    preparing.step(QStringLiteral("Processing. Please Wait..."));
+    ExportFile sink(stream, preparing);
+
+    if (!entry.run) {
+        sink.finish();
         error = exportFailedText();
         return false;
     }
-    if (!sheet.writeFile(file)) {
-        QString reason = sheet.errorString();
-        if (reason.isEmpty())
-            reason = QStringLiteral("the file could not be written");
-        error = QStringLiteral("The export could not be written to %1: %2").arg(QDir::toNativeSeparators(file), reason);
+    // The rows go to a temporary file beside the target as they are made; it replaces the
+    // target only once the export is complete and every byte is written.
+    const bool opened = stream.open(file, SpreadsheetStream::Encoding::FromScratch);
+    const bool exported = opened && entry.run(sink, accents);
+    if (opened && !exported && !stream.hasFailed()) {
+        stream.cancel();
+        sink.finish();
+        error = exportFailedText();
+        return false;
+    }
+    const bool written = opened && stream.commit();
+    sink.finish();
+    if (!written) {
+        error = QStringLiteral("The export could not be written to %1: %2")
+                    .arg(QDir::toNativeSeparators(file), stream.errorString());
         return false;
     }
     return true;

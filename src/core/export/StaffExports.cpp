@@ -6,8 +6,8 @@
 #include "database/GameDate.h"
 #include "database/Tables.h"
 #include "database/Text.h"
+#include "export/ExportSink.h"
 #include "import/TransferLayout.h"
-#include "spreadsheet/Spreadsheet.h"
 
 #include <QHash>
 
@@ -20,52 +20,47 @@ enum class Layout { Importer, Extended };
 enum class Names { Plain, NoAccents };
 enum class Rows { Everyone, PlayersOnly };
 
-// The importer layout: three name columns and the transfer data columns; the extended list has
-// as many (world reputation instead of the loan column).
-constexpr int staffColumns =
-    transfer::nameColumnCount(transfer::NameColumns::FirstSecondCommon) + transfer::dataColumnCount;
-
-// The texts below are made the first time a row needs them and then shared by every later
-// row, handed out by reference so that a cell costs one shared copy: on a full database each
-// club and nation is named on thousands of rows, most first names on hundreds, and the same few
-// hundred numbers and dates fill most of the other cells.
+// The texts below are made the first time a row needs them and handed to the sink once as
+// shared cells, later rows writing them by handle: on a full database each club and nation is
+// named on thousands of rows, most first names on hundreds, and a few thousand dates fill the
+// date columns. Numbers go to the sink as numbers.
 
 // Names, clubs and nations by reference. The lookups give one fixed text for every negative
 // reference and one for every reference beyond the table, so those two are asked once.
-class ReferenceTexts
+class ReferenceCells
 {
 public:
-    ReferenceTexts(qint64 count, std::function<QString(qint64)> lookup)
-        : lookup(std::move(lookup))
-        , texts(int(count))
-        , known(size_t(count), false)
-        , negative(this->lookup(-1))
-        , beyond(this->lookup(count))
+    ReferenceCells(ExportSink &sink, qint64 count, std::function<QString(qint64)> lookup)
+        : sink(sink)
+        , lookup(std::move(lookup))
+        , handles(size_t(count), unknown)
     {
     }
 
-    const QString &text(qint64 ref)
+    int handle(qint64 ref)
     {
+        int *cached = nullptr;
         if (ref < 0)
-            return negative;
-        if (ref >= texts.size())
-            return beyond;
-        const size_t at = size_t(ref);
-        if (!known[at]) {
-            texts[int(ref)] = lookup(ref);
-            known[at] = true;
-        }
-        return texts[int(ref)];
+            cached = &negative;
+        else if (ref >= qint64(handles.size()))
+            cached = &beyond;
+        else
+            cached = &handles[size_t(ref)];
+        if (*cached == unknown)
+            *cached = sink.addShared(lookup(ref < 0 ? -1 : ref));
+        return *cached;
     }
+
+    void put(qint64 ref) { sink.shared(handle(ref)); }
 
 private:
+    static constexpr int unknown = -1;
+    ExportSink &sink;
     std::function<QString(qint64)> lookup;
-    QVector<QString> texts;
-    std::vector<bool> known;
-    QString negative;
-    QString beyond;
+    std::vector<int> handles;
+    int negative = unknown;
+    int beyond = unknown;
 };
-
 QStringList staffHeader(Layout layout)
 {
     if (layout == Layout::Extended) {
@@ -94,148 +89,146 @@ QStringList staffHeader(Layout layout)
 
 // Dates in full form with no year adjustment. The years the game uses sit in a table indexed
 // by year and day; any other date is kept by its value.
-class DateTexts
+class DateCells
 {
 public:
     static constexpr int firstYear = 1850;
     static constexpr int years = 300;
     static constexpr int daysPerYear = 366;
 
-    DateTexts()
-        : texts(years * daysPerYear)
+    explicit DateCells(ExportSink &sink)
+        : sink(sink)
+        , handles(size_t(years * daysPerYear), unknown)
     {
     }
 
-    const QString &text(const GameDate &date)
+    void put(const GameDate &date)
     {
         const int year = date.year - firstYear;
         const int day = date.dayOfYear;
-        QString *cached = nullptr;
+        int *cached = nullptr;
         if (year >= 0 && year < years && day >= 0 && day < daysPerYear)
-            cached = &texts[year * daysPerYear + day];
+            cached = &handles[size_t(year * daysPerYear + day)];
         else // the empty date of everyone without a contract, and dates out of the game's range
-            cached = &others[(quint32(quint16(date.year)) << 16) | quint16(date.dayOfYear)];
-        if (cached->isNull())
-            *cached = formatDate(date, 0, true);
-        return *cached;
+            cached = &others.insert(quint32(quint16(date.year)) << 16 | quint16(date.dayOfYear), unknown).value();
+        if (*cached == unknown)
+            *cached = sink.addShared(formatDate(date, 0, true));
+        sink.shared(*cached);
     }
 
 private:
-    QVector<QString> texts;
-    QHash<quint32, QString> others;
+    static constexpr int unknown = -1;
+    ExportSink &sink;
+    std::vector<int> handles;
+    QHash<quint32, int> others;
 };
 
-// Decimal texts of the one- and two-byte numbers: ratings, squad numbers, caps and goals,
-// abilities and reputations.
-class NumberTexts
+quint32 rowCount(Rows rows)
 {
-public:
-    NumberTexts()
-        : texts(65536)
-    {
-    }
+    const Tables &t = tables();
+    if (rows == Rows::Everyone)
+        return quint32(t.staff.size());
+    quint32 count = 0;
+    for (const StaffRecord &staff : t.staff)
+        count += staff.isNonPlayer() ? 0 : 1;
+    return count;
+}
 
-    const QString &text(qint16 value)
-    {
-        QString &cached = texts[value + 32768];
-        if (cached.isNull())
-            cached = QString::number(value);
-        return cached;
-    }
-
-    // Ratings and squad numbers are signed bytes (255 reads as -1); caps and goals are unsigned.
-    const QString &signedByte(qint8 value) { return text(value); }
-    const QString &unsignedByte(quint8 value) { return text(value); }
-
-private:
-    QVector<QString> texts;
-};
-
-bool exportStaff(Spreadsheet &sheet, Layout layout, Names names, Rows rows, Accents accents)
+bool exportStaff(ExportSink &sink, Layout layout, Names names, Rows rows, Accents accents)
 {
     const Tables &t = tables();
     const bool extended = layout == Layout::Extended;
     const bool folded = names == Names::NoAccents;
 
-    const auto nameTexts = [folded, accents](const QVector<NameRecord> &table) {
-        return ReferenceTexts(table.size(), [&table, folded, accents](qint64 ref) {
+    const auto nameCells = [&sink, folded, accents](const QVector<NameRecord> &table) {
+        return ReferenceCells(sink, table.size(), [&table, folded, accents](qint64 ref) {
             return folded ? nameFolded(table, ref, accents) : nameForExport(table, ref);
         });
     };
-    ReferenceTexts firstNames = nameTexts(t.firstNames);
-    ReferenceTexts secondNames = nameTexts(t.secondNames);
-    ReferenceTexts commonNames = nameTexts(t.commonNames);
-    ReferenceTexts nations(t.nations.size(), [](qint64 ref) { return nationNameForExport(ref); });
-    ReferenceTexts clubs(qint64(t.clubs.size()) + t.natClubs.size(), [folded, accents](qint64 ref) {
+    ReferenceCells firstNames = nameCells(t.firstNames);
+    ReferenceCells secondNames = nameCells(t.secondNames);
+    ReferenceCells commonNames = nameCells(t.commonNames);
+    ReferenceCells nations(sink, t.nations.size(), [](qint64 ref) { return nationNameForExport(ref); });
+    ReferenceCells clubs(sink, qint64(t.clubs.size()) + t.natClubs.size(), [folded, accents](qint64 ref) {
         return folded ? clubNameFolded(ref, accents) : clubNameForExport(ref);
     });
-    DateTexts dates;
-    NumberTexts numbers;
+    DateCells dates(sink);
 
-    sheet.appendHeaderRow(staffHeader(layout));
-    sheet.reserveDataRows(t.staff.size());
+    sink.begin(rowCount(rows) + 1);
+    sink.headerRow(staffHeader(layout));
 
     for (const StaffRecord &staff : t.staff) {
         if (rows == Rows::PlayersOnly && staff.isNonPlayer())
             continue;
 
-        QStringList row;
-        row.reserve(staffColumns);
-        row << firstNames.text(staff.firstName) << secondNames.text(staff.secondName)
-            << commonNames.text(staff.commonName) << dates.text(staff.dateOfBirth)
-            << nations.text(staff.nation) << nations.text(staff.secondNation) << dates.text(staff.clubDateJoined)
-            << dates.text(staff.clubContractEnd) << (extended ? QString::number(staff.estimatedValue) : QString())
-            << clubs.text(staff.club);
+        firstNames.put(staff.firstName);
+        secondNames.put(staff.secondName);
+        commonNames.put(staff.commonName);
+        dates.put(staff.dateOfBirth);
+        nations.put(staff.nation);
+        nations.put(staff.secondNation);
+        dates.put(staff.clubDateJoined);
+        dates.put(staff.clubContractEnd);
+        if (extended)
+            sink.number(staff.estimatedValue);
+        else
+            sink.empty();
+        clubs.put(staff.club);
         if (!extended)
-            row << QString(); // "On loan from"
+            sink.empty(); // "On loan from"
 
         const PlayerRecord *player =
             isValidReference(t.players, staff.playerData) ? &t.players[int(staff.playerData)] : nullptr;
         if (player) {
-            row << numbers.signedByte(player->goalkeeper) << numbers.signedByte(player->sweeper)
-                << numbers.signedByte(player->defender) << numbers.signedByte(player->defensiveMidfielder)
-                << numbers.signedByte(player->midfielder) << numbers.signedByte(player->attackingMidfielder)
-                << numbers.signedByte(player->striker) << numbers.signedByte(player->wingBack)
-                << numbers.signedByte(player->freeRole) << numbers.signedByte(player->rightSide)
-                << numbers.signedByte(player->leftSide) << numbers.signedByte(player->centralSide)
-                << numbers.signedByte(player->rightFoot) << numbers.signedByte(player->leftFoot);
+            // Ratings and squad numbers are signed bytes (255 reads as -1).
+            for (const qint8 rating :
+                 {player->goalkeeper, player->sweeper, player->defender, player->defensiveMidfielder,
+                  player->midfielder, player->attackingMidfielder, player->striker, player->wingBack,
+                  player->freeRole, player->rightSide, player->leftSide, player->centralSide, player->rightFoot,
+                  player->leftFoot})
+                sink.number(rating);
         } else {
             for (int i = 0; i < transfer::ratingColumnCount; ++i)
-                row << QString();
+                sink.empty();
         }
-        row << numbers.unsignedByte(staff.internationalCaps) << numbers.unsignedByte(staff.internationalGoals);
+        // Caps and goals are unsigned bytes.
+        sink.number(quint8(staff.internationalCaps));
+        sink.number(quint8(staff.internationalGoals));
 
         // Without player data the row ends after the caps and goals.
         if (player) {
-            row << numbers.text(player->currentAbility) << numbers.text(player->potentialAbility);
+            sink.number(player->currentAbility);
+            sink.number(player->potentialAbility);
             if (extended)
-                row << numbers.text(player->worldReputation);
-            row << numbers.text(player->homeReputation) << numbers.text(player->currentReputation)
-                << numbers.signedByte(player->squadNumber);
+                sink.number(player->worldReputation);
+            sink.number(player->homeReputation);
+            sink.number(player->currentReputation);
+            sink.number(qint8(player->squadNumber));
         }
-        sheet.appendDataRow(row);
+        if (!sink.endRow())
+            break;
     }
     return true;
 }
 
 } // namespace
 
-bool exportStaffExtended(Spreadsheet &sheet, Accents accents)
+bool exportStaffExtended(ExportSink &sink, Accents accents)
 {
-    return exportStaff(sheet, Layout::Extended, Names::Plain, Rows::Everyone, accents);
+    return exportStaff(sink, Layout::Extended, Names::Plain, Rows::Everyone, accents);
 }
 
-bool exportStaffImporter(Spreadsheet &sheet, Accents accents)
+bool exportStaffImporter(ExportSink &sink, Accents accents)
 {
-    return exportStaff(sheet, Layout::Importer, Names::Plain, Rows::Everyone, accents);
+    return exportStaff(sink, Layout::Importer, Names::Plain, Rows::Everyone, accents);
 }
 
-bool exportStaffImporterNoAccents(Spreadsheet &sheet, Accents accents)
+bool exportStaffImporterNoAccents(ExportSink &sink, Accents accents)
 {
-    return exportStaff(sheet, Layout::Importer, Names::NoAccents, Rows::Everyone, accents);
+    return exportStaff(sink, Layout::Importer, Names::NoAccents, Rows::Everyone, accents);
 }
 
-bool exportPlayersImporterNoAccents(Spreadsheet &sheet, Accents accents)
+bool exportPlayersImporterNoAccents(ExportSink &sink, Accents accents)
 {
-    return exportStaff(sheet, Layout::Importer, Names::NoAccents, Rows::PlayersOnly, accents);
+    return exportStaff(sink, Layout::Importer, Names::NoAccents, Rows::PlayersOnly, accents);
 }

@@ -5,11 +5,15 @@
 
 #include "database/GameDate.h"
 #include "export/ExportCatalogue.h"
+#include "export/ExportRun.h"
+#include "export/ExportSink.h"
 #include "export/Exports.h"
 #include "spreadsheet/Spreadsheet.h"
+#include "support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace fixture;
@@ -137,7 +141,7 @@ void buildWorld()
     }
 }
 
-using ExportFn = bool (*)(Spreadsheet &, Accents);
+using ExportFn = bool (*)(ExportSink &, Accents);
 
 } // namespace
 
@@ -163,6 +167,8 @@ private slots:
     void playersOnlyFilter_data();
     void playersOnlyFilter();
     void exportsChangeNothing();
+    void streamedFileMatchesTheTable_data();
+    void streamedFileMatchesTheTable();
 };
 
 void ExportsTest::initTestCase()
@@ -219,17 +225,17 @@ void ExportsTest::cities()
     addCity(QStringLiteral("Plzeň"), 0, 49.7384, 13.3736);
     addCity(QStringLiteral("Beyond"), t.nations.size() + 1000, -90, 180);
 
-    Spreadsheet sheet(false);
+    ExportTable sheet;
     QVERIFY(exportCities(sheet));
-    QCOMPARE(sheet.headerRowCount(), 1);
-    QCOMPARE(sheet.headerRow(0), (QStringList{"Name", "Nation", "Longitude", "Latitude"}));
-    QCOMPARE(sheet.dataRowCount(), 5);
-    QCOMPARE(sheet.dataRow(0), (QStringList{"London", "", "0", "51.5074"}));
-    QCOMPARE(sheet.dataRow(1), (QStringList{"Yamoussoukro", "Côte d'Ivoire Rep", "-5.2767", "1e+06"}));
-    QCOMPARE(sheet.dataRow(2), (QStringList{"Nowhere", outOfRange, "1.23457e+08", "-1.2345e-05"}));
-    QCOMPARE(sheet.dataRow(3),
+    QCOMPARE(sheet.headerRows.size(), 1);
+    QCOMPARE(sheet.headerRows[0], (QStringList{"Name", "Nation", "Longitude", "Latitude"}));
+    QCOMPARE(sheet.dataRows.size(), 5);
+    QCOMPARE(sheet.dataRows[0], (QStringList{"London", "", "0", "51.5074"}));
+    QCOMPARE(sheet.dataRows[1], (QStringList{"Yamoussoukro", "Côte d'Ivoire Rep", "-5.2767", "1e+06"}));
+    QCOMPARE(sheet.dataRows[2], (QStringList{"Nowhere", outOfRange, "1.23457e+08", "-1.2345e-05"}));
+    QCOMPARE(sheet.dataRows[3],
              (QStringList{QStringLiteral("Plzeň"), QStringLiteral("España"), "13.3736", "49.7384"}));
-    QCOMPARE(sheet.dataRow(4), (QStringList{"Beyond", outOfRange, "180", "-90"}));
+    QCOMPARE(sheet.dataRows[4], (QStringList{"Beyond", outOfRange, "180", "-90"}));
 }
 
 void ExportsTest::clubs_data()
@@ -265,21 +271,21 @@ void ExportsTest::clubs()
     t.natClubs[0].division = 0;
     addClub(t.natClubs, QStringLiteral("Česko; U21"), QStringLiteral("ČR U21"));
 
-    Spreadsheet sheet(false);
+    ExportTable sheet;
     QVERIFY(exportClubs(sheet, accentsIgnored ? Accents::Fold : Accents::Keep));
-    QCOMPARE(sheet.headerRowCount(), 1);
-    QCOMPARE(sheet.headerRow(0), (QStringList{"Type", "Long Name", "Short Name", "Nation", "Division",
+    QCOMPARE(sheet.headerRows.size(), 1);
+    QCOMPARE(sheet.headerRows[0], (QStringList{"Type", "Long Name", "Short Name", "Nation", "Division",
                                                "Reserve Division", "CSV Long Name", "CSV Short Name"}));
-    QCOMPARE(sheet.dataRowCount(), 4);
-    QCOMPARE(sheet.dataRow(0), (QStringList{"Dom", "Sporting, Lisbon", "Sporting", QStringLiteral("España"), "",
+    QCOMPARE(sheet.dataRows.size(), 4);
+    QCOMPARE(sheet.dataRows[0], (QStringList{"Dom", "Sporting, Lisbon", "Sporting", QStringLiteral("España"), "",
                                              "Reserve League", "sporting_ lisbon", "sporting"}));
-    QCOMPARE(sheet.dataRow(1), atletico);
-    QCOMPARE(sheet.dataRow(2), (QStringList{"Nat", QStringLiteral("España"), QStringLiteral("España"), outOfRange,
+    QCOMPARE(sheet.dataRows[1], atletico);
+    QCOMPARE(sheet.dataRows[2], (QStringList{"Nat", QStringLiteral("España"), QStringLiteral("España"), outOfRange,
                                              "Premier Division", "",
                                              accentsIgnored ? QStringLiteral("espana") : QStringLiteral("españa"),
                                              accentsIgnored ? QStringLiteral("espana") : QStringLiteral("españa")}));
     // Upper-case letters are lower-cased before folding, special letters included.
-    QCOMPARE(sheet.dataRow(3).mid(6), accentsIgnored ? (QStringList{"cesko_ u21", "cr u21"})
+    QCOMPARE(sheet.dataRows[3].mid(6), accentsIgnored ? (QStringList{"cesko_ u21", "cr u21"})
                                                       : (QStringList{QStringLiteral("česko_ u21"),
                                                                      QStringLiteral("čr u21")}));
 }
@@ -287,16 +293,16 @@ void ExportsTest::clubs()
 void ExportsTest::clubsWithoutNationalClubs()
 {
     tables().natClubs.clear();
-    Spreadsheet clubs(false);
+    ExportTable clubs;
     QVERIFY(exportClubs(clubs));
-    QCOMPARE(clubs.dataRowCount(), 2);
-    QCOMPARE(clubs.dataRow(0)[0], QStringLiteral("Dom"));
-    QCOMPARE(clubs.dataRow(1)[0], QStringLiteral("Dom"));
+    QCOMPARE(clubs.dataRows.size(), 2);
+    QCOMPARE(clubs.dataRows[0][0], QStringLiteral("Dom"));
+    QCOMPARE(clubs.dataRows[1][0], QStringLiteral("Dom"));
 
-    Spreadsheet rosters(false);
+    ExportTable rosters;
     QVERIFY(exportClubRosters(rosters));
-    QCOMPARE(rosters.dataRowCount(), 2);
-    QCOMPARE(rosters.dataRow(1)[0], QStringLiteral("Atlético"));
+    QCOMPARE(rosters.dataRows.size(), 2);
+    QCOMPARE(rosters.dataRows[1][0], QStringLiteral("Atlético"));
 }
 
 void ExportsTest::clubRosters()
@@ -311,22 +317,22 @@ void ExportsTest::clubRosters()
     t.clubs[0].squad[49] = 1;
     t.natClubs[0].squad[0] = 2;
 
-    Spreadsheet sheet(false);
+    ExportTable sheet;
     QVERIFY(exportClubRosters(sheet));
-    QCOMPARE(sheet.headerRowCount(), 1);
+    QCOMPARE(sheet.headerRows.size(), 1);
     QStringList header{QStringLiteral("Club")};
     for (int i = 0; i < 50; ++i)
         header << QStringLiteral("Player %1").arg(i);
-    QCOMPARE(sheet.headerRow(0), header);
-    QCOMPARE(sheet.headerRow(0)[50], QStringLiteral("Player 49"));
+    QCOMPARE(sheet.headerRows[0], header);
+    QCOMPARE(sheet.headerRows[0][50], QStringLiteral("Player 49"));
 
-    QCOMPARE(sheet.dataRowCount(), 3);
+    QCOMPARE(sheet.dataRows.size(), 3);
     QStringList sporting = QStringList{"Sporting", "Juan Muñoz, Jr", "Ronaldinho", outOfRange, outOfRange, ""}
                            + repeated(QString(), 44) + QStringList{QStringLiteral("Émile Dvořák")};
-    QCOMPARE(sheet.dataRow(0), sporting);
-    QCOMPARE(sheet.dataRow(1).size(), 51); // an empty squad still gives 51 cells
-    QCOMPARE(sheet.dataRow(1), (QStringList{QStringLiteral("Atlético")} + repeated(QString(), 50)));
-    QCOMPARE(sheet.dataRow(2), (QStringList{QStringLiteral("España"), "Ronaldinho"} + repeated(QString(), 49)));
+    QCOMPARE(sheet.dataRows[0], sporting);
+    QCOMPARE(sheet.dataRows[1].size(), 51); // an empty squad still gives 51 cells
+    QCOMPARE(sheet.dataRows[1], (QStringList{QStringLiteral("Atlético")} + repeated(QString(), 50)));
+    QCOMPARE(sheet.dataRows[2], (QStringList{QStringLiteral("España"), "Ronaldinho"} + repeated(QString(), 49)));
 }
 
 void ExportsTest::staffHeaders_data()
@@ -354,11 +360,11 @@ void ExportsTest::staffHeaders()
 {
     QFETCH(ExportFn, exporter);
     QFETCH(QStringList, header);
-    Spreadsheet sheet(false);
+    ExportTable sheet;
     QVERIFY(exporter(sheet, Accents::Fold));
-    QCOMPARE(sheet.headerRowCount(), 1);
-    QCOMPARE(sheet.headerRow(0).size(), 32);
-    QCOMPARE(sheet.headerRow(0), header);
+    QCOMPARE(sheet.headerRows.size(), 1);
+    QCOMPARE(sheet.headerRows[0].size(), 32);
+    QCOMPARE(sheet.headerRows[0], header);
 }
 
 void ExportsTest::staffRows_data()
@@ -467,15 +473,15 @@ void ExportsTest::staffRows()
     QFETCH(int, row);
     QFETCH(QStringList, cells);
 
-    Spreadsheet sheet(false);
+    ExportTable sheet;
     QVERIFY(exporter(sheet, accentsIgnored ? Accents::Fold : Accents::Keep));
-    QVERIFY(row < sheet.dataRowCount());
-    const QStringList &actual = sheet.dataRow(row);
+    QVERIFY(row < sheet.dataRows.size());
+    const QStringList &actual = sheet.dataRows[row];
     for (int c = 0; c < qMin(actual.size(), cells.size()); ++c) {
         if (actual[c] != cells[c])
             QFAIL(qPrintable(QStringLiteral("column %1 (%2): \"%3\", expected \"%4\"")
                                  .arg(c + 1)
-                                 .arg(sheet.headerCell(0, c), actual[c], cells[c])));
+                                 .arg(sheet.headerRows[0].value(c), actual[c], cells[c])));
     }
     QCOMPARE(actual.size(), cells.size());
 }
@@ -500,14 +506,15 @@ void ExportsTest::playersOnlyFilter()
     s.setClassification(classification);
     QCOMPARE(int(s.classification), classification);
 
-    Spreadsheet players(false);
+    ExportTable players;
     QVERIFY(exportPlayersImporterNoAccents(players));
-    QCOMPARE(players.dataRowCount(), listed ? 1 : 0);
+    QCOMPARE(players.dataRows.size(), listed ? 1 : 0);
+    QCOMPARE(players.announcedRows, quint32(listed ? 2 : 1)); // the progress counts the header too
 
     // The other staff lists keep everyone.
-    Spreadsheet staff(false);
+    ExportTable staff;
     QVERIFY(exportStaffImporterNoAccents(staff));
-    QCOMPARE(staff.dataRowCount(), 1);
+    QCOMPARE(staff.dataRows.size(), 1);
 }
 
 void ExportsTest::exportsChangeNothing()
@@ -521,14 +528,71 @@ void ExportsTest::exportsChangeNothing()
     const QByteArray clubsBefore(reinterpret_cast<const char *>(t.clubs.constData()),
                                  t.clubs.size() * int(sizeof(ClubRecord)));
     for (const ExportEntry &entry : exportCatalogue()) {
-        Spreadsheet sheet(false);
+        ExportTable sheet;
         QVERIFY(entry.run(sheet, Accents::Fold));
-        QCOMPARE(sheet.headerRowCount(), 1);
+        QCOMPARE(sheet.headerRows.size(), 1);
+        QCOMPARE(sheet.announcedRows, quint32(sheet.dataRows.size() + 1));
     }
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(t.staff.constData()), t.staff.size() * int(sizeof(StaffRecord))),
              staffBefore);
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(t.clubs.constData()), t.clubs.size() * int(sizeof(ClubRecord))),
              clubsBefore);
+}
+
+// The file an export streams its rows into holds the bytes the table's own write gives for
+// the same rows: Latin-1 when every character written fits, and UTF-8 with a byte-order mark
+// when a letter beyond Latin-1 turns up only after rows were already written ("Dvořák" on the
+// second staff row, "Plzeň" on the second city row). A name in the tables that no row uses
+// does not count.
+void ExportsTest::streamedFileMatchesTheTable_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<bool>("beyondLatin1");
+    QTest::addColumn<bool>("utf8");
+    // Which exports meet a letter beyond Latin-1: the clubs have none, and the players-only
+    // list leaves out the non-player named Dvořák.
+    const bool wide[] = {true, false, true, true, true, true, false};
+    for (int id = 0; id < 7; ++id) {
+        QTest::addRow("%d, every letter fits Latin-1", id) << id << false << false;
+        QTest::addRow("%d, a letter beyond Latin-1 after the first row", id) << id << true << wide[id];
+    }
+}
+
+void ExportsTest::streamedFileMatchesTheTable()
+{
+    QFETCH(int, id);
+    QFETCH(bool, beyondLatin1);
+    QFETCH(bool, utf8);
+    Tables &t = tables();
+    addCity(QStringLiteral("London"), 0, 51.5, 0);
+    if (beyondLatin1)
+        addCity(QStringLiteral("Plzeň"), 0, 49.7384, 13.3736);
+    else
+        t.staff[1].secondName = 0; // "Dvořák" stays in the name table, unused
+    t.clubs[0].squad[0] = 0;
+    t.clubs[0].squad[1] = 1;
+
+    const ExportEntry entry = exportCatalogue().at(id);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString streamed = dir.filePath(QStringLiteral("streamed.csv"));
+    ExportRun run(entry, Accents::Keep);
+    QVERIFY2(run.writeTo(streamed), qPrintable(run.errorString()));
+
+    ExportTable rows;
+    QVERIFY(entry.run(rows, Accents::Keep));
+    Spreadsheet sheet(false);
+    for (const QStringList &row : qAsConst(rows.headerRows))
+        sheet.appendHeaderRow(row);
+    for (const QStringList &row : qAsConst(rows.dataRows))
+        sheet.appendDataRow(row);
+    const QString table = dir.filePath(QStringLiteral("table.csv"));
+    QVERIFY(sheet.writeFile(table));
+
+    const QByteArray bytes = fileBytes(streamed);
+    QCOMPARE(bytes, fileBytes(table));
+    QCOMPARE(bytes.startsWith("\xEF\xBB\xBF"), utf8);
+    QCOMPARE(bytes.count("\r\n"), rows.dataRows.size() + 1);
 }
 
 QTEST_GUILESS_MAIN(ExportsTest)

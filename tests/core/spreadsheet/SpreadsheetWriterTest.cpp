@@ -1,5 +1,6 @@
 #include "database/Text.h"
 #include "spreadsheet/Spreadsheet.h"
+#include "spreadsheet/SpreadsheetStream.h"
 #include "support/SpreadsheetTestFiles.h"
 #include "support/FaultInjection.h"
 #include "support/TestFiles.h"
@@ -7,6 +8,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <limits>
 
 using Rows = QList<QStringList>;
 Q_DECLARE_METATYPE(SpreadsheetEncoding)
@@ -251,6 +254,125 @@ private slots:
         QVERIFY(sheet.writeFile(name));
         QVERIFY(sheet.errorString().isEmpty());
         QVERIFY(fileBytes(name).startsWith("a row of some length 0,x\r\n"));
+    }
+
+    // Rows streamed into a file made from scratch give the bytes the table's own write gives
+    // for the same rows: Latin-1 while every character fits, and UTF-8 with a byte-order mark
+    // when a character beyond Latin-1 turns up, however many rows (here well beyond the pieces
+    // the stream writes out at once) came before it. Text, Latin-1, shared and number cells
+    // alike, quoted where they must be.
+    void streamMatchesTheTable_data()
+    {
+        QTest::addColumn<int>("rowsBefore");
+        QTest::addColumn<QString>("late");
+        QTest::newRow("every character fits Latin-1") << 30000 << QStringLiteral("Müller");
+        QTest::newRow("a letter beyond Latin-1 in the first row") << 0 << QStringLiteral("Łódź, Widzew");
+        QTest::newRow("a letter beyond Latin-1 after many rows") << 30000 << QStringLiteral("Łódź, Widzew");
+        QTest::newRow("the game's apostrophe after many rows") << 30000 << QString::fromUtf8("O\xC2\x92Neil");
+        QTest::newRow("a letter outside the basic plane after many rows")
+            << 30000 << QString::fromUtf8("a\xF0\x9F\x98\x80" "b");
+    }
+
+    void streamMatchesTheTable()
+    {
+        QFETCH(int, rowsBefore);
+        QFETCH(QString, late);
+        localeDelimiter = QLatin1Char(';');
+        const QString club = QStringLiteral("Sporting; Lisbon \"B\"");
+        const QString name = QStringLiteral("Jos\u00e9");
+
+        Spreadsheet sheet;
+        sheet.appendHeaderRow(QStringList{"Name", "Club", "Value", ""});
+        const QString streamed = filePath(QStringLiteral("streamed.csv"));
+        SpreadsheetStream stream;
+        QVERIFY(stream.open(streamed));
+        const int shared = stream.addShared(club);
+        for (const QString &cell : sheet.headerRow(0))
+            stream.text(cell);
+        QVERIFY(stream.endRow());
+        const auto row = [&](const QString &first, qint64 value) {
+            sheet.appendDataRow(QStringList{first, club, QString::number(value), QString()});
+            stream.text(first);
+            stream.shared(shared);
+            stream.number(value);
+            stream.empty();
+            return stream.endRow();
+        };
+        for (int i = 0; i < rowsBefore; ++i)
+            QVERIFY(row(name, qint64(i) * 7919 - 100000));
+        QVERIFY(row(late, std::numeric_limits<qint64>::min()));
+        sheet.appendDataRow(QStringList{QStringLiteral("\u00e9t\u00e9"), club});
+        stream.text(QLatin1String("\xE9t\xE9"));
+        stream.shared(shared);
+        QVERIFY(stream.endRow());
+        QVERIFY(stream.commit());
+        QVERIFY(stream.errorString().isEmpty());
+
+        const QString table = filePath(QStringLiteral("table.csv"));
+        QVERIFY(sheet.writeFile(table));
+        const QByteArray bytes = fileBytes(streamed);
+        QCOMPARE(bytes.size(), fileBytes(table).size());
+        QVERIFY(bytes == fileBytes(table));
+        QCOMPARE(bytes.startsWith("\xEF\xBB\xBF"), !SpreadsheetStream::fitsLatin1(late));
+    }
+
+    // An encoding the caller chose that cannot hold a character fails the stream instead of
+    // writing a "?"; the target is left as it was.
+    void streamRefusesWhatItsEncodingCannotHold()
+    {
+        const QString name = filePath(QStringLiteral("chosen.csv"));
+        writeBytes(name, "kept\r\n");
+        SpreadsheetStream stream;
+        QVERIFY(stream.open(name, SpreadsheetStream::Encoding::Latin1));
+        stream.text(QStringLiteral("Jos\u00e9"));
+        QVERIFY(stream.endRow());
+        stream.text(QStringLiteral("\u0141\u00f3d\u017a"));
+        QVERIFY(!stream.endRow());
+        QVERIFY(!stream.commit());
+        QVERIFY(!stream.errorString().isEmpty());
+        QCOMPARE(fileBytes(name), QByteArray("kept\r\n"));
+    }
+
+    // A write that fails midway (a full disk), whether the file was already UTF-8 or turns to
+    // UTF-8 after many Latin-1 rows were held: the stream says so at the row, takes no more,
+    // fails to commit with the system's reason and leaves the folder exactly as it was.
+    void streamFailureLeavesTheFolderAsItWas_data()
+    {
+        QTest::addColumn<int>("wideRow");
+        QTest::newRow("UTF-8 from the first row") << 0;
+        QTest::newRow("UTF-8 after many Latin-1 rows") << 30000;
+        QTest::newRow("Latin-1 to the end") << -1;
+    }
+
+    void streamFailureLeavesTheFolderAsItWas()
+    {
+        QFETCH(int, wideRow);
+        QTemporaryDir target;
+        QVERIFY(target.isValid());
+        const QString name = target.filePath(QStringLiteral("staff.csv"));
+        writeBytes(name, "First name,Club\r\nkept,intact\r\n");
+        const QMap<QString, QByteArray> before = folderSnapshot(target.path());
+
+        SpreadsheetStream stream;
+        bool kept = true;
+        int rows = 0;
+        {
+            FileSizeLimit limit(100000);
+            QVERIFY(stream.open(name));
+            for (; rows < 60000 && kept; ++rows) {
+                stream.text(rows == wideRow ? QStringLiteral("Dvo\u0159\u00e1k") : QStringLiteral("Novak"));
+                stream.number(rows);
+                kept = stream.endRow();
+            }
+            QVERIFY(!stream.commit());
+        }
+        if (wideRow >= 0) {
+            QVERIFY(!kept);
+            QVERIFY(rows < 60000);
+        }
+        QVERIFY(stream.hasFailed());
+        QVERIFY(!stream.errorString().isEmpty());
+        QCOMPARE(folderSnapshot(target.path()), before);
     }
 };
 

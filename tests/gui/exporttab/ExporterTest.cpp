@@ -6,6 +6,7 @@
 #include "shell/ProgressWindow.h"
 #include "export/ExportCatalogue.h"
 #include "export/ExportRun.h"
+#include "export/ExportSink.h"
 #include "exporttab/Exporter.h"
 #include "spreadsheet/Spreadsheet.h"
 #include "support/ScriptedPrompter.h"
@@ -238,8 +239,8 @@ void ExporterTest::failedExport()
     scripted.answers << target;
 
     Exporter exporter;
-    exporter.addExport([](Spreadsheet &sheet, Accents) {
-        sheet.appendHeaderRow(QStringLiteral("half done"));
+    exporter.addExport([](ExportSink &sink, Accents) {
+        sink.headerRow({QStringLiteral("half done")});
         return false;
     },
                        QStringLiteral("Broken"), QStringLiteral("Always fails."));

@@ -1,0 +1,452 @@
+#include "spreadsheet/SpreadsheetStream.h"
+
+#include "spreadsheet/Spreadsheet.h"
+#include "spreadsheet/Windows1252.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The buffer goes to the file whenever it holds this much: a few hundred writes for the
+// largest export rather than one per cell or per row.
+constexpr size_t pieceSize = size_t(1) << 18;
+
+bool fitsLatin1Unit(char16_t c)
+{
+    // 0x80 to 0x9F are control codes in Latin-1 but signs to a Windows reader: not safe.
+    return c < 0x80 || (c >= 0xA0 && c <= 0xFF);
+}
+
+template <typename Char>
+bool isSpecial(Char c)
+{
+    switch (c) {
+    case ',':
+    case ';':
+    case '\t':
+    case '"':
+    case '\r':
+    case '\n':
+        return true;
+    default:
+        return false;
+    }
+}
+
+const char16_t *unitsOf(QStringView text)
+{
+    return reinterpret_cast<const char16_t *>(text.data());
+}
+
+} // namespace
+
+SpreadsheetStream::~SpreadsheetStream()
+{
+    cancel();
+}
+
+bool SpreadsheetStream::fitsLatin1(QStringView text)
+{
+    const char16_t *s = unitsOf(text);
+    return std::all_of(s, s + text.size(), [](char16_t c) { return fitsLatin1Unit(c); });
+}
+
+bool SpreadsheetStream::fitsWindows1252(QStringView text)
+{
+    const char16_t *s = unitsOf(text);
+    return std::all_of(s, s + text.size(), [](char16_t c) { return c < 0x80 || Windows1252::fromUnicode(c) >= 0; });
+}
+
+bool SpreadsheetStream::open(const QString &path, Encoding encoding)
+{
+    cancel();
+    failed = false;
+    error.clear();
+    used = 0;
+    held.clear();
+    sharedCells.clear();
+    sharedBytes.clear();
+    rowHasCell = false;
+    delimiter = localeDelimiter.unicode();
+    if (buffer.size() < pieceSize + 4096)
+        buffer.resize(pieceSize + 4096);
+
+    file.setFileName(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        fail(file.errorString());
+        return false;
+    }
+    isOpen = true;
+
+    switch (encoding) {
+    case Encoding::FromScratch:
+        output = Output::Undecided;
+        break;
+    case Encoding::Latin1:
+        output = Output::Latin1;
+        break;
+    case Encoding::Windows1252:
+        output = Output::Windows1252;
+        break;
+    case Encoding::Utf8:
+        output = Output::Utf8;
+        break;
+    case Encoding::Utf8WithMark:
+        output = Output::Utf8;
+        std::memcpy(room(3), "\xEF\xBB\xBF", 3);
+        used += 3;
+        break;
+    case Encoding::Utf16LE:
+        output = Output::Utf16LE;
+        std::memcpy(room(2), "\xFF\xFE", 2);
+        used += 2;
+        break;
+    case Encoding::Utf16BE:
+        output = Output::Utf16BE;
+        std::memcpy(room(2), "\xFE\xFF", 2);
+        used += 2;
+        break;
+    }
+    return true;
+}
+
+// Where the next `bytes` bytes go, the buffer grown when they would not fit.
+char *SpreadsheetStream::room(size_t bytes)
+{
+    if (buffer.size() - used < bytes)
+        buffer.resize(std::max(buffer.size() * 2, used + bytes));
+    return buffer.data() + used;
+}
+
+// One UTF-16 unit in the output's encoding; a surrogate pair is put by encode() as a whole.
+char *SpreadsheetStream::putUnit(char *out, char16_t c) const
+{
+    switch (output) {
+    case Output::Undecided:
+    case Output::Latin1:
+        *out++ = char(c);
+        break;
+    case Output::Windows1252:
+        *out++ = char(Windows1252::fromUnicode(c));
+        break;
+    case Output::Utf16LE:
+        *out++ = char(c & 0xFF);
+        *out++ = char(c >> 8);
+        break;
+    case Output::Utf16BE:
+        *out++ = char(c >> 8);
+        *out++ = char(c & 0xFF);
+        break;
+    case Output::Utf8:
+        if (c < 0x80) {
+            *out++ = char(c);
+        } else if (c < 0x800) {
+            *out++ = char(0xC0 | c >> 6);
+            *out++ = char(0x80 | (c & 0x3F));
+        } else {
+            if (QChar::isSurrogate(c))
+                c = 0xFFFD; // half a pair: not a character
+            *out++ = char(0xE0 | c >> 12);
+            *out++ = char(0x80 | (c >> 6 & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
+        }
+        break;
+    }
+    return out;
+}
+
+// The cell's bytes, quoted (quotes doubled) when asked; out has room for six bytes per
+// character and four more.
+template <typename Char>
+char *SpreadsheetStream::encode(char *out, const Char *s, qsizetype n, bool quoted) const
+{
+    const Char *const end = s + n;
+    if (output == Output::Utf16LE || output == Output::Utf16BE) {
+        if (quoted)
+            out = putUnit(out, u'"');
+        while (s < end) {
+            const char16_t c = char16_t(*s++);
+            if (c == '"' && quoted)
+                out = putUnit(out, u'"');
+            out = putUnit(out, c);
+        }
+        if (quoted)
+            out = putUnit(out, u'"');
+        return out;
+    }
+
+    // One byte per character below 0x80 in the other encodings.
+    if (quoted)
+        *out++ = '"';
+    if (!quoted && (output == Output::Undecided || output == Output::Latin1)) {
+        while (s < end)
+            *out++ = char(*s++);
+        return out;
+    }
+    while (s < end) {
+        const char16_t c = char16_t(*s++);
+        if (c < 0x80) {
+            if (c == '"' && quoted)
+                *out++ = '"';
+            *out++ = char(c);
+        } else if (output == Output::Utf8 && QChar::isHighSurrogate(c) && s < end
+                   && QChar::isLowSurrogate(char16_t(*s))) {
+            const uint code = QChar::surrogateToUcs4(c, char16_t(*s++));
+            *out++ = char(0xF0 | code >> 18);
+            *out++ = char(0x80 | (code >> 12 & 0x3F));
+            *out++ = char(0x80 | (code >> 6 & 0x3F));
+            *out++ = char(0x80 | (code & 0x3F));
+        } else {
+            out = putUnit(out, c);
+        }
+    }
+    if (quoted)
+        *out++ = '"';
+    return out;
+}
+
+void SpreadsheetStream::delimit()
+{
+    if (rowHasCell)
+        used = size_t(putUnit(room(2), delimiter) - buffer.data());
+    rowHasCell = true;
+}
+
+// Whether the cell needs quotes; makes sure the output can hold it first: a file made from
+// scratch turns to UTF-8 here, and an encoding chosen by the caller that cannot hold it fails
+// the stream (a fault in the caller, never written as "?"). False when the stream has failed.
+template <typename Char>
+bool SpreadsheetStream::admit(const Char *s, qsizetype n, bool &quoted)
+{
+    quoted = false;
+    bool fits = true;
+    for (const Char *p = s, *end = s + n; p < end; ++p) {
+        const char16_t c = char16_t(*p);
+        if (c < 0x80)
+            quoted = quoted || isSpecial(c);
+        else if (!fitsLatin1Unit(c))
+            fits = false;
+    }
+    if (fits || failed)
+        return !failed;
+    switch (output) {
+    case Output::Undecided:
+        switchToUtf8();
+        break;
+    case Output::Latin1:
+        fail(QStringLiteral("a character does not fit the file's encoding"));
+        break;
+    case Output::Windows1252:
+        if (!std::all_of(s, s + n, [](Char c) { return c < 0x80 || Windows1252::fromUnicode(char16_t(c)) >= 0; }))
+            fail(QStringLiteral("a character does not fit the file's encoding"));
+        break;
+    default:
+        break;
+    }
+    return !failed;
+}
+
+template <typename Char>
+void SpreadsheetStream::putCell(const Char *s, qsizetype n)
+{
+    bool quoted = false;
+    if (!admit(s, n, quoted))
+        return;
+    delimit();
+    used = size_t(encode(room(size_t(n) * 6 + 8), s, n, quoted) - buffer.data());
+}
+
+void SpreadsheetStream::text(QStringView cell)
+{
+    putCell(unitsOf(cell), cell.size());
+}
+
+void SpreadsheetStream::text(QLatin1String cell)
+{
+    putCell(reinterpret_cast<const uchar *>(cell.data()), cell.size());
+}
+
+void SpreadsheetStream::empty()
+{
+    if (!failed)
+        delimit();
+}
+
+void SpreadsheetStream::number(qint64 value)
+{
+    if (failed)
+        return;
+    char digits[24];
+    char *end = digits + sizeof digits;
+    char *p = end;
+    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+    do {
+        *--p = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        *--p = '-';
+    delimit();
+    char *out = room(size_t(end - p) * 2);
+    if (output == Output::Utf16LE || output == Output::Utf16BE) {
+        for (; p < end; ++p)
+            out = putUnit(out, char16_t(*p));
+    } else {
+        std::memcpy(out, p, size_t(end - p));
+        out += end - p;
+    }
+    used = size_t(out - buffer.data());
+}
+
+int SpreadsheetStream::addShared(const QString &cell)
+{
+    Shared entry;
+    entry.text = cell;
+    sharedCells.push_back(entry);
+    return int(sharedCells.size() - 1);
+}
+
+void SpreadsheetStream::shared(int handle)
+{
+    if (failed)
+        return;
+    Shared &entry = sharedCells[size_t(handle)];
+    if (!entry.encoded || entry.encodedFor != output) {
+        // First use, or the file turned to UTF-8 since: encoded (again) once.
+        const QStringView cell(entry.text);
+        const char16_t *s = unitsOf(cell);
+        bool quoted = false;
+        if (!admit(s, cell.size(), quoted))
+            return;
+        const size_t start = sharedBytes.size();
+        sharedBytes.resize(start + size_t(cell.size()) * 6 + 8);
+        char *end = encode(sharedBytes.data() + start, s, cell.size(), quoted);
+        sharedBytes.resize(size_t(end - sharedBytes.data()));
+        entry.offset = start;
+        entry.size = sharedBytes.size() - start;
+        entry.encodedFor = output;
+        entry.encoded = true;
+    }
+    delimit();
+    std::memcpy(room(entry.size), sharedBytes.data() + entry.offset, entry.size);
+    used += entry.size;
+}
+
+bool SpreadsheetStream::endRow()
+{
+    if (failed)
+        return false;
+    char *out = room(4);
+    out = putUnit(out, u'\r');
+    out = putUnit(out, u'\n');
+    used = size_t(out - buffer.data());
+    rowHasCell = false;
+    if (used >= pieceSize)
+        return writeOut();
+    return true;
+}
+
+// From Latin-1 to UTF-8 with a byte-order mark: the bytes held so far and those in the
+// buffer are re-encoded (every Latin-1 byte is the character of that code), the held ones go
+// to the file at once.
+void SpreadsheetStream::switchToUtf8()
+{
+    output = Output::Utf8;
+    std::vector<char> converted;
+    const auto reencode = [&converted](const char *bytes, size_t size) {
+        converted.clear();
+        converted.reserve(size * 2 + 3);
+        for (size_t i = 0; i < size; ++i) {
+            const uchar c = uchar(bytes[i]);
+            if (c < 0x80) {
+                converted.push_back(char(c));
+            } else {
+                converted.push_back(char(0xC0 | c >> 6));
+                converted.push_back(char(0x80 | (c & 0x3F)));
+            }
+        }
+    };
+    bool mark = true;
+    for (const QByteArray &piece : held) {
+        reencode(piece.constData(), size_t(piece.size()));
+        if (mark)
+            converted.insert(converted.begin(), {'\xEF', '\xBB', '\xBF'});
+        mark = false;
+        if (!writeBytes(converted.data(), qint64(converted.size())))
+            break;
+    }
+    held.clear();
+    held.shrink_to_fit();
+    reencode(buffer.data(), used);
+    if (mark)
+        converted.insert(converted.begin(), {'\xEF', '\xBB', '\xBF'});
+    used = 0;
+    std::memcpy(room(converted.size()), converted.data(), converted.size());
+    used = converted.size();
+}
+
+bool SpreadsheetStream::writeBytes(const char *bytes, qint64 size)
+{
+    if (failed)
+        return false;
+    if (size > 0 && file.write(bytes, size) != size) {
+        fail(file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool SpreadsheetStream::writeOut()
+{
+    if (failed)
+        return false;
+    if (output == Output::Undecided) {
+        held.emplace_back(buffer.data(), int(used));
+        used = 0;
+        return true;
+    }
+    const bool written = writeBytes(buffer.data(), qint64(used));
+    used = 0;
+    return written;
+}
+
+void SpreadsheetStream::fail(const QString &reason)
+{
+    if (failed)
+        return;
+    failed = true;
+    error = reason.isEmpty() ? QStringLiteral("the file could not be written") : reason;
+}
+
+bool SpreadsheetStream::commit()
+{
+    if (!isOpen)
+        return false;
+    if (!failed && output == Output::Undecided) {
+        for (const QByteArray &piece : held) {
+            if (!writeBytes(piece.constData(), piece.size()))
+                break;
+        }
+        held.clear();
+    }
+    if (!failed && writeBytes(buffer.data(), qint64(used)) && file.flush() && file.commit()) {
+        isOpen = false;
+        used = 0;
+        return true;
+    }
+    fail(file.errorString());
+    cancel();
+    return false;
+}
+
+void SpreadsheetStream::cancel()
+{
+    if (!isOpen)
+        return;
+    file.cancelWriting();
+    file.commit(); // after cancelWriting: removes the temporary file and leaves the target alone
+    isOpen = false;
+    used = 0;
+    held.clear();
+}
