@@ -137,7 +137,7 @@ int main(int argc, char *argv[])
     const qint64 importMs = timer.elapsed();
     const qint64 importCpu = cpuMs() - importCpuStart;
 
-    out << "rows " << sheet.dataRows.size() << "\n"
+    out << "rows " << sheet.dataRowCount() << "\n"
         << "matched " << counts.matched << ", new " << counts.toBeCreated << ", protected " << counts.protectedPlayers
         << ", errored " << counts.errored << "\n"
         << "read ms " << readMs << " (cpu " << readCpu << ")\n"

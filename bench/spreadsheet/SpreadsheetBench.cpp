@@ -204,7 +204,7 @@ int readPeak(const QString &fileName, bool repair)
     const double cpu = processCpuMs();
     timer.start();
     sheet.readFile(fileName);
-    std::printf("%ld %ld %d %.1f %.1f\n", before, maxResidentKb(), int(sheet.dataRows.size()), timer.nsecsElapsed() / 1e6,
+    std::printf("%ld %ld %d %.1f %.1f\n", before, maxResidentKb(), int(sheet.dataRowCount()), timer.nsecsElapsed() / 1e6,
                 processCpuMs() - cpu);
     std::fflush(stdout);
     _exit(0); // the rows need not be freed one by one
@@ -347,18 +347,19 @@ int main(int argc, char **argv)
 #else
         out.setCodec("Latin-1");
 #endif
-        for (const auto *block : {&sheet.headerRows, &sheet.dataRows}) {
-            for (const auto &row : *block)
-                out << row.join(localeDelimiter) << "\r\n";
-        }
+        for (int row = 0; row < sheet.headerRowCount(); ++row)
+            out << sheet.headerRow(row).join(localeDelimiter) << "\r\n";
+        for (int row = 0; row < sheet.dataRowCount(); ++row)
+            out << sheet.dataRow(row).join(localeDelimiter) << "\r\n";
     });
     // What no writer of these rows can avoid: visiting the text of 12 million separate strings.
     qint64 visited = 0;
     const Timing visit = measure(repetitions, [&] {
-        for (const auto *block : {&sheet.headerRows, &sheet.dataRows}) {
-            for (const auto &row : *block) {
-                for (const QString &cell : row)
-                    visited += cell.size() + (cell.isEmpty() ? 0 : cell.at(0).unicode());
+        QString scratch;
+        for (int row = 0; row < sheet.dataRowCount(); ++row) {
+            for (int column = 0; column < sheet.cellCount(row); ++column) {
+                const QStringView cell = sheet.cellText(row, column, scratch);
+                visited += cell.size() + (cell.isEmpty() ? 0 : cell.at(0).unicode());
             }
         }
     });

@@ -267,12 +267,12 @@ private slots:
         Spreadsheet report(false);
         QVERIFY(report.readFile(cwd + "/review.csv"));
         QCOMPARE(report.headerCell(0, 0), QStringLiteral("Row"));
-        QCOMPARE(report.dataRows.size(), transfers.dataRows.size());
+        QCOMPARE(report.dataRowCount(), transfers.dataRowCount());
         int errors = 0;
         int news = 0;
-        for (int row = 0; row < report.dataRows.size(); ++row) {
+        for (int row = 0; row < report.dataRowCount(); ++row) {
             QCOMPARE(report.cell(row, 0), QString::number(row + 2));
-            QCOMPARE(report.dataRows.at(row).size(), 6);
+            QCOMPARE(report.dataRow(row).size(), 6);
             if (report.cell(row, 1) == "Error") {
                 ++errors;
                 QVERIFY2(report.cell(row, 3).contains(" not found"), qPrintable(report.cell(row, 3)));
@@ -295,7 +295,7 @@ private slots:
         QVERIFY(changes.readFile(cwd + "/changes.csv"));
         QCOMPARE(changes.headerCell(0, 3), QStringLiteral("Field"));
         QSet<QString> created;
-        for (int row = 0; row < changes.dataRows.size(); ++row) {
+        for (int row = 0; row < changes.dataRowCount(); ++row) {
             if (changes.cell(row, 3) == "Created")
                 created.insert(changes.cell(row, 1));
             else
@@ -326,7 +326,7 @@ private slots:
         QVERIFY(runCli({"match", sample, sheetPath, "--report", bare + "/review.csv"}, bare).exitCode == 0);
         QVERIFY(review.readFile(bare + "/review.csv"));
         QString missingClub;
-        for (int row = 0; row < review.dataRows.size() && missingClub.isEmpty(); ++row) {
+        for (int row = 0; row < review.dataRowCount() && missingClub.isEmpty(); ++row) {
             const QString why = review.cell(row, 3);
             if (why.startsWith("Club '"))
                 missingClub = why.section('\'', 1, 1);

@@ -115,7 +115,7 @@ inline std::unique_ptr<Spreadsheet> transferSheet(NameColumns names, const QList
 inline QList<qint32> resultCells(const Spreadsheet &sheet, int row)
 {
     QList<qint32> cells;
-    const int n = sheet.dataRows[row].size();
+    const int n = sheet.dataRow(row).size();
     for (int i = resultCell(n, StaffId); i < n; ++i)
         cells.append(sheet.cell(row, i).toInt());
     return cells;

@@ -127,8 +127,7 @@ LookupRead readLookupFile(Spreadsheet &sheet, const QString &name)
     sheet.setQuiet(true);
     if (sheet.readFile(name))
         return LookupRead::Read;
-    sheet.headerRows.clear();
-    sheet.dataRows.clear();
+    sheet.clear();
     if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink())
         return LookupRead::Missing;
     // Something is there (a workbook, a folder, a pipe, a file without permission): replacing it
@@ -163,7 +162,7 @@ void LookupTable::applyTo(KeyMap &map, Accents accents) const
 {
     Spreadsheet sheet(false);
     read(sheet);
-    for (int row = 0; row < sheet.dataRows.size(); ++row) {
+    for (int row = 0; row < sheet.dataRowCount(); ++row) {
         // Keyed as the matcher keys the sheet's cells, so "Lakeside  Utd " finds what "Lakeside Utd" finds.
         const auto target = map.constFind(TransferMatcher::textKey(sheet.cell(row, 1), accents));
         if (target == map.constEnd())
@@ -178,8 +177,8 @@ QStringList LookupTable::readWords(Accents accents) const
     Spreadsheet sheet(false);
     read(sheet);
     QStringList words;
-    words.reserve(sheet.dataRows.size());
-    for (int row = 0; row < sheet.dataRows.size(); ++row)
+    words.reserve(sheet.dataRowCount());
+    for (int row = 0; row < sheet.dataRowCount(); ++row)
         words.append(TransferMatcher::textKey(sheet.cell(row, 0), accents));
     return words;
 }

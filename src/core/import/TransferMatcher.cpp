@@ -436,7 +436,7 @@ void TransferMatcher::loadProtectedStaff(const KeyMap &byBirthDate)
         template_.writeFile(protectedPlayersFileName);
         return;
     }
-    for (int row = 0; row < file.dataRows.size(); ++row) {
+    for (int row = 0; row < file.dataRowCount(); ++row) {
         const QString key = textKey(file.cell(row, 0), settings.accents) + blank + textKey(file.cell(row, 1), settings.accents)
                             + blank + birthDateKey(file.cell(row, 2));
         const qint32 id = byBirthDate.value(key, notFound);
@@ -500,7 +500,7 @@ MatchCounts TransferMatcher::matchRows(TransferObserver *observerPointer)
         pacer.processNow();
     };
 
-    const int rowCount = sheet.dataRows.size();
+    const int rowCount = sheet.dataRowCount();
     observer.setProgressRange(rowCount + 4);
     observer.setProgressValue(0);
 
@@ -563,21 +563,6 @@ MatchCounts TransferMatcher::matchRows(TransferObserver *observerPointer)
         nationOfText.insert(text, id);
         return id;
     };
-    // The result cells share their texts: a few hundred thousand rows hold only as many
-    // distinct numbers as there are staff and clubs.
-    QVector<QString> numberTexts;
-    const auto numberText = [&numberTexts](qint32 value) {
-        const qint64 index = qint64(value) - notFound;
-        if (index < 0 || index > 1 << 24)
-            return QString::number(value);
-        if (index >= numberTexts.size())
-            numberTexts.resize(int(qMax<qint64>(index + 1, numberTexts.size() * 2)));
-        QString &text = numberTexts[int(index)];
-        if (text.isNull())
-            text = QString::number(value);
-        return text;
-    };
-
     MatchCounts counts;
     const int birthDateColumn = dataColumn(BirthDate);
     for (int row = 0; row < rowCount; ++row) {
@@ -605,11 +590,9 @@ MatchCounts TransferMatcher::matchRows(TransferObserver *observerPointer)
         const bool errored = club == notFound || loanClub == notFound || nation1 == notFound || nation2 == notFound;
         const bool isNew = staffId == notFound;
 
-        SpreadsheetRow &cells = sheet.dataRows[row];
-        cells.reserve(cells.size() + resultColumnCount);
         // In the order of transfer::ResultColumn.
         for (qint32 value : {staffId, nation1, nation2, club, loanClub, qint32(isProtected), qint32(errored), qint32(isNew)})
-            cells.append(numberText(value));
+            sheet.appendNumberCell(row, value);
 
         if (isNew)
             ++counts.toBeCreated;
@@ -674,7 +657,7 @@ void TransferMatcher::importRows(TransferObserver *observerPointer, ImportChange
     TransferObserver &observer = observerOrSilent(observerPointer);
     EventPacer pacer([&observer] { observer.processEvents(); });
 
-    const int rowCount = sheet.dataRows.size();
+    const int rowCount = sheet.dataRowCount();
     observer.setSummary(QString());
     observer.setProgressValue(0);
     observer.setProgressRange(rowCount);
@@ -694,8 +677,8 @@ void TransferMatcher::importRows(TransferObserver *observerPointer, ImportChange
         observer.setProgressValue(row + 1);
         pacer.maybeProcess();
 
-        // The row's cells are read in place: an import reads some thirty of them per row.
-        const SpreadsheetRow &cells = sheet.dataRows.at(row);
+        // The row's cells are read once: an import reads some thirty of them per row.
+        const QStringList cells = sheet.dataRow(row);
         const int n = cells.size();
         const auto cell = [&cells, n](int column) -> const QString & {
             static const QString missing;

@@ -166,16 +166,17 @@ TransferReview::~TransferReview() = default;
 
 int TransferReview::rowCount() const
 {
-    return sheet.dataRows.size();
+    return sheet.dataRowCount();
 }
 
 namespace {
 qint32 resultValue(const Spreadsheet &sheet, int row, ResultColumn column)
 {
-    const int n = sheet.dataRows.at(row).size();
+    const int n = sheet.cellCount(row);
     if (n < resultColumnCount)
         return 0;
-    return sheet.dataRows.at(row).at(resultCell(n, column)).toInt();
+    const int cell = resultCell(n, column);
+    return sheet.isNumberCell(row, cell) ? sheet.cellNumber(row, cell) : sheet.cell(row, cell).toInt();
 }
 } // namespace
 

@@ -4,15 +4,6 @@
 
 QChar localeDelimiter = QLatin1Char(',');
 
-namespace {
-
-bool inRange(const QVector<SpreadsheetRow> &rows, int row, int column)
-{
-    return row >= 0 && row < rows.size() && column >= 0 && column < rows.at(row).size();
-}
-
-} // namespace
-
 void initLocaleDelimiter()
 {
     // A decimal comma would clash with a comma between cells, so such systems get ";".
@@ -26,134 +17,138 @@ Spreadsheet::Spreadsheet(bool repairDelimiters)
 
 void Spreadsheet::appendHeaderRow(const QStringList &cells)
 {
-    headerRows.append(cells);
+    headers.appendRow(cells);
 }
 
 void Spreadsheet::appendHeaderRow(const QString &cell)
 {
-    headerRows.append(SpreadsheetRow{cell});
+    headers.appendRow(QStringList{cell});
 }
 
 void Spreadsheet::appendHeaderRow(const QString &cell1, const QString &cell2)
 {
-    headerRows.append(SpreadsheetRow{cell1, cell2});
+    headers.appendRow(QStringList{cell1, cell2});
 }
 
 void Spreadsheet::appendDataRow(const QStringList &cells)
 {
-    dataRows.append(cells);
+    data.appendRow(cells);
 }
 
 void Spreadsheet::appendDataRow(const QString &cell)
 {
-    dataRows.append(SpreadsheetRow{cell});
+    data.appendRow(QStringList{cell});
 }
 
 void Spreadsheet::appendDataRow(const QString &cell1, const QString &cell2)
 {
-    dataRows.append(SpreadsheetRow{cell1, cell2});
+    data.appendRow(QStringList{cell1, cell2});
 }
 
 void Spreadsheet::appendHeaderCell(const QString &text, int row)
 {
-    if (row >= 0 && row < headerRows.size())
-        headerRows[row].append(text);
+    if (headers.hasRow(row))
+        headers.appendText(row, text);
 }
 
 void Spreadsheet::appendNumberCell(int row, qint32 value)
 {
-    if (row >= 0 && row < dataRows.size())
-        dataRows[row].append(QString::number(value));
+    if (data.hasRow(row))
+        data.appendNumber(row, value);
 }
 
 void Spreadsheet::setNumberCell(int row, int column, qint32 value)
 {
-    if (row < 0 || row >= dataRows.size())
-        return;
-    SpreadsheetRow &cells = dataRows[row];
     // A short row gets the number as its new last cell: the result columns of a row are
     // appended in order, so the gap is never meant to be filled.
-    if (column >= 0 && column < cells.size())
-        cells[column] = QString::number(value);
-    else
-        cells.append(QString::number(value));
+    if (data.hasRow(row))
+        data.setNumber(row, column, value);
 }
 
 int Spreadsheet::headerCellCount(int row) const
 {
-    return row >= 0 && row < headerRows.size() ? headerRows.at(row).size() : 0;
+    return headers.hasRow(row) ? headers.cellCount(row) : 0;
 }
 
 int Spreadsheet::cellCount(int row) const
 {
-    return row >= 0 && row < dataRows.size() ? dataRows.at(row).size() : 0;
+    return data.hasRow(row) ? data.cellCount(row) : 0;
 }
 
 QStringList Spreadsheet::headerRow(int row) const
 {
-    return headerRows.value(row);
+    return headers.hasRow(row) ? headers.row(row) : QStringList();
 }
 
 QStringList Spreadsheet::dataRow(int row) const
 {
-    return dataRows.value(row);
+    return data.hasRow(row) ? data.row(row) : QStringList();
 }
 
-QStringView Spreadsheet::headerCellText(int row, int column, QString &) const
+QStringView Spreadsheet::headerCellText(int row, int column, QString &scratch) const
 {
-    return inRange(headerRows, row, column) ? QStringView(headerRows.at(row).at(column)) : QStringView();
+    return headers.hasCell(row, column) ? headers.cellText(row, column, scratch) : QStringView();
 }
 
-QStringView Spreadsheet::cellText(int row, int column, QString &) const
+QStringView Spreadsheet::cellText(int row, int column, QString &scratch) const
 {
-    return inRange(dataRows, row, column) ? QStringView(dataRows.at(row).at(column)) : QStringView();
+    return data.hasCell(row, column) ? data.cellText(row, column, scratch) : QStringView();
 }
 
 void Spreadsheet::setCell(int row, int column, const QString &text)
 {
-    if (row < 0 || row >= dataRows.size() || column < 0)
-        return;
-    SpreadsheetRow &cells = dataRows[row];
-    while (cells.size() <= column)
-        cells.append(QString());
-    cells[column] = text;
+    if (data.hasRow(row) && column >= 0)
+        data.setText(row, column, text);
 }
 
 void Spreadsheet::reserveDataRows(int rows)
 {
-    dataRows.reserve(dataRows.size() + qMax(rows, 0));
+    data.reserveRows(rows);
 }
 
 void Spreadsheet::clear()
 {
-    headerRows.clear();
-    dataRows.clear();
+    headers.clear();
+    data.clear();
 }
 
 QString Spreadsheet::headerCell(int row, int column) const
 {
-    return inRange(headerRows, row, column) ? headerRows.at(row).at(column) : QString();
+    return headers.hasCell(row, column) ? headers.cell(row, column) : QString();
 }
 
 QString Spreadsheet::cell(int row, int column) const
 {
-    return inRange(dataRows, row, column) ? dataRows.at(row).at(column) : QString();
+    return data.hasCell(row, column) ? data.cell(row, column) : QString();
 }
 
 QVariant Spreadsheet::cellVariant(int row, int column) const
 {
-    return inRange(dataRows, row, column) ? QVariant(dataRows.at(row).at(column)) : QVariant();
+    return data.hasCell(row, column) ? QVariant(data.cell(row, column)) : QVariant();
 }
 
 qint32 Spreadsheet::cellNumber(int row, int column) const
 {
-    if (!inRange(dataRows, row, column))
+    if (!data.hasCell(row, column))
         return noNumber;
-    const QString &text = dataRows.at(row).at(column);
+    if (data.isNumber(row, column))
+        return data.number(row, column);
+    QString scratch;
+    const QStringView text = data.cellText(row, column, scratch);
     if (text.isEmpty() || text == QLatin1String("-"))
         return noNumber;
+    // Plain digits, as nearly every number cell holds, without a copy of the text.
+    const bool negative = text.front() == QLatin1Char('-');
+    if (text.size() - int(negative) > 0 && text.size() - int(negative) <= 9) {
+        qint32 value = 0;
+        int i = int(negative);
+        for (; i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i)
+            value = value * 10 + (text[i].unicode() - '0');
+        if (i == text.size())
+            return negative ? -value : value;
+    }
     bool ok = false;
-    const qint32 value = text.toInt(&ok, 10);
+    const qint32 value = text.toString().toInt(&ok, 10);
     return ok ? value : 0;
 }
 

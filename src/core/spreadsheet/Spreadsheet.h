@@ -12,6 +12,8 @@
 // encoding; a file made from scratch is Latin-1 when every character fits, UTF-8 with a
 // byte-order mark otherwise.
 
+#include "spreadsheet/CellTable.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QElapsedTimer>
@@ -20,8 +22,6 @@
 #include <QStringView>
 #include <QVariant>
 #include <QVector>
-
-using SpreadsheetRow = QStringList;
 
 // "," when the system's decimal point is ".", otherwise ";"; fixed at start-up.
 extern QChar localeDelimiter;
@@ -62,9 +62,6 @@ public:
     Spreadsheet(const Spreadsheet &) = delete;
     Spreadsheet &operator=(const Spreadsheet &) = delete;
 
-    QVector<SpreadsheetRow> headerRows;
-    QVector<SpreadsheetRow> dataRows;
-
     void appendHeaderRow(const QStringList &cells);
     void appendHeaderRow(const QString &cell);
     void appendHeaderRow(const QString &cell1, const QString &cell2);
@@ -75,8 +72,8 @@ public:
     void appendNumberCell(int row, qint32 value);
     void setNumberCell(int row, int column, qint32 value);
 
-    int headerRowCount() const { return headerRows.size(); }
-    int dataRowCount() const { return dataRows.size(); }
+    int headerRowCount() const { return headers.rowCount(); }
+    int dataRowCount() const { return data.rowCount(); }
     // Cells in a row (0 for a missing row).
     int headerCellCount(int row) const;
     int cellCount(int row) const;
@@ -89,6 +86,9 @@ public:
     QStringView cellText(int row, int column, QString &scratch) const;
     // Replaces a cell's text; a missing cell of an existing row is added after empty ones.
     void setCell(int row, int column, const QString &text);
+    // A number cell is written as its decimal text; appendNumberCell and setNumberCell keep it
+    // as a number (the result columns of a 300,000-row sheet are 2.4 million cells).
+    bool isNumberCell(int row, int column) const { return data.hasCell(row, column) && data.isNumber(row, column); }
     void reserveDataRows(int rows);
     // Removes every row.
     void clear();
@@ -144,6 +144,8 @@ public:
     static int namedPipeWaitMilliseconds;
 
 private:
+    CellTable headers;
+    CellTable data;
     bool quiet = false;
     bool repairDelimiters = false;
     QElapsedTimer timer;

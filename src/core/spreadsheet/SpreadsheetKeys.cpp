@@ -7,14 +7,10 @@
 
 QString Spreadsheet::cellDateKey(int row, int column) const
 {
-    if (row < 0 || row >= dataRows.size() || column < 0 || column >= dataRows.at(row).size())
-        return QString();
-    return dateKey(dataRows.at(row).at(column));
+    return data.hasCell(row, column) ? dateKey(data.cell(row, column)) : QString();
 }
 
 QString Spreadsheet::cellMatchKey(int row, int column, Accents accents) const
 {
-    if (row < 0 || row >= dataRows.size() || column < 0 || column >= dataRows.at(row).size())
-        return QString();
-    return matchKey(dataRows.at(row).at(column), accents);
+    return data.hasCell(row, column) ? matchKey(data.cell(row, column), accents) : QString();
 }

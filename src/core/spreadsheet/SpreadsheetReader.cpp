@@ -343,11 +343,11 @@ qint64 blockEnd(const char *data, qint64 size, qint64 from, int unit, bool littl
 class RowParser
 {
 public:
-    RowParser(Spreadsheet &sheet, int headerRowCount)
-        : sheet(sheet)
+    RowParser(CellTable &headers, CellTable &data, int headerRowCount)
+        : headers(headers)
+        , data(data)
         , headerRowCount(headerRowCount)
     {
-        row.reserve(50);
     }
 
     void chooseDelimiter(const QString &text);
@@ -368,12 +368,15 @@ private:
             unexpectedLines.append(line);
     }
 
-    Spreadsheet &sheet;
+    CellTable &table() { return rows < headerRowCount ? headers : data; }
+
+    CellTable &headers;
+    CellTable &data;
     const int headerRowCount;
     ushort delimiter = ';';
     uchar kinds[128] = {};
 
-    SpreadsheetRow row;
+    int rowCells = 0; // cells of the row being read so far
     QString cell; // the text of the current cell met so far, when it is not one plain run
     State state = CellStart;
     qint32 line = 1; // physical line at the current position
@@ -429,29 +432,22 @@ void RowParser::chooseDelimiter(const QString &text)
 
 void RowParser::endCell(const QChar *text, int size)
 {
-    // QList has no appending move in Qt 5: append an empty cell (shared, no reference counting)
-    // and move the text into it.
-    row.append(QString());
     if (cell.isEmpty()) {
-        row.last() = QString(text, size);
+        table().appendCell(text, size);
     } else {
         cell.append(text, size);
-        row.last() = std::move(cell);
-        cell = QString();
+        table().appendCell(cell.constData(), cell.size());
+        cell.clear();
     }
+    ++rowCells;
     state = CellStart;
 }
 
 void RowParser::endRow()
 {
-    const int cells = row.size();
-    if (++rows <= headerRowCount)
-        sheet.headerRows.append(std::move(row));
-    else
-        sheet.dataRows.append(std::move(row));
-    // Room for the result columns that matching appends later.
-    row = SpreadsheetRow();
-    row.reserve(cells + 10);
+    table().endRow();
+    ++rows;
+    rowCells = 0;
 }
 
 void RowParser::parse(const QString &text)
@@ -530,7 +526,7 @@ void RowParser::finish()
 {
     // A last line without a line break gives a row unless it holds nothing at all (a line that
     // held nothing but quotes, say).
-    if (!row.isEmpty() || !cell.isEmpty()) {
+    if (rowCells > 0 || !cell.isEmpty()) {
         endCell(nullptr, 0);
         endRow();
     }
@@ -715,9 +711,11 @@ bool Spreadsheet::read(QIODevice &device, const SpreadsheetReadOptions &options)
     ProgressWindow progress(QStringLiteral("Progress Dialog Window"), 100, !quiet);
     progress.begin(QStringLiteral("Loading spreadsheet"), quint32(qMin<qint64>(size, std::numeric_limits<quint32>::max() - 4)));
 
-    dataRows.reserve(dataRows.size() + qMax(options.reservedRows, 0));
+    this->data.reserveRows(options.reservedRows);
+    // The text is never longer than the bytes it is decoded from: one block holds it all.
+    this->data.reserveText(isUtf16(sniffed.encoding) ? size / 2 : size);
     const RepairPairs pairs = repairDelimiters ? readRepairPairs() : RepairPairs();
-    RowParser parser(*this, options.headerRows);
+    RowParser parser(headers, this->data, options.headerRows);
 
     const int unit = isUtf16(sniffed.encoding) ? 2 : 1;
     const bool littleEndian = sniffed.encoding == SpreadsheetEncoding::Utf16LE;

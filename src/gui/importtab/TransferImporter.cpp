@@ -247,7 +247,7 @@ void TransferImporter::onOpen()
     // The matcher reads the load timer as soon as its last row is resolved.
     const qint64 loading = matcher->loadMilliseconds >= 0 ? matcher->loadMilliseconds
                                                           : spreadsheet->loadTimer().elapsed();
-    showTimings(loading, spreadsheet->dataRows.size(), timingBoxes.at(LoadingTotal),
+    showTimings(loading, spreadsheet->dataRowCount(), timingBoxes.at(LoadingTotal),
                 timingBoxes.at(LoadingPerRecord));
     review->setReview(std::make_unique<TransferReview>(*spreadsheet, matcher->names, importSettings));
     finishRun();
@@ -324,7 +324,7 @@ void TransferImporter::onImport()
     matcher->importRows(observer.get(), changes.get());
     review->setChanges(changes.get());
     const qint64 importing = matcher->importMilliseconds >= 0 ? matcher->importMilliseconds : timer.elapsed();
-    showTimings(importing, spreadsheet->dataRows.size(), timingBoxes.at(ImportTotal),
+    showTimings(importing, spreadsheet->dataRowCount(), timingBoxes.at(ImportTotal),
                 timingBoxes.at(ImportPerRecord));
     finishRun();
 

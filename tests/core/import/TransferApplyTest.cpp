@@ -364,11 +364,11 @@ private slots:
         TransferMatcher matcher(*sheet, {});
         matcher.detectNameColumns();
         matcher.matchRows();
-        const int staffIdCell = resultCell(sheet->dataRows[1].size(), StaffId);
-        sheet->dataRows[1][staffIdCell] = QString();
-        sheet->dataRows[2][staffIdCell] = QStringLiteral("-");
+        const int staffIdCell = resultCell(sheet->dataRow(1).size(), StaffId);
+        sheet->setCell(1, staffIdCell, QString());
+        sheet->setCell(2, staffIdCell, QStringLiteral("-"));
         // A Staff ID past the end of the staff table is not written through.
-        sheet->dataRows[3][staffIdCell] = QString::number(tables().staff.size());
+        sheet->setCell(3, staffIdCell, QString::number(tables().staff.size()));
         matcher.importRows();
         QCOMPARE(tables().staff.size(), 7);
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(tables().staff.constData()),

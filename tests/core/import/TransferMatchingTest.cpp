@@ -207,14 +207,14 @@ private slots:
         matcher.detectNameColumns();
         const MatchCounts counts = matcher.matchRows(&observer);
 
-        QCOMPARE(sheet->headerRows[0].mid(31), TransferMatcher::resultHeaders());
+        QCOMPARE(sheet->headerRow(0).mid(31), TransferMatcher::resultHeaders());
         QCOMPARE(TransferMatcher::resultHeaders(),
                  (QStringList{"Staff ID", "Nation1 ID", "Nation2 ID", "Club ID", "Loan Club ID", "Protected?", "Errored",
                               "New Player"}));
         QCOMPARE(resultCells(*sheet, 0), (QList<qint32>{TomBaker, -1, -1, notGiven, notGiven, 0, 0, 0}));
         QCOMPARE(resultCells(*sheet, 1), (QList<qint32>{notFound, -1, -1, notFound, notGiven, 0, 1, 1}));
         // A short row gets its results right after its last cell.
-        QCOMPARE(sheet->dataRows[2].size(), 2 + 8);
+        QCOMPARE(sheet->dataRow(2).size(), 2 + 8);
         QCOMPARE(resultCells(*sheet, 2), (QList<qint32>{notFound, -1, -1, notGiven, notGiven, 0, 0, 1}));
         QCOMPARE(counts.matched, 1);
         QCOMPARE(counts.toBeCreated, 2);
@@ -238,8 +238,8 @@ private slots:
         TransferMatcher matcher(*sheet, {});
         matcher.detectNameColumns();
         matcher.matchRows();
-        QCOMPARE(sheet->headerRows[0].size(), 31 + 16);
-        QCOMPARE(sheet->dataRows[0].size(), 31 + 16);
+        QCOMPARE(sheet->headerRow(0).size(), 31 + 16);
+        QCOMPARE(sheet->dataRow(0).size(), 31 + 16);
         QCOMPARE(resultCells(*sheet, 0)[StaffId], qint32(TomBaker));
     }
 
@@ -261,8 +261,8 @@ private slots:
         // Rewritten with the staff ID found for every row; the year alone finds nobody.
         Spreadsheet file(false);
         QVERIFY(file.readFile(QStringLiteral("vlookup_protected_players.csv")));
-        QCOMPARE(file.dataRows.size(), 3);
-        QCOMPARE(file.dataRows[0], (QStringList{"tom", "BAKER", "3/7/1985", "3"}));
+        QCOMPARE(file.dataRowCount(), 3);
+        QCOMPARE(file.dataRow(0), (QStringList{"tom", "BAKER", "3/7/1985", "3"}));
         QCOMPARE(file.cell(1, 3), QStringLiteral("-127"));
         QCOMPARE(file.cell(2, 3), QStringLiteral("-127"));
     }

@@ -19,10 +19,10 @@ namespace {
 Rows allRows(const Spreadsheet &sheet)
 {
     Rows rows;
-    for (const auto &row : sheet.headerRows)
-        rows.append(row);
-    for (const auto &row : sheet.dataRows)
-        rows.append(row);
+    for (int row = 0; row < sheet.headerRowCount(); ++row)
+        rows.append(sheet.headerRow(row));
+    for (int row = 0; row < sheet.dataRowCount(); ++row)
+        rows.append(sheet.dataRow(row));
     return rows;
 }
 
@@ -192,9 +192,9 @@ private slots:
         options.headerRows = headerRowCount;
         options.reservedRows = buffer;
         QVERIFY(sheet.readFile(name, options));
-        QCOMPARE(sheet.headerRows.size(), headerRows);
-        QCOMPARE(sheet.dataRows.size(), dataRows);
-        QCOMPARE(sheet.dataRows.last(), QStringList({"11", "x"}));
+        QCOMPARE(sheet.headerRowCount(), headerRows);
+        QCOMPARE(sheet.dataRowCount(), dataRows);
+        QCOMPARE(sheet.dataRow(sheet.dataRowCount() - 1), QStringList({"11", "x"}));
     }
 
     void rowsAreAppendedAndPathAlwaysSet()
@@ -213,7 +213,7 @@ private slots:
         QVERIFY(!sheet.readFile(missing));
         QCOMPARE(sheet.path, missing);
         QVERIFY(!sheet.errorString().isEmpty());
-        QCOMPARE(sheet.dataRows.size(), 2);
+        QCOMPARE(sheet.dataRowCount(), 2);
         QVERIFY(progress.shown.title.isEmpty()); // no window for a file that cannot be opened
     }
 
@@ -493,7 +493,7 @@ private slots:
         QVERIFY(!sheet.readFile(file));
         QCOMPARE(sheet.errorString(), reason);
         QCOMPARE(sheet.path, file);
-        QVERIFY(sheet.headerRows.isEmpty() && sheet.dataRows.isEmpty());
+        QVERIFY((sheet.headerRowCount() == 0) && (sheet.dataRowCount() == 0));
         QVERIFY(progress.shown.title.isEmpty());
     }
 

@@ -15,7 +15,7 @@ class SpreadsheetTableTest : public QObject
         sheet.appendHeaderRow(QStringList{"Name", "Club", "Value"});
         for (int row = 0; row < 7; ++row)
             sheet.appendDataRow(QStringList{QStringLiteral("r%1").arg(row), "b", "c"});
-        sheet.dataRows[2].append(QStringLiteral("d"));
+        sheet.setCell(2, sheet.cellCount(2), QStringLiteral("d"));
     }
 
 private slots:
@@ -100,8 +100,8 @@ private slots:
         Spreadsheet sheet;
         fill(sheet);
         sheet.setNumberCell(row, column, 5);
-        QCOMPARE(sheet.dataRows.at(2), rowAfter);
-        QCOMPARE(sheet.dataRows.size(), 7);
+        QCOMPARE(sheet.dataRow(2), rowAfter);
+        QCOMPARE(sheet.dataRowCount(), 7);
     }
 
     void appendedCells()
@@ -109,8 +109,8 @@ private slots:
         Spreadsheet empty;
         empty.appendHeaderCell(QStringLiteral("Staff ID"), 0);
         empty.appendNumberCell(0, 7);
-        QVERIFY(empty.headerRows.isEmpty());
-        QVERIFY(empty.dataRows.isEmpty());
+        QVERIFY((empty.headerRowCount() == 0));
+        QVERIFY((empty.dataRowCount() == 0));
 
         Spreadsheet sheet;
         fill(sheet);
@@ -118,16 +118,17 @@ private slots:
         sheet.appendHeaderCell(QStringLiteral("ignored"), 1);
         sheet.appendNumberCell(0, -126);
         sheet.appendNumberCell(7, 1);
-        QCOMPARE(sheet.headerRows, QVector<SpreadsheetRow>({{"Name", "Club", "Value", "Staff ID"}}));
-        QCOMPARE(sheet.dataRows.at(0), QStringList({"r0", "b", "c", "-126"}));
-        QCOMPARE(sheet.dataRows.size(), 7);
+        QCOMPARE(sheet.headerRowCount(), 1);
+        QCOMPARE(sheet.headerRow(0), QStringList({"Name", "Club", "Value", "Staff ID"}));
+        QCOMPARE(sheet.dataRow(0), QStringList({"r0", "b", "c", "-126"}));
+        QCOMPARE(sheet.dataRowCount(), 7);
 
         sheet.appendDataRow(QStringLiteral("one"));
         sheet.appendDataRow(QStringLiteral("one"), QStringLiteral("two"));
         sheet.appendHeaderRow(QStringLiteral("h1"), QStringLiteral("h2"));
-        QCOMPARE(sheet.dataRows.at(7), QStringList{"one"});
-        QCOMPARE(sheet.dataRows.at(8), QStringList({"one", "two"}));
-        QCOMPARE(sheet.headerRows.at(1), QStringList({"h1", "h2"}));
+        QCOMPARE(sheet.dataRow(7), QStringList{"one"});
+        QCOMPARE(sheet.dataRow(8), QStringList({"one", "two"}));
+        QCOMPARE(sheet.headerRow(1), QStringList({"h1", "h2"}));
     }
 
     // The key readers hand the cell to the normalisers and share the empty result for missing cells.

@@ -167,10 +167,11 @@ private slots:
             QVERIFY(sheet.writeFile(name));
             Spreadsheet back;
             QVERIFY(back.readFile(name));
-            QCOMPARE(back.headerRows, sheet.headerRows);
-            QCOMPARE(back.dataRows.size(), sheet.dataRows.size());
+            QCOMPARE(back.headerRowCount(), 1);
+            QCOMPARE(back.headerRow(0), sheet.headerRow(0));
+            QCOMPARE(back.dataRowCount(), sheet.dataRowCount());
             for (int row = 0; row < data.size(); ++row)
-                QCOMPARE(back.dataRows.at(row), sheet.dataRows.at(row));
+                QCOMPARE(back.dataRow(row), sheet.dataRow(row));
         }
     }
 
@@ -190,8 +191,11 @@ private slots:
 
         Spreadsheet back;
         QVERIFY(back.readFile(name));
-        QCOMPARE(back.headerRows, sheet.headerRows);
-        QCOMPARE(back.dataRows, sheet.dataRows);
+        QCOMPARE(back.headerRowCount(), 1);
+        QCOMPARE(back.headerRow(0), sheet.headerRow(0));
+        QCOMPARE(back.dataRowCount(), sheet.dataRowCount());
+        for (int row = 0; row < sheet.dataRowCount(); ++row)
+            QCOMPARE(back.dataRow(row), sheet.dataRow(row));
     }
 
     void quietWriteHidesItsWindowOnly()

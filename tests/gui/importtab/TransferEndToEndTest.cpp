@@ -107,8 +107,8 @@ private slots:
         const Tables &t = tables();
         QCOMPARE(t.staff.size(), staffBefore + counters[1].toInt());
         int checkedClubs = 0;
-        for (int row = 0; row < matched.dataRows.size(); ++row) {
-            const int n = matched.dataRows[row].size();
+        for (int row = 0; row < matched.dataRowCount(); ++row) {
+            const int n = matched.dataRow(row).size();
             const qint32 staffId = matched.cellNumber(row, transfer::resultCell(n, transfer::StaffId));
             const qint32 club = matched.cellNumber(row, transfer::resultCell(n, transfer::ClubId));
             const qint32 loanClub = matched.cellNumber(row, transfer::resultCell(n, transfer::LoanClubId));
@@ -116,8 +116,8 @@ private slots:
                 continue;
             // Later rows naming the same player win; only the last row of each player is checked.
             bool later = false;
-            for (int other = row + 1; other < matched.dataRows.size(); ++other)
-                later = later || matched.cellNumber(other, transfer::resultCell(matched.dataRows[other].size(), transfer::StaffId)) == staffId;
+            for (int other = row + 1; other < matched.dataRowCount(); ++other)
+                later = later || matched.cellNumber(other, transfer::resultCell(matched.dataRow(other).size(), transfer::StaffId)) == staffId;
             if (later)
                 continue;
             const qint32 expected = loanClub >= 0 ? loanClub : club;

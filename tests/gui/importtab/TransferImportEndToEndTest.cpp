@@ -122,10 +122,10 @@ void TransferImportEndToEndTest::tabImportReachesTheSavedDatabase()
     // The saved matched spreadsheet carries the same result columns the core computed.
     Spreadsheet matched;
     QVERIFY(matched.readFile(path("matched.csv")));
-    QCOMPARE(matched.dataRows.size(), sheet.dataRows.size());
-    for (int row = 0; row < sheet.dataRows.size(); ++row)
-        QCOMPARE(matched.dataRows.at(row).mid(matched.dataRows.at(row).size() - 8),
-                 sheet.dataRows.at(row).mid(sheet.dataRows.at(row).size() - 8));
+    QCOMPARE(matched.dataRowCount(), sheet.dataRowCount());
+    for (int row = 0; row < sheet.dataRowCount(); ++row)
+        QCOMPARE(matched.dataRow(row).mid(matched.dataRow(row).size() - 8),
+                 sheet.dataRow(row).mid(sheet.dataRow(row).size() - 8));
 
     const QStringList files = QDir(path("viaCore")).entryList(QDir::Files, QDir::Name);
     QCOMPARE(QDir(path("viaTab")).entryList(QDir::Files, QDir::Name), files);
@@ -142,8 +142,8 @@ void TransferImportEndToEndTest::tabImportReachesTheSavedDatabase()
     QHash<qint32, qint32> clubOf;
     int nextNew = staffBefore;
     int newChecked = 0;
-    for (int row = 0; row < sheet.dataRows.size(); ++row) {
-        const int n = sheet.dataRows.at(row).size();
+    for (int row = 0; row < sheet.dataRowCount(); ++row) {
+        const int n = sheet.dataRow(row).size();
         const qint32 staffId = sheet.cellNumber(row, transfer::resultCell(n, transfer::StaffId));
         const qint32 club = sheet.cellNumber(row, transfer::resultCell(n, transfer::ClubId));
         const qint32 loanClub = sheet.cellNumber(row, transfer::resultCell(n, transfer::LoanClubId));

@@ -46,15 +46,15 @@ private slots:
         QVERIFY(!SpreadsheetFiles::open(cancelled, QStringLiteral("D:/data/"), options));
         QVERIFY(!cancelled.loadTimer().isValid());
         QVERIFY(cancelled.path.isEmpty());
-        QVERIFY(cancelled.headerRows.isEmpty());
+        QVERIFY((cancelled.headerRowCount() == 0));
 
         prompter.answers << name;
         Spreadsheet chosen;
         QVERIFY(SpreadsheetFiles::open(chosen, QStringLiteral("D:/data/"), options));
         QVERIFY(chosen.loadTimer().isValid());
         QCOMPARE(chosen.path, name);
-        QCOMPARE(chosen.headerRows.value(0), QStringList({"a", "b"}));
-        QCOMPARE(chosen.dataRows.value(0), QStringList({"1", "2"}));
+        QCOMPARE(chosen.headerRow(0), QStringList({"a", "b"}));
+        QCOMPARE(chosen.dataRow(0), QStringList({"1", "2"}));
 
         prompter.answers << dir.filePath(QStringLiteral("missing.csv"));
         Spreadsheet missing;
@@ -130,7 +130,7 @@ private slots:
         prompter.answers << name;
         Spreadsheet sheet;
         QVERIFY(!SpreadsheetFiles::open(sheet, QString(), SpreadsheetReadOptions()));
-        QVERIFY(sheet.headerRows.isEmpty() && sheet.dataRows.isEmpty());
+        QVERIFY((sheet.headerRowCount() == 0) && (sheet.dataRowCount() == 0));
         QCOMPARE(prompter.messages.size(), 1);
         QCOMPARE(prompter.messages.first().icon, Prompter::Icon::Critical);
         QCOMPARE(prompter.messages.first().text, QStringLiteral("%1 could not be read.").arg(name));

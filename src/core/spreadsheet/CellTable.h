@@ -1,0 +1,74 @@
+#pragma once
+
+// Rows of cells kept without a string per cell. The text of the rows lies one row after the
+// other in large blocks, each row a run of cell start offsets into its block; cells held as
+// numbers (the results matching appends) follow a row's text cells and are kept as numbers. A
+// 300,000-row transfer sheet holds some ten million cells: one heap string each would cost more
+// time to make and free than reading the file does.
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <vector>
+
+class CellTable
+{
+public:
+    int rowCount() const { return int(rows.size()); }
+    bool hasRow(int row) const { return row >= 0 && row < rowCount(); }
+    // Text and number cells of an existing row.
+    int cellCount(int row) const { return rows[size_t(row)].textCells + rows[size_t(row)].numberCells; }
+    bool hasCell(int row, int column) const { return hasRow(row) && column >= 0 && column < cellCount(row); }
+    bool isNumber(int row, int column) const { return column >= rows[size_t(row)].textCells; }
+
+    // An existing cell: its text, written into scratch when the cell is a number. The view is
+    // valid until the table or scratch changes.
+    QStringView cellText(int row, int column, QString &scratch) const;
+    QString cell(int row, int column) const;
+    // The number of an existing number cell.
+    qint32 number(int row, int column) const { return numbers[size_t(rows[size_t(row)].firstNumber + column - rows[size_t(row)].textCells)]; }
+    QStringList row(int row) const;
+
+    void appendRow(const QStringList &cells);
+    // A row cell by cell: appendCell for each, then endRow.
+    void appendCell(const QChar *text, int size);
+    void endRow();
+
+    // To an existing row.
+    void appendNumber(int row, qint32 value);
+    void appendText(int row, const QString &text);
+    // An existing row's cell; a missing cell is added after empty ones.
+    void setNumber(int row, int column, qint32 value);
+    void setText(int row, int column, const QString &text);
+
+    void reserveRows(int count);
+    // Room for this many more characters of text in one block.
+    void reserveText(qint64 characters);
+    void clear();
+
+private:
+    struct Row
+    {
+        qint32 block;       // index into blocks
+        qint32 firstOffset; // index into offsets: textCells starts and the end of the last cell
+        qint32 textCells;
+        qint32 firstNumber; // index into numbers
+        qint32 numberCells;
+    };
+
+    QStringView text(const Row &row, int column) const
+    {
+        const quint32 *at = offsets.data() + row.firstOffset + column;
+        return QStringView(blocks[size_t(row.block)].constData() + at[0], qsizetype(at[1] - at[0]));
+    }
+    void startBlock(qint64 characters);
+    void rewrite(int row, const QStringList &cells);
+
+    std::vector<Row> rows;
+    std::vector<QString> blocks;
+    std::vector<quint32> offsets;
+    std::vector<qint32> numbers;
+    size_t pendingOffset = 0; // where the offsets of the row being built begin
+    bool pending = false;
+};
