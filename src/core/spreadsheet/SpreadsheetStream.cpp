@@ -8,10 +8,6 @@
 
 namespace {
 
-// The buffer goes to the file whenever it holds this much: a few hundred writes for the
-// largest export rather than one per cell or per row.
-constexpr size_t pieceSize = size_t(1) << 18;
-
 bool fitsLatin1Unit(char16_t c)
 {
     // 0x80 to 0x9F are control codes in Latin-1 but signs to a Windows reader: not safe.
@@ -65,8 +61,10 @@ bool SpreadsheetStream::open(const QString &path, Encoding encoding)
     error.clear();
     used = 0;
     held.clear();
+    sharedTexts.clear();
     sharedCells.clear();
     sharedBytes.clear();
+    sharedUsed = 0;
     rowHasCell = false;
     delimiter = localeDelimiter.unicode();
     if (buffer.size() < pieceSize + 4096)
@@ -111,12 +109,9 @@ bool SpreadsheetStream::open(const QString &path, Encoding encoding)
     return true;
 }
 
-// Where the next `bytes` bytes go, the buffer grown when they would not fit.
-char *SpreadsheetStream::room(size_t bytes)
+void SpreadsheetStream::grow(size_t bytes)
 {
-    if (buffer.size() - used < bytes)
-        buffer.resize(std::max(buffer.size() * 2, used + bytes));
-    return buffer.data() + used;
+    buffer.resize(std::max(buffer.size() * 2, used + bytes));
 }
 
 // One UTF-16 unit in the output's encoding; a surrogate pair is put by encode() as a whole.
@@ -125,6 +120,7 @@ char *SpreadsheetStream::putUnit(char *out, char16_t c) const
     switch (output) {
     case Output::Undecided:
     case Output::Latin1:
+    case Output::None: // never the stream's own
         *out++ = char(c);
         break;
     case Output::Windows1252:
@@ -267,76 +263,18 @@ void SpreadsheetStream::text(QLatin1String cell)
     putCell(reinterpret_cast<const uchar *>(cell.data()), cell.size());
 }
 
-void SpreadsheetStream::empty()
+void SpreadsheetStream::wideNumber(qint64 value)
 {
-    if (!failed)
-        delimit();
-}
-
-void SpreadsheetStream::number(qint64 value)
-{
-    if (failed)
-        return;
-    char digits[24];
-    char *end = digits + sizeof digits;
-    char *p = end;
-    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
-    do {
-        *--p = char('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0)
-        *--p = '-';
+    const QString digits = QString::number(value);
     delimit();
-    char *out = room(size_t(end - p) * 2);
-    if (output == Output::Utf16LE || output == Output::Utf16BE) {
-        for (; p < end; ++p)
-            out = putUnit(out, char16_t(*p));
-    } else {
-        std::memcpy(out, p, size_t(end - p));
-        out += end - p;
-    }
+    char *out = room(size_t(digits.size()) * 2);
+    for (const QChar digit : digits)
+        out = putUnit(out, digit.unicode());
     used = size_t(out - buffer.data());
 }
 
-int SpreadsheetStream::addShared(const QString &cell)
+bool SpreadsheetStream::wideEndRow()
 {
-    Shared entry;
-    entry.text = cell;
-    sharedCells.push_back(entry);
-    return int(sharedCells.size() - 1);
-}
-
-void SpreadsheetStream::shared(int handle)
-{
-    if (failed)
-        return;
-    Shared &entry = sharedCells[size_t(handle)];
-    if (!entry.encoded || entry.encodedFor != output) {
-        // First use, or the file turned to UTF-8 since: encoded (again) once.
-        const QStringView cell(entry.text);
-        const char16_t *s = unitsOf(cell);
-        bool quoted = false;
-        if (!admit(s, cell.size(), quoted))
-            return;
-        const size_t start = sharedBytes.size();
-        sharedBytes.resize(start + size_t(cell.size()) * 6 + 8);
-        char *end = encode(sharedBytes.data() + start, s, cell.size(), quoted);
-        sharedBytes.resize(size_t(end - sharedBytes.data()));
-        entry.offset = start;
-        entry.size = sharedBytes.size() - start;
-        entry.encodedFor = output;
-        entry.encoded = true;
-    }
-    delimit();
-    std::memcpy(room(entry.size), sharedBytes.data() + entry.offset, entry.size);
-    used += entry.size;
-}
-
-bool SpreadsheetStream::endRow()
-{
-    if (failed)
-        return false;
     char *out = room(4);
     out = putUnit(out, u'\r');
     out = putUnit(out, u'\n');
@@ -344,7 +282,36 @@ bool SpreadsheetStream::endRow()
     rowHasCell = false;
     if (used >= pieceSize)
         return writeOut();
-    return true;
+    return !failed;
+}
+
+int SpreadsheetStream::addShared(const QString &cell)
+{
+    sharedTexts.push_back(cell);
+    sharedCells.emplace_back();
+    return int(sharedCells.size() - 1);
+}
+
+// The shared text's bytes for the current output, put after those of the others (with room
+// for a short cell's fixed-size copy beyond them). A text the output cannot hold turns a file
+// made from scratch to UTF-8 first, or fails the stream.
+void SpreadsheetStream::encodeShared(int handle)
+{
+    const QStringView cell(sharedTexts[size_t(handle)]);
+    const char16_t *s = unitsOf(cell);
+    bool quoted = false;
+    if (!admit(s, cell.size(), quoted))
+        return;
+    const size_t start = sharedUsed;
+    const size_t most = size_t(cell.size()) * 6 + 8;
+    if (sharedBytes.size() < start + most + shortCell)
+        sharedBytes.resize(std::max(sharedBytes.size() * 2, start + most + shortCell));
+    const char *end = encode(sharedBytes.data() + start, s, cell.size(), quoted);
+    sharedUsed = size_t(end - sharedBytes.data());
+    Shared &entry = sharedCells[size_t(handle)];
+    entry.offset = quint32(start);
+    entry.size = quint32(sharedUsed - start);
+    entry.encodedFor = output;
 }
 
 // From Latin-1 to UTF-8 with a byte-order mark: the bytes held so far and those in the
@@ -399,8 +366,10 @@ bool SpreadsheetStream::writeBytes(const char *bytes, qint64 size)
 
 bool SpreadsheetStream::writeOut()
 {
-    if (failed)
+    if (failed) {
+        used = 0; // what came after the failure is dropped
         return false;
+    }
     if (output == Output::Undecided) {
         held.emplace_back(buffer.data(), int(used));
         used = 0;

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstring>
 #include <vector>
 
 class SpreadsheetStream
@@ -46,7 +47,7 @@ public:
     // The cells of the current row, in order.
     void text(QStringView cell);
     void text(QLatin1String cell); // every byte is the character of that code
-    void number(qint64 value);
+    void number(qint64 value); // in decimal digits
     void empty();
     // A text written on many rows: encoded once, then copied. The handle stays valid until the
     // stream is opened again.
@@ -71,18 +72,26 @@ public:
     static bool fitsLatin1(QStringView text);
     static bool fitsWindows1252(QStringView text);
 
-private:
-    enum class Output : quint8 { Undecided, Latin1, Windows1252, Utf8, Utf16LE, Utf16BE };
+    // The buffer goes to the file whenever it holds this much: a few hundred writes for the
+    // largest export rather than one per cell or per row.
+    static constexpr size_t pieceSize = size_t(1) << 18;
 
+private:
+    enum class Output : quint8 { Undecided, Latin1, Windows1252, Utf8, Utf16LE, Utf16BE, None };
+
+    // Where the bytes of a shared text sit in sharedBytes, and for which output they were made.
     struct Shared
     {
-        QString text;
-        size_t offset = 0; // of its bytes in sharedBytes
-        size_t size = 0;
-        Output encodedFor = Output::Undecided;
-        bool encoded = false;
+        quint32 offset = 0;
+        quint32 size = 0;
+        Output encodedFor = Output::None; // None: not encoded yet
     };
 
+    // A shared text of at most this many bytes is copied as one fixed-size block: sharedBytes
+    // and the buffer keep that much room beyond their last byte.
+    static constexpr size_t shortCell = 16;
+
+    bool wide() const { return output == Output::Utf16LE || output == Output::Utf16BE; }
     template <typename Char>
     bool admit(const Char *s, qsizetype n, bool &quoted);
     template <typename Char>
@@ -91,7 +100,12 @@ private:
     char *encode(char *out, const Char *s, qsizetype n, bool quoted) const;
     char *putUnit(char *out, char16_t c) const;
     char *room(size_t bytes);
+    void grow(size_t bytes);
+    char *startCell(size_t bytes);
     void delimit();
+    void encodeShared(int handle);
+    void wideNumber(qint64 value);
+    bool wideEndRow();
     void switchToUtf8();
     bool writeOut();
     bool writeBytes(const char *bytes, qint64 size);
@@ -110,6 +124,92 @@ private:
     // The Latin-1 bytes of a file made from scratch while its encoding is undecided.
     std::vector<QByteArray> held;
 
+    std::vector<QString> sharedTexts;
     std::vector<Shared> sharedCells;
     std::vector<char> sharedBytes;
+    size_t sharedUsed = 0;
 };
+
+// The cells the exports write by the million are put here, inline. Once the stream has failed
+// they still go to the buffer, which is then dropped at the next row's end.
+
+// Where the next `bytes` bytes go, the buffer grown when they would not fit.
+inline char *SpreadsheetStream::room(size_t bytes)
+{
+    if (Q_UNLIKELY(buffer.size() - used < bytes))
+        grow(bytes);
+    return buffer.data() + used;
+}
+
+// Room for the delimiter and `bytes` more in a byte encoding; the delimiter is put there.
+inline char *SpreadsheetStream::startCell(size_t bytes)
+{
+    char *out = room(bytes + 1);
+    if (rowHasCell)
+        *out++ = char(delimiter);
+    rowHasCell = true;
+    return out;
+}
+
+inline void SpreadsheetStream::number(qint64 value)
+{
+    if (Q_UNLIKELY(wide())) {
+        wideNumber(value);
+        return;
+    }
+    char *out = startCell(24);
+    char digits[20];
+    int count = 0;
+    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+    do {
+        digits[count++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        *out++ = '-';
+    while (count > 0)
+        *out++ = digits[--count];
+    used = size_t(out - buffer.data());
+}
+
+inline void SpreadsheetStream::empty()
+{
+    if (Q_UNLIKELY(wide()))
+        delimit();
+    else
+        used = size_t(startCell(0) - buffer.data());
+}
+
+inline void SpreadsheetStream::shared(int handle)
+{
+    const Shared *entry = &sharedCells[size_t(handle)];
+    if (Q_UNLIKELY(entry->encodedFor != output)) {
+        // First use, or the file turned to UTF-8 since.
+        encodeShared(handle);
+        if (failed)
+            return;
+        entry = &sharedCells[size_t(handle)];
+    }
+    const size_t size = entry->size;
+    char *out = wide() ? (delimit(), room(size + shortCell)) : startCell(size + shortCell);
+    const char *bytes = sharedBytes.data() + entry->offset;
+    if (size <= shortCell)
+        std::memcpy(out, bytes, shortCell);
+    else
+        std::memcpy(out, bytes, size);
+    used = size_t(out - buffer.data()) + size;
+}
+
+inline bool SpreadsheetStream::endRow()
+{
+    if (Q_UNLIKELY(wide()))
+        return wideEndRow();
+    char *out = room(2);
+    out[0] = '\r';
+    out[1] = '\n';
+    used += 2;
+    rowHasCell = false;
+    if (used >= pieceSize)
+        return writeOut();
+    return !failed;
+}
