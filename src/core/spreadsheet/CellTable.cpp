@@ -2,7 +2,31 @@
 
 #include <QtGlobal>
 
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace {
+
+// The text and offsets of a large sheet fill a hundred megabytes or more, each page of which
+// the system hands out on first touch. Where the system offers large pages, a large table asks
+// for them: a few dozen faults instead of tens of thousands.
+void adviseLargePages(const void *start, qint64 bytes)
+{
+#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
+    constexpr quintptr large = 2 << 20;
+    if (bytes < qint64(4 * large))
+        return;
+    const quintptr from = (quintptr(start) + large - 1) & ~(large - 1);
+    const quintptr to = (quintptr(start) + quintptr(bytes)) & ~(large - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(start)
+    Q_UNUSED(bytes)
+#endif
+}
 
 // Blocks are allocated whole and never grown, so that text already in them is never copied.
 constexpr qint64 defaultBlockCharacters = 1 << 16;
@@ -62,6 +86,7 @@ void CellTable::startBlock(qint64 characters)
         for (size_t i = pendingOffset; i < offsets.size(); ++i)
             offsets[i] -= quint32(partialStart);
     }
+    adviseLargePages(block.constData(), qint64(block.capacity()) * 2);
     blocks.push_back(std::move(block));
 }
 
@@ -152,6 +177,16 @@ void CellTable::reserveRows(int count)
 {
     if (count > 0)
         rows.reserve(rows.size() + size_t(count));
+}
+
+void CellTable::reserveCells(qint64 cells, qint64 moreRows)
+{
+    if (cells > 0) {
+        offsets.reserve(offsets.size() + size_t(cells + moreRows));
+        adviseLargePages(offsets.data(), qint64(offsets.capacity() * sizeof(quint32)));
+    }
+    if (moreRows > 0)
+        rows.reserve(rows.size() + size_t(moreRows));
 }
 
 void CellTable::reserveText(qint64 characters)

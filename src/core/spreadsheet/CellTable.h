@@ -43,6 +43,9 @@ public:
     void setText(int row, int column, const QString &text);
 
     void reserveRows(int count);
+    // Room for this many more cells (and as many more rows) without moving those held.
+    void reserveCells(qint64 cells, qint64 rows);
+    qint64 textCellTotal() const { return qint64(offsets.size()) - qint64(this->rows.size()); }
     // Room for this many more characters of text in one block.
     void reserveText(qint64 characters);
     void clear();

@@ -730,6 +730,12 @@ bool Spreadsheet::read(QIODevice &device, const SpreadsheetReadOptions &options)
         }
         repair(text, pairs);
         parser.parse(text);
+        if (at == sniffed.markBytes && end < size && this->data.rowCount() > 0) {
+            // The first block tells how many cells and rows a byte makes: room for the whole
+            // file at once, so that the cell offsets are never copied to a larger place.
+            const double scale = double(size - end) / double(end) * 1.1;
+            this->data.reserveCells(qint64(double(this->data.textCellTotal()) * scale), qint64(this->data.rowCount() * scale));
+        }
         at = end;
         progress.setProgress(quint32(qMin<qint64>(at, std::numeric_limits<quint32>::max() - 4)));
     }
