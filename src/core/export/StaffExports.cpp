@@ -46,15 +46,32 @@ public:
             cached = &beyond;
         else
             cached = &handles[size_t(ref)];
-        if (*cached == unknown)
+        if (*cached < 0)
             *cached = sink.addShared(lookup(ref < 0 ? -1 : ref));
         return *cached;
     }
 
     void put(qint64 ref) { sink.shared(handle(ref)); }
 
+    // Marks a reference some row will write; prepare() then hands the marked texts to the sink
+    // in table order, reading a name table front to back rather than at random, row by row.
+    void need(qint64 ref)
+    {
+        if (ref >= 0 && ref < qint64(handles.size()))
+            handles[size_t(ref)] = needed;
+    }
+
+    void prepare()
+    {
+        for (size_t ref = 0; ref < handles.size(); ++ref) {
+            if (handles[ref] == needed)
+                handles[ref] = sink.addShared(lookup(qint64(ref)));
+        }
+    }
+
 private:
     static constexpr int unknown = -1;
+    static constexpr int needed = -2;
     ExportSink &sink;
     std::function<QString(qint64)> lookup;
     std::vector<int> handles;
@@ -123,17 +140,6 @@ private:
     QHash<quint32, int> others;
 };
 
-quint32 rowCount(Rows rows)
-{
-    const Tables &t = tables();
-    if (rows == Rows::Everyone)
-        return quint32(t.staff.size());
-    quint32 count = 0;
-    for (const StaffRecord &staff : t.staff)
-        count += staff.isNonPlayer() ? 0 : 1;
-    return count;
-}
-
 bool exportStaff(ExportSink &sink, Layout layout, Names names, Rows rows, Accents accents)
 {
     const Tables &t = tables();
@@ -154,7 +160,19 @@ bool exportStaff(ExportSink &sink, Layout layout, Names names, Rows rows, Accent
     });
     DateCells dates(sink);
 
-    sink.begin(rowCount(rows) + 1);
+    quint32 count = 0;
+    for (const StaffRecord &staff : t.staff) {
+        if (rows == Rows::PlayersOnly && staff.isNonPlayer())
+            continue;
+        ++count;
+        firstNames.need(staff.firstName);
+        secondNames.need(staff.secondName);
+        commonNames.need(staff.commonName);
+    }
+    for (ReferenceCells *names : {&firstNames, &secondNames, &commonNames})
+        names->prepare();
+
+    sink.begin(count + 1);
     sink.headerRow(staffHeader(layout));
 
     for (const StaffRecord &staff : t.staff) {

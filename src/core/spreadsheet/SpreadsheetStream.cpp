@@ -289,7 +289,24 @@ int SpreadsheetStream::addShared(const QString &cell)
 {
     sharedTexts.push_back(cell);
     sharedCells.emplace_back();
-    return int(sharedCells.size() - 1);
+    const int handle = int(sharedCells.size() - 1);
+    // Encoded now, while the text is at hand, when the output holds it as it is; otherwise
+    // when it is first written, since only a text written may turn the file to UTF-8.
+    bool holds = true;
+    switch (output) {
+    case Output::Undecided:
+    case Output::Latin1:
+        holds = fitsLatin1(cell);
+        break;
+    case Output::Windows1252:
+        holds = fitsWindows1252(cell);
+        break;
+    default:
+        break;
+    }
+    if (holds && !failed)
+        encodeShared(handle);
+    return handle;
 }
 
 // The shared text's bytes for the current output, put after those of the others (with room
@@ -351,6 +368,29 @@ void SpreadsheetStream::switchToUtf8()
     used = 0;
     std::memcpy(room(converted.size()), converted.data(), converted.size());
     used = converted.size();
+
+    // The shared texts encoded so far are Latin-1 too: converted the same way, in one pass.
+    std::vector<char> bytes(sharedUsed * 2 + shortCell);
+    size_t at = 0;
+    for (Shared &entry : sharedCells) {
+        if (entry.encodedFor != Output::Undecided)
+            continue;
+        const size_t start = at;
+        for (quint32 i = 0; i < entry.size; ++i) {
+            const uchar c = uchar(sharedBytes[entry.offset + i]);
+            if (c < 0x80) {
+                bytes[at++] = char(c);
+            } else {
+                bytes[at++] = char(0xC0 | c >> 6);
+                bytes[at++] = char(0x80 | (c & 0x3F));
+            }
+        }
+        entry.offset = quint32(start);
+        entry.size = quint32(at - start);
+        entry.encodedFor = Output::Utf8;
+    }
+    sharedBytes.swap(bytes);
+    sharedUsed = at;
 }
 
 bool SpreadsheetStream::writeBytes(const char *bytes, qint64 size)
