@@ -339,14 +339,19 @@ private slots:
     void streamFailureLeavesTheFolderAsItWas_data()
     {
         QTest::addColumn<int>("wideRow");
-        QTest::newRow("UTF-8 from the first row") << 0;
-        QTest::newRow("UTF-8 after many Latin-1 rows") << 30000;
-        QTest::newRow("Latin-1 to the end") << -1;
+        QTest::addColumn<int>("rowCount");
+        QTest::addColumn<int>("sizeLimit");
+        QTest::newRow("UTF-8 from the first row") << 0 << 60000 << 100000;
+        QTest::newRow("UTF-8 after many Latin-1 rows") << 30000 << 60000 << 100000;
+        QTest::newRow("Latin-1 to the end") << -1 << 60000 << 100000;
+        QTest::newRow("a few rows, written only at the end") << -1 << 3 << 16;
     }
 
     void streamFailureLeavesTheFolderAsItWas()
     {
         QFETCH(int, wideRow);
+        QFETCH(int, rowCount);
+        QFETCH(int, sizeLimit);
         QTemporaryDir target;
         QVERIFY(target.isValid());
         const QString name = target.filePath(QStringLiteral("staff.csv"));
@@ -357,9 +362,9 @@ private slots:
         bool kept = true;
         int rows = 0;
         {
-            FileSizeLimit limit(100000);
+            FileSizeLimit limit(static_cast<rlim_t>(sizeLimit));
             QVERIFY(stream.open(name));
-            for (; rows < 60000 && kept; ++rows) {
+            for (; rows < rowCount && kept; ++rows) {
                 stream.text(rows == wideRow ? QStringLiteral("Dvo\u0159\u00e1k") : QStringLiteral("Novak"));
                 stream.number(rows);
                 kept = stream.endRow();
@@ -368,7 +373,7 @@ private slots:
         }
         if (wideRow >= 0) {
             QVERIFY(!kept);
-            QVERIFY(rows < 60000);
+            QVERIFY(rows < rowCount);
         }
         QVERIFY(stream.hasFailed());
         QVERIFY(!stream.errorString().isEmpty());
