@@ -378,12 +378,10 @@ private:
 
 } // namespace
 
-void TransferMatcher::buildStaffKeys(KeyMap &byBirthDate, KeyMap &byBirthYear, int yearAdjustment,
-                                     Accents accents, EventPacer *pacer)
+void TransferMatcher::buildStaffKeys(StaffKeyIndex &index, int yearAdjustment, Accents accents, EventPacer *pacer)
 {
     const Tables &t = tables();
-    byBirthDate.reserve(t.staff.size() * 2);
-    byBirthYear.reserve(t.staff.size() * 2);
+    index.reserve(t.players.size() * 2);
     int sinceCheck = 0;
     NameKeys firstKeys(t.firstNames, accents);
     NameKeys secondKeys(t.secondNames, accents);
@@ -407,20 +405,14 @@ void TransferMatcher::buildStaffKeys(KeyMap &byBirthDate, KeyMap &byBirthYear, i
         const qint16 storedYear = staff.yearOfBirth;
         const QString year = storedYear > 1900 ? QString::number(storedYear + yearAdjustment) : QStringLiteral("1900");
         const qint32 id = staff.id;
-        if (staff.commonName >= 0) {
-            const QString common = commonKeys.key(staff.commonName);
-            byBirthDate.insert(common + blank + date, id);
-            byBirthYear.insert(common + blank + year, id);
-        }
-        if (staff.firstName >= 0 && staff.secondName >= 0) {
-            const QString names = firstKeys.key(staff.firstName) + blank + secondKeys.key(staff.secondName);
-            byBirthDate.insert(names + blank + date, id);
-            byBirthYear.insert(names + blank + year, id);
-        }
+        if (staff.commonName >= 0)
+            index.insert(commonKeys.key(staff.commonName), date, year, id);
+        if (staff.firstName >= 0 && staff.secondName >= 0)
+            index.insert(firstKeys.key(staff.firstName) + blank + secondKeys.key(staff.secondName), date, year, id);
     }
 }
 
-void TransferMatcher::loadProtectedStaff(const KeyMap &byBirthDate)
+void TransferMatcher::loadProtectedStaff(const StaffKeyIndex &staffKeys)
 {
     protectedStaffIds.clear();
     if (!settings.protectedPlayers)
@@ -437,9 +429,8 @@ void TransferMatcher::loadProtectedStaff(const KeyMap &byBirthDate)
         return;
     }
     for (int row = 0; row < file.dataRowCount(); ++row) {
-        const QString key = textKey(file.cell(row, 0), settings.accents) + blank + textKey(file.cell(row, 1), settings.accents)
-                            + blank + birthDateKey(file.cell(row, 2));
-        const qint32 id = byBirthDate.value(key, notFound);
+        const QString name = textKey(file.cell(row, 0), settings.accents) + blank + textKey(file.cell(row, 1), settings.accents);
+        const qint32 id = staffKeys.byBirthDate(name, birthDateKey(file.cell(row, 2)), notFound);
         file.setNumberCell(row, 3, id);
         if (id >= 0)
             protectedStaffIds.append(id);
@@ -471,23 +462,6 @@ qint32 TransferMatcher::resolveClubVariant(const QString &key, const QStringList
     }
     return notFound;
 }
-
-// Empties a key map a piece at a time: freeing the staff keys of a full database in one go
-// would keep the window from processing its events for longer than it may.
-namespace {
-void releasePaced(KeyMap &map, EventPacer &pacer)
-{
-    int sinceCheck = 0;
-    for (auto it = map.begin(); it != map.end();) {
-        it = map.erase(it);
-        if (++sinceCheck == 1024) {
-            sinceCheck = 0;
-            pacer.maybeProcess();
-        }
-    }
-    map = KeyMap();
-}
-} // namespace
 
 MatchCounts TransferMatcher::matchRows(TransferObserver *observerPointer)
 {
@@ -523,13 +497,12 @@ MatchCounts TransferMatcher::matchRows(TransferObserver *observerPointer)
     buildNationIds(nationIds, settings.accents);
     LookupTable(LookupTable::NationAliases).applyTo(nationIds, settings.accents);
 
-    KeyMap byBirthDate;
-    KeyMap byBirthYear;
+    StaffKeyIndex staffKeys;
     prepare(QStringLiteral("Creating staff list"));
-    buildStaffKeys(byBirthDate, byBirthYear, settings.yearAdjustment, settings.accents, &pacer);
+    buildStaffKeys(staffKeys, settings.yearAdjustment, settings.accents, &pacer);
 
     prepare(QStringLiteral("Creating protected staff list"));
-    loadProtectedStaff(byBirthDate);
+    loadProtectedStaff(staffKeys);
     const QSet<qint32> protectedSet(protectedStaffIds.cbegin(), protectedStaffIds.cend());
 
     for (const QString &header : resultHeaders())
@@ -574,13 +547,9 @@ MatchCounts TransferMatcher::matchRows(TransferObserver *observerPointer)
         qint32 staffId = notGiven;
         if (!name.isEmpty()) {
             const QString born = birthDateKey(sheet.cell(row, birthDateColumn));
-            auto hit = byBirthDate.constFind(name + blank + born);
-            if (hit != byBirthDate.constEnd()) {
-                staffId = hit.value();
-            } else {
-                hit = byBirthYear.constFind(name + blank + born.right(4));
-                staffId = hit != byBirthYear.constEnd() ? hit.value() : notFound;
-            }
+            staffId = staffKeys.byBirthDate(name, born, notFound);
+            if (staffId == notFound)
+                staffId = staffKeys.byBirthYear(name, born.right(4), notFound);
         }
         const bool isProtected = staffId >= 0 && protectedSet.contains(staffId);
         const qint32 club = clubId(row, dataColumn(Club));
@@ -603,8 +572,7 @@ MatchCounts TransferMatcher::matchRows(TransferObserver *observerPointer)
         if (errored)
             ++counts.errored;
     }
-    releasePaced(byBirthDate, pacer);
-    releasePaced(byBirthYear, pacer);
+    staffKeys.clear();
     pacer.processNow();
 
     const QElapsedTimer loadTimer = sheet.loadTimer();

@@ -7,6 +7,7 @@
 #include "import/ImportChanges.h"
 #include "import/ImportSettings.h"
 #include "import/LookupTable.h"
+#include "import/StaffKeyIndex.h"
 #include "import/TransferLayout.h"
 
 #include <QHash>
@@ -66,11 +67,10 @@ public:
     static void buildNationIds(KeyMap &nationIds, Accents accents);
     // A full database takes longer than a window may go without processing its events: with a
     // pacer, events are processed along the way.
-    static void buildStaffKeys(KeyMap &byBirthDate, KeyMap &byBirthYear, int yearAdjustment, Accents accents,
-                               EventPacer *pacer = nullptr);
+    static void buildStaffKeys(StaffKeyIndex &index, int yearAdjustment, Accents accents, EventPacer *pacer = nullptr);
     // Reads vlookup_protected_players.csv (creating it when missing), fills protectedStaffIds
     // from the date map and writes the file back with the staff ID found for every row.
-    void loadProtectedStaff(const KeyMap &byBirthDate);
+    void loadProtectedStaff(const StaffKeyIndex &staffKeys);
     // The fallback club lookup: the key with each affix word added or removed, at either end.
     static qint32 resolveClubVariant(const QString &clubKey, const QStringList &clubAffixes, const KeyMap &clubIds);
 

@@ -2,6 +2,7 @@
 // players, the result columns and the counts.
 
 #include "support/TransferFixture.h"
+#include "import/StaffKeyIndex.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QtTest>
@@ -304,6 +305,30 @@ private slots:
 
 private:
     std::unique_ptr<WorkingDirectory> workingDirectory;
+
+    // The players' key index: every name and date added is found again through tables that
+    // grow many times over; a later player with the same keys replaces the earlier one, as the
+    // game's own order decides; a name, date or year never added finds nobody.
+    void staffKeyIndex()
+    {
+        StaffKeyIndex index;
+        const int players = 40000;
+        const auto name = [](int i) { return QStringLiteral("first%1 second%2").arg(i % 997).arg(i / 997); };
+        const auto date = [](int i) { return QStringLiteral("%1.01.19%2").arg(i % 28 + 10).arg(i % 50 + 50); };
+        const auto year = [](int i) { return QStringLiteral("19%1").arg(i % 50 + 50); };
+        for (int i = 0; i < players; ++i)
+            index.insert(name(i), date(i), year(i), i);
+        index.insert(name(5), date(5), year(5), players); // the same player listed again
+        for (int i = 0; i < players; i += 7) {
+            QCOMPARE(index.byBirthDate(name(i), date(i), -1), i == 5 ? players : i);
+            QCOMPARE(index.byBirthYear(name(i), year(i), -1), i == 5 ? players : i);
+        }
+        QCOMPARE(index.byBirthDate(name(3), date(4), -1), -1);
+        QCOMPARE(index.byBirthDate(QStringLiteral("nobody"), date(3), -1), -1);
+        QCOMPARE(index.byBirthYear(name(3), QStringLiteral("2100"), -2), -2);
+        index.clear();
+        QCOMPARE(index.byBirthDate(name(3), date(3), -1), -1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TransferMatchingTest)

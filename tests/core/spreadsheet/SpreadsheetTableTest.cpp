@@ -193,6 +193,54 @@ private slots:
         initLocaleDelimiter();
         QCOMPARE(localeDelimiter, QLocale::system().decimalPoint() == QLatin1Char('.') ? QChar(',') : QChar(';'));
     }
+
+    // Rows are kept as text in blocks of a fixed size: rows that do not fit start a new block,
+    // and every cell reads back whole and in place however the rows fall.
+    void rowsAcrossTextBlocks()
+    {
+        Spreadsheet sheet;
+        const auto text = [](int row, int column) {
+            return QString(37 * (column + 1) + row % 11, QChar(u'a' + (row + column) % 26)) + QString::number(row);
+        };
+        for (int row = 0; row < 3000; ++row)
+            sheet.appendDataRow(QStringList{text(row, 0), QString(), text(row, 2), QStringLiteral("Š\u00e9")});
+        QCOMPARE(sheet.dataRowCount(), 3000);
+        for (int row = 0; row < 3000; ++row) {
+            QCOMPARE(sheet.cellCount(row), 4);
+            QCOMPARE(sheet.cell(row, 0), text(row, 0));
+            QCOMPARE(sheet.cell(row, 1), QString());
+            QCOMPARE(sheet.cell(row, 2), text(row, 2));
+            QCOMPARE(sheet.cell(row, 3), QStringLiteral("Š\u00e9"));
+        }
+    }
+
+    // Result cells are kept as numbers: appended to rows in any order, changed, and read as
+    // text or number alike; a text cell given a number becomes that number's text.
+    void resultCellsKeptAsNumbers()
+    {
+        Spreadsheet sheet;
+        fill(sheet);
+        sheet.appendNumberCell(0, 7);
+        sheet.appendNumberCell(1, -1);
+        sheet.appendNumberCell(0, 123456789); // row 0's numbers move past row 1's
+        sheet.setNumberCell(1, 3, 42);
+        sheet.setNumberCell(3, 0, 5);     // a text cell
+        sheet.setNumberCell(4, 9, -999);  // beyond the row: appended
+        QCOMPARE(sheet.dataRow(0), QStringList({"r0", "b", "c", "7", "123456789"}));
+        QCOMPARE(sheet.dataRow(1), QStringList({"r1", "b", "c", "42"}));
+        QCOMPARE(sheet.dataRow(3), QStringList({"5", "b", "c"}));
+        QCOMPARE(sheet.dataRow(4), QStringList({"r4", "b", "c", "-999"}));
+        QVERIFY(sheet.isNumberCell(0, 4) && !sheet.isNumberCell(0, 2));
+        QCOMPARE(sheet.cellNumber(0, 4), 123456789);
+        QCOMPARE(sheet.cellNumber(1, 3), 42);
+        QString scratch;
+        QCOMPARE(sheet.cellText(0, 3, scratch).toString(), QStringLiteral("7"));
+        QCOMPARE(sheet.cellText(0, 0, scratch).toString(), QStringLiteral("r0"));
+        // A text cell edited after number cells were added keeps them, as text.
+        sheet.setCell(0, 1, QStringLiteral("edited"));
+        QCOMPARE(sheet.dataRow(0), QStringList({"r0", "edited", "c", "7", "123456789"}));
+        QCOMPARE(sheet.dataRow(2), QStringList({"r2", "b", "c", "d"}));
+    }
 };
 
 QTEST_GUILESS_MAIN(SpreadsheetTableTest)

@@ -1,0 +1,78 @@
+#pragma once
+
+// Players by name and birth date, and by name and birth year, as matching looks them up. Each
+// distinct name key, date text and year text is given a number once; the two indexes are
+// keyed by pairs of those numbers in flat tables. A full database so costs a few large arrays
+// instead of two heap strings and two hash nodes per player, which took longer to build and
+// to free than the matching itself.
+
+#include <QString>
+#include <QStringView>
+#include <QtGlobal>
+
+#include <vector>
+
+// A flat table of 64-bit keys to ids, open addressing; a later insert of a key replaces the
+// earlier id.
+class IdTable
+{
+public:
+    void reserve(qint64 count);
+    void insert(quint64 key, qint32 id);
+    // The id of key, or fallback.
+    qint32 value(quint64 key, qint32 fallback) const;
+    void clear();
+
+private:
+    static constexpr quint64 empty = ~quint64(0);
+    size_t slotOf(quint64 key) const;
+    void grow();
+
+    std::vector<quint64> keys;
+    std::vector<qint32> ids;
+    size_t used = 0;
+};
+
+// Distinct texts numbered from 0 in the order first added, kept one after the other in one
+// buffer: no string per text, and looked up from a view without a copy.
+class TextIds
+{
+public:
+    void reserve(qint64 count, qint64 characters);
+    // The number of text, or -1.
+    qint32 find(QStringView text) const;
+    // The number of text, added when new.
+    qint32 add(QStringView text);
+    void clear();
+
+private:
+    size_t slotOf(QStringView text, uint hash) const;
+    void grow();
+
+    std::vector<QChar> characters;
+    std::vector<quint32> starts{0}; // text n is characters [starts[n], starts[n + 1])
+    std::vector<uint> hashes;       // of text n
+    std::vector<qint32> table;      // slot to text number, -1 when free
+};
+
+class StaffKeyIndex
+{
+public:
+    void reserve(qint64 players);
+    // A player's name key ("first second" or the common name, as TransferMatcher::textKey makes
+    // them) with the birth date text (dd.mm.yyyy) and birth year text.
+    void insert(QStringView nameKey, QStringView dateText, QStringView yearText, qint32 id);
+    // The player named so, or fallback.
+    qint32 byBirthDate(QStringView nameKey, QStringView dateText, qint32 fallback) const;
+    qint32 byBirthYear(QStringView nameKey, QStringView yearText, qint32 fallback) const;
+    void clear();
+
+private:
+    static quint64 pair(qint32 a, qint32 b) { return quint64(quint32(a)) << 32 | quint32(b); }
+
+    TextIds names;
+    TextIds dateIds;
+    TextIds yearIds;
+    IdTable byDate;
+    IdTable byYear;
+};
