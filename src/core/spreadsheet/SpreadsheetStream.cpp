@@ -4,6 +4,7 @@
 #include "spreadsheet/Windows1252.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -401,6 +402,7 @@ bool SpreadsheetStream::writeBytes(const char *bytes, qint64 size)
 {
     if (failed)
         return false;
+    errno = 0;
     if (size > 0 && file.write(bytes, size) != size) {
         fail(file.errorString());
         return false;
@@ -429,7 +431,12 @@ void SpreadsheetStream::fail(const QString &reason)
     if (failed)
         return;
     failed = true;
-    error = reason.isEmpty() ? QStringLiteral("the file could not be written") : reason;
+    error = reason;
+    // A write cut short by a full disk leaves the file without a reason of its own.
+    if ((error.isEmpty() || error == QLatin1String("Unknown error")) && errno != 0)
+        error = QString::fromLocal8Bit(std::strerror(errno));
+    if (error.isEmpty())
+        error = QStringLiteral("the file could not be written");
 }
 
 bool SpreadsheetStream::commit()
@@ -445,6 +452,7 @@ bool SpreadsheetStream::commit()
     }
     // Flushed here rather than by commit(), which does not reliably report a failure of the
     // last bytes it flushes itself.
+    errno = 0;
     if (!failed && writeBytes(buffer.data(), qint64(used)) && file.flush() && file.commit()) {
         isOpen = false;
         used = 0;

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <limits>
 
 using Rows = QList<QStringList>;
@@ -334,8 +336,9 @@ private slots:
     }
 
     // A write that fails midway (a full disk), whether the file was already UTF-8 or turns to
-    // UTF-8 after many Latin-1 rows were held: the stream says so at the row, takes no more,
-    // fails to commit with the system's reason and leaves the folder exactly as it was.
+    // UTF-8 after many Latin-1 rows were held, or only when the last bytes go out: the stream
+    // says so at the row, takes no more, fails to commit with the system's reason (never
+    // "Unknown error") and leaves the folder exactly as it was.
     void streamFailureLeavesTheFolderAsItWas_data()
     {
         QTest::addColumn<int>("wideRow");
@@ -376,7 +379,7 @@ private slots:
             QVERIFY(rows < rowCount);
         }
         QVERIFY(stream.hasFailed());
-        QVERIFY(!stream.errorString().isEmpty());
+        QCOMPARE(stream.errorString(), QString::fromLocal8Bit(std::strerror(EFBIG))); // not "Unknown error"
         QCOMPARE(folderSnapshot(target.path()), before);
     }
 };
