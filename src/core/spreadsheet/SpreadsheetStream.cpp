@@ -4,6 +4,7 @@
 #include "spreadsheet/Windows1252.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -321,14 +322,16 @@ void SpreadsheetStream::encodeShared(int handle)
         return;
     const size_t start = sharedUsed;
     const size_t most = size_t(cell.size()) * 6 + 8;
-    if (sharedBytes.size() < start + most + shortCell)
-        sharedBytes.resize(std::max(sharedBytes.size() * 2, start + most + shortCell));
+    if (sharedBytes.size() < start + most)
+        sharedBytes.resize(std::max(sharedBytes.size() * 2, start + most));
     const char *end = encode(sharedBytes.data() + start, s, cell.size(), quoted);
     sharedUsed = size_t(end - sharedBytes.data());
     Shared &entry = sharedCells[size_t(handle)];
     entry.offset = quint32(start);
     entry.size = quint32(sharedUsed - start);
     entry.encodedFor = output;
+    if (entry.size <= shortCell)
+        std::memcpy(entry.bytes, sharedBytes.data() + start, entry.size);
 }
 
 // From Latin-1 to UTF-8 with a byte-order mark: the bytes held so far and those in the
@@ -370,7 +373,7 @@ void SpreadsheetStream::switchToUtf8()
     used = converted.size();
 
     // The shared texts encoded so far are Latin-1 too: converted the same way, in one pass.
-    std::vector<char> bytes(sharedUsed * 2 + shortCell);
+    std::vector<char> bytes(sharedUsed * 2);
     size_t at = 0;
     for (Shared &entry : sharedCells) {
         if (entry.encodedFor != Output::Undecided)
@@ -388,6 +391,8 @@ void SpreadsheetStream::switchToUtf8()
         entry.offset = quint32(start);
         entry.size = quint32(at - start);
         entry.encodedFor = Output::Utf8;
+        if (entry.size <= shortCell)
+            std::memcpy(entry.bytes, bytes.data() + start, entry.size);
     }
     sharedBytes.swap(bytes);
     sharedUsed = at;
@@ -397,6 +402,7 @@ bool SpreadsheetStream::writeBytes(const char *bytes, qint64 size)
 {
     if (failed)
         return false;
+    errno = 0;
     if (size > 0 && file.write(bytes, size) != size) {
         fail(file.errorString());
         return false;
@@ -425,7 +431,12 @@ void SpreadsheetStream::fail(const QString &reason)
     if (failed)
         return;
     failed = true;
-    error = reason.isEmpty() ? QStringLiteral("the file could not be written") : reason;
+    error = reason;
+    // A write cut short by a full disk leaves the file without a reason of its own.
+    if ((error.isEmpty() || error == QLatin1String("Unknown error")) && errno != 0)
+        error = QString::fromLocal8Bit(std::strerror(errno));
+    if (error.isEmpty())
+        error = QStringLiteral("the file could not be written");
 }
 
 bool SpreadsheetStream::commit()
@@ -439,6 +450,9 @@ bool SpreadsheetStream::commit()
         }
         held.clear();
     }
+    // Flushed here rather than by commit(), which does not reliably report a failure of the
+    // last bytes it flushes itself.
+    errno = 0;
     if (!failed && writeBytes(buffer.data(), qint64(used)) && file.flush() && file.commit()) {
         isOpen = false;
         used = 0;

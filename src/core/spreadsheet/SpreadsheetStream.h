@@ -79,17 +79,17 @@ public:
 private:
     enum class Output : quint8 { Undecided, Latin1, Windows1252, Utf8, Utf16LE, Utf16BE, None };
 
-    // Where the bytes of a shared text sit in sharedBytes, and for which output they were made.
-    struct Shared
+    // A shared text's bytes for the output they were made for, in sharedBytes; those of a
+    // short text also in the entry itself, so that writing it reads one place in memory, and
+    // as one fixed-size block (the buffer keeps that much room beyond its last byte).
+    static constexpr size_t shortCell = 22;
+    struct alignas(32) Shared
     {
+        Output encodedFor = Output::None; // None: not encoded yet
+        char bytes[shortCell] = {};
         quint32 offset = 0;
         quint32 size = 0;
-        Output encodedFor = Output::None; // None: not encoded yet
     };
-
-    // A shared text of at most this many bytes is copied as one fixed-size block: sharedBytes
-    // and the buffer keep that much room beyond their last byte.
-    static constexpr size_t shortCell = 16;
 
     bool wide() const { return output == Output::Utf16LE || output == Output::Utf16BE; }
     template <typename Char>
@@ -192,11 +192,10 @@ inline void SpreadsheetStream::shared(int handle)
     }
     const size_t size = entry->size;
     char *out = wide() ? (delimit(), room(size + shortCell)) : startCell(size + shortCell);
-    const char *bytes = sharedBytes.data() + entry->offset;
     if (size <= shortCell)
-        std::memcpy(out, bytes, shortCell);
+        std::memcpy(out, entry->bytes, shortCell);
     else
-        std::memcpy(out, bytes, size);
+        std::memcpy(out, sharedBytes.data() + entry->offset, size);
     used = size_t(out - buffer.data()) + size;
 }
 

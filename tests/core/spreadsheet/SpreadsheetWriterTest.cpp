@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <limits>
 
 using Rows = QList<QStringList>;
@@ -334,19 +336,25 @@ private slots:
     }
 
     // A write that fails midway (a full disk), whether the file was already UTF-8 or turns to
-    // UTF-8 after many Latin-1 rows were held: the stream says so at the row, takes no more,
-    // fails to commit with the system's reason and leaves the folder exactly as it was.
+    // UTF-8 after many Latin-1 rows were held, or only when the last bytes go out: the stream
+    // says so at the row, takes no more, fails to commit with the system's reason (never
+    // "Unknown error") and leaves the folder exactly as it was.
     void streamFailureLeavesTheFolderAsItWas_data()
     {
         QTest::addColumn<int>("wideRow");
-        QTest::newRow("UTF-8 from the first row") << 0;
-        QTest::newRow("UTF-8 after many Latin-1 rows") << 30000;
-        QTest::newRow("Latin-1 to the end") << -1;
+        QTest::addColumn<int>("rowCount");
+        QTest::addColumn<int>("sizeLimit");
+        QTest::newRow("UTF-8 from the first row") << 0 << 60000 << 100000;
+        QTest::newRow("UTF-8 after many Latin-1 rows") << 30000 << 60000 << 100000;
+        QTest::newRow("Latin-1 to the end") << -1 << 60000 << 100000;
+        QTest::newRow("a few rows, written only at the end") << -1 << 3 << 16;
     }
 
     void streamFailureLeavesTheFolderAsItWas()
     {
         QFETCH(int, wideRow);
+        QFETCH(int, rowCount);
+        QFETCH(int, sizeLimit);
         QTemporaryDir target;
         QVERIFY(target.isValid());
         const QString name = target.filePath(QStringLiteral("staff.csv"));
@@ -357,9 +365,9 @@ private slots:
         bool kept = true;
         int rows = 0;
         {
-            FileSizeLimit limit(100000);
+            FileSizeLimit limit(static_cast<rlim_t>(sizeLimit));
             QVERIFY(stream.open(name));
-            for (; rows < 60000 && kept; ++rows) {
+            for (; rows < rowCount && kept; ++rows) {
                 stream.text(rows == wideRow ? QStringLiteral("Dvo\u0159\u00e1k") : QStringLiteral("Novak"));
                 stream.number(rows);
                 kept = stream.endRow();
@@ -368,10 +376,10 @@ private slots:
         }
         if (wideRow >= 0) {
             QVERIFY(!kept);
-            QVERIFY(rows < 60000);
+            QVERIFY(rows < rowCount);
         }
         QVERIFY(stream.hasFailed());
-        QVERIFY(!stream.errorString().isEmpty());
+        QCOMPARE(stream.errorString(), QString::fromLocal8Bit(std::strerror(EFBIG))); // not "Unknown error"
         QCOMPARE(folderSnapshot(target.path()), before);
     }
 };
