@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <cstring>
+
 #ifdef Q_OS_LINUX
 #include <sys/mman.h>
 #include <unistd.h>
@@ -29,26 +31,40 @@ void adviseLargePages(const void *start, qint64 bytes)
 }
 
 // Blocks are allocated whole and never grown, so that text already in them is never copied.
-constexpr qint64 defaultBlockCharacters = 1 << 16;
-constexpr qint64 largestBlockCharacters = 1 << 28;
+constexpr qint64 defaultBlockBytes = 1 << 17;
+constexpr qint64 largestBlockBytes = 1 << 29;
 
 } // namespace
 
 QStringView CellTable::cellText(int row, int column, QString &scratch) const
 {
     const Row &r = rows[size_t(row)];
-    if (column < r.textCells)
-        return text(r, column);
-    scratch = QString::number(number(row, column));
+    if (column >= r.textCells) {
+        scratch = QString::number(number(row, column));
+        return scratch;
+    }
+    qsizetype length = 0;
+    const char *at = textAt(r, column, &length);
+    if (r.wide)
+        return QStringView(reinterpret_cast<const char16_t *>(at), length);
+    // Widened into scratch's own room, which a caller going cell by cell reuses.
+    scratch.resize(int(length));
+    ushort *out = reinterpret_cast<ushort *>(scratch.data());
+    for (qsizetype i = 0; i < length; ++i)
+        out[i] = uchar(at[i]);
     return scratch;
 }
 
 QString CellTable::cell(int row, int column) const
 {
     const Row &r = rows[size_t(row)];
-    if (column < r.textCells)
-        return text(r, column).toString();
-    return QString::number(number(row, column));
+    if (column >= r.textCells)
+        return QString::number(number(row, column));
+    qsizetype length = 0;
+    const char *at = textAt(r, column, &length);
+    if (r.wide)
+        return QString(reinterpret_cast<const QChar *>(at), int(length));
+    return QString::fromLatin1(at, int(length));
 }
 
 QStringList CellTable::row(int row) const
@@ -68,53 +84,102 @@ void CellTable::appendRow(const QStringList &cells)
     endRow();
 }
 
-void CellTable::startBlock(qint64 characters)
+void CellTable::startBlock(qint64 bytes)
 {
-    // The cells of a row being built move along, so that a row lies within one block.
+    // The cells of a row being built move along, so that a row lies within one block. A wide
+    // row starts at an even offset, here as in the block it leaves.
     qint64 partialStart = 0;
     qint64 partial = 0;
     if (!blocks.empty()) {
-        const QString &last = blocks.back();
-        partialStart = pending && pendingOffset < offsets.size() ? offsets[pendingOffset] : last.size();
-        partial = last.size() - partialStart;
+        const Block &last = blocks.back();
+        partialStart = pending && pendingOffset < offsets.size() ? offsets[pendingOffset] : last.size;
+        partial = last.size - partialStart;
     }
-    QString block;
-    block.reserve(int(qBound(defaultBlockCharacters, characters + partial, largestBlockCharacters)));
+    Block block;
+    block.capacity = qMax(qBound(defaultBlockBytes, bytes + partial, largestBlockBytes), bytes + partial);
+    block.bytes.reset(new char[size_t(block.capacity)]);
     if (partial > 0) {
-        block.append(blocks.back().constData() + partialStart, int(partial));
-        blocks.back().truncate(int(partialStart));
+        std::memcpy(block.bytes.get(), blocks.back().bytes.get() + partialStart, size_t(partial));
+        block.size = partial;
+        blocks.back().size = partialStart;
         for (size_t i = pendingOffset; i < offsets.size(); ++i)
             offsets[i] -= quint32(partialStart);
     }
-    adviseLargePages(block.constData(), qint64(block.capacity()) * 2);
+    adviseLargePages(block.bytes.get(), block.capacity);
     blocks.push_back(std::move(block));
+}
+
+// The row being built met a character beyond Latin-1: its cells so far become UTF-16, in place
+// at the end of the block (from the last character back, so nothing is overwritten before it
+// is read), with room for comingBytes more.
+void CellTable::widenPendingRow(qint64 comingBytes)
+{
+    qint64 start = blocks.empty() ? 0 : blocks.back().size;
+    if (pendingOffset < offsets.size())
+        start = offsets[pendingOffset];
+    qint64 count = blocks.empty() ? 0 : blocks.back().size - start;
+    if (blocks.empty() || ((start + 1) & ~qint64(1)) + 2 * count + comingBytes > blocks.back().capacity) {
+        startBlock(2 * count + comingBytes + 1);
+        start = 0;
+        count = blocks.back().size;
+    }
+    Block &block = blocks.back();
+    const qint64 wideStart = (start + 1) & ~qint64(1);
+    char *const base = block.bytes.get();
+    for (qint64 i = count - 1; i >= 0; --i) {
+        const char16_t c = uchar(base[start + i]);
+        std::memcpy(base + wideStart + 2 * i, &c, sizeof c);
+    }
+    for (size_t i = pendingOffset; i < offsets.size(); ++i)
+        offsets[i] = quint32(wideStart + 2 * (qint64(offsets[i]) - start));
+    block.size = wideStart + 2 * count;
+    pendingWide = true;
 }
 
 void CellTable::appendCell(const QChar *text, int size)
 {
     if (!pending) {
         pending = true;
+        pendingWide = false;
         pendingOffset = offsets.size();
     }
-    if (blocks.empty() || qint64(blocks.back().size()) + size > blocks.back().capacity())
-        startBlock(size);
-    QString &block = blocks.back();
-    offsets.push_back(quint32(block.size()));
-    block.append(text, size);
+    const ushort *chars = reinterpret_cast<const ushort *>(text);
+    if (!pendingWide) {
+        ushort all = 0;
+        for (int i = 0; i < size; ++i)
+            all |= chars[i];
+        if (all >= 0x100)
+            widenPendingRow(2 * qint64(size));
+    }
+    const qint64 bytes = pendingWide ? 2 * qint64(size) : size;
+    if (blocks.empty() || blocks.back().size + bytes > blocks.back().capacity)
+        startBlock(bytes);
+    Block &block = blocks.back();
+    offsets.push_back(quint32(block.size));
+    char *out = block.bytes.get() + block.size;
+    if (pendingWide) {
+        std::memcpy(out, chars, size_t(bytes));
+    } else {
+        for (int i = 0; i < size; ++i)
+            out[i] = char(chars[i]);
+    }
+    block.size += bytes;
 }
 
 void CellTable::endRow()
 {
     if (!pending) {
         pending = true;
+        pendingWide = false;
         pendingOffset = offsets.size();
     }
     if (blocks.empty())
         startBlock(0);
-    offsets.push_back(quint32(blocks.back().size()));
+    offsets.push_back(quint32(blocks.back().size));
     rows.push_back({int(blocks.size() - 1), int(pendingOffset), int(offsets.size() - pendingOffset - 1),
-                    int(numbers.size()), 0});
+                    int(numbers.size()), 0, pendingWide});
     pending = false;
+    pendingWide = false;
 }
 
 void CellTable::appendNumber(int row, qint32 value)
@@ -163,14 +228,16 @@ void CellTable::setText(int row, int column, const QString &text)
 void CellTable::rewrite(int row, const QStringList &cells)
 {
     pending = true;
+    pendingWide = false;
     pendingOffset = offsets.size();
     for (const QString &text : cells)
         appendCell(text.constData(), text.size());
     if (blocks.empty())
         startBlock(0);
-    offsets.push_back(quint32(blocks.back().size()));
-    rows[size_t(row)] = {int(blocks.size() - 1), int(pendingOffset), int(cells.size()), int(numbers.size()), 0};
+    offsets.push_back(quint32(blocks.back().size));
+    rows[size_t(row)] = {int(blocks.size() - 1), int(pendingOffset), int(cells.size()), int(numbers.size()), 0, pendingWide};
     pending = false;
+    pendingWide = false;
 }
 
 void CellTable::reserveRows(int count)
@@ -191,16 +258,19 @@ void CellTable::reserveCells(qint64 cells, qint64 moreRows)
 
 void CellTable::reserveText(qint64 characters)
 {
-    if (blocks.empty() || blocks.back().capacity() - qint64(blocks.back().size()) < characters)
-        startBlock(characters);
+    // Two bytes a character in case every row turns out wide; pages never written to are never
+    // handed out.
+    if (blocks.empty() || blocks.back().capacity - blocks.back().size < 2 * characters)
+        startBlock(2 * characters);
 }
 
 void CellTable::clear()
 {
     rows = {};
-    blocks = {};
+    std::vector<Block>().swap(blocks);
     offsets = {};
     numbers = {};
     pending = false;
+    pendingWide = false;
     pendingOffset = 0;
 }

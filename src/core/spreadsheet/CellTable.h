@@ -4,12 +4,14 @@
 // other in large blocks, each row a run of cell start offsets into its block; cells held as
 // numbers (the results matching appends) follow a row's text cells and are kept as numbers. A
 // 300,000-row transfer sheet holds some ten million cells: one heap string each would cost more
-// time to make and free than reading the file does.
+// time to make and free than reading the file does. A row whose characters all lie below
+// U+0100, as nearly every row of a transfer sheet does, is kept at one byte per character.
 
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
+#include <memory>
 #include <vector>
 
 class CellTable
@@ -22,12 +24,16 @@ public:
     bool hasCell(int row, int column) const { return hasRow(row) && column >= 0 && column < cellCount(row); }
     bool isNumber(int row, int column) const { return column >= rows[size_t(row)].textCells; }
 
-    // An existing cell: its text, written into scratch when the cell is a number. The view is
-    // valid until the table or scratch changes.
+    // An existing cell: its text, written into scratch when the table does not hold it as
+    // UTF-16 text. The view is valid until the table or scratch changes.
     QStringView cellText(int row, int column, QString &scratch) const;
     QString cell(int row, int column) const;
     // The number of an existing number cell.
-    qint32 number(int row, int column) const { return numbers[size_t(rows[size_t(row)].firstNumber + column - rows[size_t(row)].textCells)]; }
+    qint32 number(int row, int column) const
+    {
+        const Row &r = rows[size_t(row)];
+        return numbers[size_t(r.firstNumber + column - r.textCells)];
+    }
     QStringList row(int row) const;
 
     void appendRow(const QStringList &cells);
@@ -43,11 +49,11 @@ public:
     void setText(int row, int column, const QString &text);
 
     void reserveRows(int count);
+    // Room for this many more characters of text in one block.
+    void reserveText(qint64 characters);
     // Room for this many more cells (and as many more rows) without moving those held.
     void reserveCells(qint64 cells, qint64 rows);
     qint64 textCellTotal() const { return qint64(offsets.size()) - qint64(this->rows.size()); }
-    // Room for this many more characters of text in one block.
-    void reserveText(qint64 characters);
     void clear();
 
 private:
@@ -58,20 +64,33 @@ private:
         qint32 textCells;
         qint32 firstNumber; // index into numbers
         qint32 numberCells;
+        bool wide;          // UTF-16 text; else one byte (Latin-1) per character
     };
 
-    QStringView text(const Row &row, int column) const
+    // Bytes of a fixed capacity: filled from the front, never moved.
+    struct Block
+    {
+        std::unique_ptr<char[]> bytes;
+        qint64 size = 0;
+        qint64 capacity = 0;
+    };
+
+    // Where a cell's text lies: byte offset in its block and length in characters.
+    const char *textAt(const Row &row, int column, qsizetype *length) const
     {
         const quint32 *at = offsets.data() + row.firstOffset + column;
-        return QStringView(blocks[size_t(row.block)].constData() + at[0], qsizetype(at[1] - at[0]));
+        *length = qsizetype(at[1] - at[0]) / (row.wide ? 2 : 1);
+        return blocks[size_t(row.block)].bytes.get() + at[0];
     }
-    void startBlock(qint64 characters);
+    void startBlock(qint64 bytes);
+    void widenPendingRow(qint64 comingBytes);
     void rewrite(int row, const QStringList &cells);
 
     std::vector<Row> rows;
-    std::vector<QString> blocks;
-    std::vector<quint32> offsets;
+    std::vector<Block> blocks;
+    std::vector<quint32> offsets; // byte offsets into the row's block
     std::vector<qint32> numbers;
     size_t pendingOffset = 0; // where the offsets of the row being built begin
     bool pending = false;
+    bool pendingWide = false;
 };

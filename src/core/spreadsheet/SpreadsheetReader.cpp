@@ -132,8 +132,19 @@ bool startsWith(const char *data, qint64 size, const char *prefix, qint64 prefix
 }
 
 // Where the line starting at p ends: at its line break (LF, CR LF or a lone CR) or at end.
+// Eight bytes at a time while none of them can be a line break (every byte above 0x0D).
 const char *lineEnd(const char *p, const char *end)
 {
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 highs = 0x8080808080808080ULL;
+    while (end - p >= 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        // A byte below 0x0E sets its high bit in (word - 0x0E..) where it was clear in word.
+        if (((word - ones * 0x0E) & ~word & highs) != 0)
+            break;
+        p += 8;
+    }
     while (p < end && *p != '\n' && *p != '\r')
         ++p;
     return p;

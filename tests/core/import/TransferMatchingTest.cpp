@@ -303,9 +303,6 @@ private slots:
         QCOMPARE(TransferMatcher::resolveClubVariant(key, words, clubs), id);
     }
 
-private:
-    std::unique_ptr<WorkingDirectory> workingDirectory;
-
     // The players' key index: every name and date added is found again through tables that
     // grow many times over; a later player with the same keys replaces the earlier one, as the
     // game's own order decides; a name, date or year never added finds nobody.
@@ -329,6 +326,10 @@ private:
         index.clear();
         QCOMPARE(index.byBirthDate(name(3), date(3), -1), -1);
     }
+
+private:
+    std::unique_ptr<WorkingDirectory> workingDirectory;
+
 };
 
 QTEST_GUILESS_MAIN(TransferMatchingTest)

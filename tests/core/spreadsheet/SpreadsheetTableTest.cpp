@@ -194,23 +194,26 @@ private slots:
         QCOMPARE(localeDelimiter, QLocale::system().decimalPoint() == QLatin1Char('.') ? QChar(',') : QChar(';'));
     }
 
-    // Rows are kept as text in blocks of a fixed size: rows that do not fit start a new block,
-    // and every cell reads back whole and in place however the rows fall.
+    // Rows are kept as text in blocks of a fixed size, at one byte a character until a row
+    // meets a letter beyond Latin-1: rows that do not fit start a new block, rows turn wide in
+    // the middle, and every cell reads back whole and in place however the rows fall.
     void rowsAcrossTextBlocks()
     {
         Spreadsheet sheet;
         const auto text = [](int row, int column) {
             return QString(37 * (column + 1) + row % 11, QChar(u'a' + (row + column) % 26)) + QString::number(row);
         };
+        const auto last = [](int row) { return row % 3 ? QStringLiteral("\u00e9") : QStringLiteral("Š\u00e9"); };
         for (int row = 0; row < 3000; ++row)
-            sheet.appendDataRow(QStringList{text(row, 0), QString(), text(row, 2), QStringLiteral("Š\u00e9")});
+            sheet.appendDataRow(QStringList{text(row, 0), QString(), text(row, 2), last(row)});
         QCOMPARE(sheet.dataRowCount(), 3000);
+        QString scratch;
         for (int row = 0; row < 3000; ++row) {
             QCOMPARE(sheet.cellCount(row), 4);
             QCOMPARE(sheet.cell(row, 0), text(row, 0));
             QCOMPARE(sheet.cell(row, 1), QString());
-            QCOMPARE(sheet.cell(row, 2), text(row, 2));
-            QCOMPARE(sheet.cell(row, 3), QStringLiteral("Š\u00e9"));
+            QCOMPARE(sheet.cellText(row, 2, scratch).toString(), text(row, 2));
+            QCOMPARE(sheet.cell(row, 3), last(row));
         }
     }
 
