@@ -41,6 +41,7 @@ public:
     void empty() override { stream.empty(); }
     int addShared(const QString &cell) override { return stream.addShared(cell); }
     void shared(int handle) override { stream.shared(handle); }
+    void reserveShared(int count) override { stream.reserveShared(count); }
 
     bool endRow() override
     {

@@ -26,6 +26,8 @@ public:
     // handle, so that the file gets its bytes without a string per cell.
     virtual int addShared(const QString &cell) = 0;
     virtual void shared(int handle) = 0;
+    // Room for that many more shared texts, when the export knows it in advance.
+    virtual void reserveShared(int) {}
     // Ends the data row. False once the rows can no longer be kept (a write failed): the export
     // may stop there, the failure is the sink's to report.
     virtual bool endRow() = 0;

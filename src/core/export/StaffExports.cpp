@@ -11,6 +11,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -60,6 +61,9 @@ public:
         if (ref >= 0 && ref < qint64(handles.size()))
             handles[size_t(ref)] = needed;
     }
+
+    // The number of marked references.
+    int neededCount() const { return int(std::count(handles.begin(), handles.end(), needed)); }
 
     void prepare()
     {
@@ -169,6 +173,10 @@ bool exportStaff(ExportSink &sink, Layout layout, Names names, Rows rows, Accent
         secondNames.need(staff.secondName);
         commonNames.need(staff.commonName);
     }
+    // Every name written, the nations and clubs at most, and the dates of a full database
+    // (some twenty thousand distinct ones).
+    sink.reserveShared(firstNames.neededCount() + secondNames.neededCount() + commonNames.neededCount()
+                       + t.nations.size() + t.clubs.size() + t.natClubs.size() + 32768);
     for (ReferenceCells *names : {&firstNames, &secondNames, &commonNames})
         names->prepare();
 

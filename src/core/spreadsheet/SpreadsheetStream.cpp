@@ -286,6 +286,12 @@ bool SpreadsheetStream::wideEndRow()
     return !failed;
 }
 
+void SpreadsheetStream::reserveShared(int count)
+{
+    sharedTexts.reserve(sharedTexts.size() + size_t(count));
+    sharedCells.reserve(sharedCells.size() + size_t(count));
+}
+
 int SpreadsheetStream::addShared(const QString &cell)
 {
     sharedTexts.push_back(cell);

@@ -53,6 +53,7 @@ public:
     // stream is opened again.
     int addShared(const QString &cell);
     void shared(int handle);
+    void reserveShared(int count); // room for that many more
     // Ends the row with CR LF; the buffer goes to the file once it has grown large. False once
     // a write has failed: every later cell is dropped and commit() fails.
     bool endRow();
