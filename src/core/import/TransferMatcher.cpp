@@ -640,13 +640,15 @@ void TransferMatcher::importRows(TransferObserver *observerPointer, ImportChange
         changes->items.reserve(changes->items.size() + rowCount * (ImportChange::SquadNumber + 1));
     // Rows naming the same new player (name key and birth date) create one; later rows update it.
     QHash<QString, qint32> createdByKey;
+    QVector<QString> cells;
 
     for (int row = 0; row < rowCount; ++row) {
         observer.setProgressValue(row + 1);
         pacer.maybeProcess();
 
-        // The row's cells are read once: an import reads some thirty of them per row.
-        const QStringList cells = sheet.dataRow(row);
+        // The row's cells are read once, into the same strings every row: an import reads some
+        // thirty of them per row.
+        sheet.readDataRow(row, cells);
         const int n = cells.size();
         const auto cell = [&cells, n](int column) -> const QString & {
             static const QString missing;
@@ -663,7 +665,7 @@ void TransferMatcher::importRows(TransferObserver *observerPointer, ImportChange
             continue;
         // A loan club, when there is one, is where the player plays.
         const QString &loanClubCell = cell(resultCell(n, LoanClubId));
-        const QString clubCell = integerValue(loanClubCell) >= 0 ? loanClubCell : cell(resultCell(n, ClubId));
+        const QString &clubCell = integerValue(loanClubCell) >= 0 ? loanClubCell : cell(resultCell(n, ClubId));
         const bool isProtected = truthValue(cell(resultCell(n, IsProtected)));
 
         bool isNew = staffId < 0;
@@ -715,7 +717,7 @@ void TransferMatcher::importRows(TransferObserver *observerPointer, ImportChange
         applyDateCell(staff.clubContractEnd, cell(dataColumn(ContractEnd)), adjustment);
         staff.internationalCaps = byteRule(staff.internationalCaps, cell(dataColumn(Caps)));
         staff.internationalGoals = byteRule(staff.internationalGoals, cell(dataColumn(Goals)));
-        const QString value = cell(dataColumn(Value));
+        const QString &value = cell(dataColumn(Value));
         staff.estimatedValue = valueRule(staff.estimatedValue, value, settings.exchangeRate);
 
         if (isValidReference(t.players, staff.playerData)) {
@@ -735,7 +737,7 @@ void TransferMatcher::importRows(TransferObserver *observerPointer, ImportChange
                 player.currentReputation = reputationRule(player.currentReputation, cell(dataColumn(CurrentReputation)));
             }
             applyWorldReputation(player, staff, value);
-            const QString squad = cell(dataColumn(SquadNumber));
+            const QString &squad = cell(dataColumn(SquadNumber));
             if (isPlainNumberCell(squad))
                 player.setSquadNumber(integerValue(squad));
         }

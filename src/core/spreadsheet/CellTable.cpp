@@ -77,6 +77,44 @@ QStringList CellTable::row(int row) const
     return cells;
 }
 
+void CellTable::readRow(int row, QVector<QString> &cells) const
+{
+    const Row &r = rows[size_t(row)];
+    const int n = cellCount(row);
+    cells.resize(n);
+    for (int column = 0; column < n; ++column) {
+        QString &out = cells[column];
+        if (column >= r.textCells) {
+            // The decimal text of the number, written in place.
+            const qint32 value = number(row, column);
+            quint32 magnitude = value < 0 ? 0u - quint32(value) : quint32(value);
+            ushort digits[11];
+            int count = 0;
+            do {
+                digits[count++] = ushort('0' + magnitude % 10);
+                magnitude /= 10;
+            } while (magnitude != 0);
+            out.resize(count + (value < 0 ? 1 : 0));
+            ushort *to = reinterpret_cast<ushort *>(out.data());
+            if (value < 0)
+                *to++ = '-';
+            while (count > 0)
+                *to++ = digits[--count];
+            continue;
+        }
+        qsizetype length = 0;
+        const char *at = textAt(r, column, &length);
+        out.resize(int(length));
+        ushort *to = reinterpret_cast<ushort *>(out.data());
+        if (r.wide) {
+            std::memcpy(to, at, size_t(length) * 2);
+        } else {
+            for (qsizetype i = 0; i < length; ++i)
+                to[i] = uchar(at[i]);
+        }
+    }
+}
+
 void CellTable::appendRow(const QStringList &cells)
 {
     for (const QString &text : cells)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QVector>
 
 #include <memory>
 #include <vector>
@@ -35,6 +36,10 @@ public:
         return numbers[size_t(r.firstNumber + column - r.textCells)];
     }
     QStringList row(int row) const;
+    // An existing row's cells into cells (resized to fit), each written into the room the
+    // string already has: reading row after row so allocates nothing once the strings are long
+    // enough.
+    void readRow(int row, QVector<QString> &cells) const;
 
     void appendRow(const QStringList &cells);
     // A row cell by cell: appendCell for each, then endRow.

@@ -85,6 +85,14 @@ QStringList Spreadsheet::dataRow(int row) const
     return data.hasRow(row) ? data.row(row) : QStringList();
 }
 
+void Spreadsheet::readDataRow(int row, QVector<QString> &cells) const
+{
+    if (data.hasRow(row))
+        data.readRow(row, cells);
+    else
+        cells.clear();
+}
+
 QStringView Spreadsheet::headerCellText(int row, int column, QString &scratch) const
 {
     return headers.hasCell(row, column) ? headers.cellText(row, column, scratch) : QStringView();

@@ -80,6 +80,9 @@ public:
     // A whole row (empty for a missing row).
     QStringList headerRow(int row) const;
     QStringList dataRow(int row) const;
+    // A data row's cells into cells, reusing the room of the strings already there (an import
+    // reads 300,000 rows this way without making a string per cell); empty for a missing row.
+    void readDataRow(int row, QVector<QString> &cells) const;
     // The text of a cell without a copy where the table holds it as text; a cell held as a
     // number is written into scratch. Valid until the table or scratch changes.
     QStringView headerCellText(int row, int column, QString &scratch) const;
