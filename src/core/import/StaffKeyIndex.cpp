@@ -22,24 +22,22 @@ void IdTable::reserve(qint64 count)
     size_t slotCount = 16;
     while (slotCount < size_t(count) * 2)
         slotCount *= 2;
-    if (slotCount <= keys.size())
+    if (slotCount <= slots_.size())
         return;
-    std::vector<quint64> previousKeys(slotCount, empty);
-    std::vector<qint32> previousIds(slotCount);
-    previousKeys.swap(keys); // keys now the larger, empty table
-    previousIds.swap(ids);
+    std::vector<Slot> previous(slotCount, Slot{empty, 0});
+    previous.swap(slots_); // slots_ now the larger, empty table
     used = 0;
-    for (size_t i = 0; i < previousKeys.size(); ++i) {
-        if (previousKeys[i] != empty)
-            insert(previousKeys[i], previousIds[i]);
+    for (const Slot &slot : previous) {
+        if (slot.key != empty)
+            insert(slot.key, slot.id);
     }
 }
 
 size_t IdTable::slotOf(quint64 key) const
 {
-    const size_t mask = keys.size() - 1;
+    const size_t mask = slots_.size() - 1;
     size_t slot = size_t(mixed(key)) & mask;
-    while (keys[slot] != empty && keys[slot] != key)
+    while (slots_[slot].key != empty && slots_[slot].key != key)
         slot = (slot + 1) & mask;
     return slot;
 }
@@ -51,44 +49,48 @@ void IdTable::grow()
 
 void IdTable::insert(quint64 key, qint32 id)
 {
-    if (keys.empty() || (used + 1) * 2 > keys.size())
+    if (slots_.empty() || (used + 1) * 2 > slots_.size())
         grow();
-    const size_t slot = slotOf(key);
-    if (keys[slot] == empty) {
-        keys[slot] = key;
+    Slot &slot = slots_[slotOf(key)];
+    if (slot.key == empty) {
+        slot.key = key;
         ++used;
     }
-    ids[slot] = id;
+    slot.id = id;
 }
 
 qint32 IdTable::value(quint64 key, qint32 fallback) const
 {
-    if (keys.empty())
+    if (slots_.empty())
         return fallback;
-    const size_t slot = slotOf(key);
-    return keys[slot] == empty ? fallback : ids[slot];
+    const Slot &slot = slots_[slotOf(key)];
+    return slot.key == empty ? fallback : slot.id;
 }
 
 void IdTable::clear()
 {
-    keys = {};
-    ids = {};
+    slots_ = {};
     used = 0;
 }
 
-void TextIds::reserve(qint64 count, qint64 characterCount)
+void TextIds::reserve(qint64 more, qint64 characterCount)
 {
     characters.reserve(characters.size() + size_t(characterCount));
-    starts.reserve(starts.size() + size_t(count));
-    hashes.reserve(hashes.size() + size_t(count));
+    starts.reserve(starts.size() + size_t(more));
     size_t slotCount = 16;
-    while (slotCount < (hashes.size() + size_t(count)) * 2)
+    while (slotCount < size_t(count + more) * 2)
         slotCount *= 2;
     if (slotCount > table.size()) {
-        table.assign(slotCount, -1);
-        for (size_t n = 0; n < hashes.size(); ++n) {
-            const QStringView text(characters.data() + starts[n], qsizetype(starts[n + 1] - starts[n]));
-            table[slotOf(text, hashes[n])] = qint32(n);
+        std::vector<Slot> previous(slotCount, Slot{0, -1});
+        previous.swap(table); // table now the larger, empty one
+        const size_t mask = table.size() - 1;
+        for (const Slot &slot : previous) {
+            if (slot.id < 0)
+                continue;
+            size_t at = size_t(mixed(slot.hash)) & mask;
+            while (table[at].id >= 0)
+                at = (at + 1) & mask;
+            table[at] = slot;
         }
     }
 }
@@ -96,14 +98,13 @@ void TextIds::reserve(qint64 count, qint64 characterCount)
 size_t TextIds::slotOf(QStringView text, uint hash) const
 {
     const size_t mask = table.size() - 1;
-    size_t slot = size_t(mixed(hash)) & mask;
-    for (;; slot = (slot + 1) & mask) {
-        const qint32 n = table[slot];
-        if (n < 0)
+    for (size_t slot = size_t(mixed(hash)) & mask;; slot = (slot + 1) & mask) {
+        const Slot &s = table[slot];
+        if (s.id < 0)
             return slot;
-        if (hashes[size_t(n)] == hash) {
-            const QStringView held(characters.data() + starts[size_t(n)], qsizetype(starts[size_t(n) + 1] - starts[size_t(n)]));
-            if (held == text)
+        if (s.hash == hash) {
+            const size_t n = size_t(s.id);
+            if (QStringView(characters.data() + starts[n], qsizetype(starts[n + 1] - starts[n])) == text)
                 return slot;
         }
     }
@@ -113,31 +114,29 @@ qint32 TextIds::find(QStringView text) const
 {
     if (table.empty())
         return -1;
-    return table[slotOf(text, qHash(text))];
+    return table[slotOf(text, uint(qHash(text)))].id;
 }
 
 qint32 TextIds::add(QStringView text)
 {
-    if ((hashes.size() + 1) * 2 > table.size())
-        reserve(qint64(hashes.size()) + 1, 0);
-    const uint hash = qHash(text);
-    const size_t slot = slotOf(text, hash);
-    if (table[slot] >= 0)
-        return table[slot];
-    const qint32 n = qint32(hashes.size());
+    if (size_t(count + 1) * 2 > table.size())
+        reserve(qint64(count) + 1, 0);
+    const uint hash = uint(qHash(text));
+    Slot &slot = table[slotOf(text, hash)];
+    if (slot.id >= 0)
+        return slot.id;
     characters.insert(characters.end(), text.begin(), text.end());
     starts.push_back(quint32(characters.size()));
-    hashes.push_back(hash);
-    table[slot] = n;
-    return n;
+    slot = {hash, count};
+    return count++;
 }
 
 void TextIds::clear()
 {
     characters = {};
     starts = {0};
-    hashes = {};
     table = {};
+    count = 0;
 }
 
 void StaffKeyIndex::reserve(qint64 players)

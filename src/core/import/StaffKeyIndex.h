@@ -28,8 +28,13 @@ private:
     size_t slotOf(quint64 key) const;
     void grow();
 
-    std::vector<quint64> keys;
-    std::vector<qint32> ids;
+    // Key and id side by side: a look-up reads one place in memory.
+    struct Slot
+    {
+        quint64 key;
+        qint32 id;
+    };
+    std::vector<Slot> slots_;
     size_t used = 0;
 };
 
@@ -38,7 +43,7 @@ private:
 class TextIds
 {
 public:
-    void reserve(qint64 count, qint64 characters);
+    void reserve(qint64 more, qint64 characters);
     // The number of text, or -1.
     qint32 find(QStringView text) const;
     // The number of text, added when new.
@@ -51,8 +56,15 @@ private:
 
     std::vector<QChar> characters;
     std::vector<quint32> starts{0}; // text n is characters [starts[n], starts[n + 1])
-    std::vector<uint> hashes;       // of text n
-    std::vector<qint32> table;      // slot to text number, -1 when free
+    // A slot holds a text's number (-1 when free) beside its hash, so that a look-up compares
+    // texts only where the hashes agree.
+    struct Slot
+    {
+        uint hash;
+        qint32 id;
+    };
+    std::vector<Slot> table;
+    qint32 count = 0;
 };
 
 class StaffKeyIndex

@@ -381,7 +381,7 @@ private:
 void TransferMatcher::buildStaffKeys(StaffKeyIndex &index, int yearAdjustment, Accents accents, EventPacer *pacer)
 {
     const Tables &t = tables();
-    index.reserve(t.players.size() * 2);
+    index.reserve(t.players.size());
     int sinceCheck = 0;
     NameKeys firstKeys(t.firstNames, accents);
     NameKeys secondKeys(t.secondNames, accents);
