@@ -2,7 +2,9 @@
 # Whole-process time of each staff list export beside loading the same database, side by side
 # in one run: `corvane-cli export DB N` against `corvane-cli info DB` (the load, which every
 # export pays first, is the floor). Each figure is the median of REPETITIONS runs, the commands
-# taking turns so that a busy machine weighs on both alike.
+# taking turns so that a busy machine weighs on both alike: wall clock, and processor time
+# (user + system), the steadier figure on a shared machine. The wall clock of an export also
+# holds the wait for the disk when the finished file is synced before it replaces the target.
 #
 # usage: bash bench/export/process.sh CLI DB_FOLDER [REPETITIONS] [EXPORT_IDS]
 #   (default 7 repetitions, exports "3 4 5 6": the four staff lists)
@@ -14,30 +16,43 @@ ids=${4:-3 4 5 6}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
-# Milliseconds of one run of the given command, its output dropped.
-elapsed() {
-    local start end
+# "wall_ms cpu_ms" of one run of the given command, its output dropped.
+measure() {
+    local start end ticks_before ticks_after me=$BASHPID
     start=$(date +%s%N)
+    ticks_before=$(awk '{print $14 + $15 + $16 + $17}' /proc/$me/stat)
     "$@" >/dev/null
     end=$(date +%s%N)
-    echo $(((end - start) / 1000000))
+    ticks_after=$(awk '{print $14 + $15 + $16 + $17}' /proc/$me/stat)
+    echo "$(((end - start) / 1000000)) $(((ticks_after - ticks_before) * 1000 / $(getconf CLK_TCK)))"
 }
 
 median() { tr ' ' '\n' | grep -v '^$' | sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
-declare -A times
+declare -A wall cpu
+run() {
+    local key=$1
+    shift
+    local result
+    result=$(measure "$@")
+    wall[$key]+="${result% *} "
+    cpu[$key]+="${result#* } "
+}
 for ((i = 0; i < repetitions; ++i)); do
-    times[info]+="$(elapsed "$cli" --quiet info "$db") "
+    run info "$cli" --quiet info "$db"
     for id in $ids; do
-        times[$id]+="$(elapsed "$cli" --quiet export "$db" "$id" "$out/export-$id.csv") "
+        run "$id" "$cli" --quiet export "$db" "$id" "$out/export-$id.csv"
     done
 done
 
-info=$(echo "${times[info]}" | median)
-printf '%-10s %8s %8s\n' "command" "ms" "x info"
-printf '%-10s %8d %8.2f\n' "info" "$info" 1
+info_wall=$(echo "${wall[info]}" | median)
+info_cpu=$(echo "${cpu[info]}" | median)
+printf '%-10s %8s %8s %8s %8s\n' "command" "wall ms" "x info" "cpu ms" "x info"
+printf '%-10s %8d %8.2f %8d %8.2f\n' "info" "$info_wall" 1 "$info_cpu" 1
 for id in $ids; do
-    t=$(echo "${times[$id]}" | median)
-    printf '%-10s %8d %8.2f\n' "export $id" "$t" "$(awk -v a="$t" -v b="$info" 'BEGIN {print a / b}')"
+    w=$(echo "${wall[$id]}" | median)
+    c=$(echo "${cpu[$id]}" | median)
+    printf '%-10s %8d %8.2f %8d %8.2f\n' "export $id" "$w" "$(awk -v a="$w" -v b="$info_wall" 'BEGIN {print a / b}')" \
+        "$c" "$(awk -v a="$c" -v b="$info_cpu" 'BEGIN {print a / b}')"
 done
 echo "median of $repetitions runs each; target: every staff list (3 to 6) at most 1.50 x info"
