@@ -47,8 +47,16 @@ section "Database: load, save, validation, findOrAddName"
 section "Spreadsheet: reading and writing 300,000 rows"
 "$build/bench/bench_spreadsheet" --rows 300000 --repetitions "$repetitions"
 
+section "Reading the 300,000-row transfer sheet in process (MB/s)"
+size=$(stat -c %s "$work/transfers_300k.csv")
+for _ in $(seq "$repetitions"); do "$build/bench/bench_spreadsheet" --read-peak "$work/transfers_300k.csv"; done \
+    | sort -k4 -n | awk -v b="$size" '{t[NR] = $4; p[NR] = $2} END {m = int((NR + 1) / 2);
+        printf "median %.0f ms, %.0f MB/s (target >= 200), peak resident %.0f MB\n", t[m], b / 1e6 / (t[m] / 1000), p[m] / 1024}'
+
 section "Exports"
 "$build/bench/bench_export" --sample "$work/db" --repetitions "$repetitions"
+echo "Whole processes: each staff list export beside corvane-cli info"
+bash "$root/bench/export/process.sh" "$cli" "$work/db" "$repetitions"
 
 # The matcher reads and creates its lookup files in the working directory. One run each: a
 # run takes seconds, and the import changes the tables, so each run is a fresh process.
@@ -68,6 +76,9 @@ awk -v a="$(wall "$ours" read+match)" -v p="$(wall "$peer" read+match)" -v i="$(
     printf "reading + matching: %d ms vs pandas %d ms wall clock, ratio %.2f; %d ms vs %d ms processor time, ratio %.2f (target < 1)\n", a, p, a / p, ac, pc, ac / pc
     printf "importing: %d ms wall clock, %.2f of reading + matching; %d ms processor time, %.2f (target <= 0.33)\n", i, i / a, ic, ic / ac
 }'
+
+section "corvane-cli match beside the pandas peer, whole processes"
+bash "$root/bench/import/match_process.sh" "$cli" "$work" "$repetitions"
 
 section "Peak memory of corvane-cli import"
 if [ ! -x /usr/bin/time ]; then
