@@ -22,10 +22,10 @@ void IdTable::reserve(qint64 count)
     size_t slotCount = 16;
     while (slotCount < size_t(count) * 2)
         slotCount *= 2;
-    if (slotCount <= slots_.size())
+    if (slotCount <= entries.size())
         return;
     std::vector<Slot> previous(slotCount, Slot{empty, 0});
-    previous.swap(slots_); // slots_ now the larger, empty table
+    previous.swap(entries); // entries now the larger, empty table
     used = 0;
     for (const Slot &slot : previous) {
         if (slot.key != empty)
@@ -35,9 +35,9 @@ void IdTable::reserve(qint64 count)
 
 size_t IdTable::slotOf(quint64 key) const
 {
-    const size_t mask = slots_.size() - 1;
+    const size_t mask = entries.size() - 1;
     size_t slot = size_t(mixed(key)) & mask;
-    while (slots_[slot].key != empty && slots_[slot].key != key)
+    while (entries[slot].key != empty && entries[slot].key != key)
         slot = (slot + 1) & mask;
     return slot;
 }
@@ -49,9 +49,9 @@ void IdTable::grow()
 
 void IdTable::insert(quint64 key, qint32 id)
 {
-    if (slots_.empty() || (used + 1) * 2 > slots_.size())
+    if (entries.empty() || (used + 1) * 2 > entries.size())
         grow();
-    Slot &slot = slots_[slotOf(key)];
+    Slot &slot = entries[slotOf(key)];
     if (slot.key == empty) {
         slot.key = key;
         ++used;
@@ -61,15 +61,15 @@ void IdTable::insert(quint64 key, qint32 id)
 
 qint32 IdTable::value(quint64 key, qint32 fallback) const
 {
-    if (slots_.empty())
+    if (entries.empty())
         return fallback;
-    const Slot &slot = slots_[slotOf(key)];
+    const Slot &slot = entries[slotOf(key)];
     return slot.key == empty ? fallback : slot.id;
 }
 
 void IdTable::clear()
 {
-    slots_ = {};
+    entries = {};
     used = 0;
 }
 

@@ -34,7 +34,7 @@ private:
         quint64 key;
         qint32 id;
     };
-    std::vector<Slot> slots_;
+    std::vector<Slot> entries;
     size_t used = 0;
 };
 
@@ -52,7 +52,6 @@ public:
 
 private:
     size_t slotOf(QStringView text, uint hash) const;
-    void grow();
 
     std::vector<QChar> characters;
     std::vector<quint32> starts{0}; // text n is characters [starts[n], starts[n + 1])
