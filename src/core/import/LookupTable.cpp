@@ -132,13 +132,20 @@ LookupRead readLookupFile(Spreadsheet &sheet, const QString &name)
         return LookupRead::Missing;
     // Something is there (a workbook, a folder, a pipe, a file without permission): replacing it
     // with a template would destroy the user's work.
+    reportLookupFileProblem(name, QStringLiteral("read"), sheet.errorString(),
+                            QStringLiteral("It is left as it is and not used in this run."));
+    return LookupRead::Unreadable;
+}
+
+void reportLookupFileProblem(const QString &name, const QString &failed, const QString &reason,
+                             const QString &consequence)
+{
     Prompter::Message message;
     message.icon = Prompter::Icon::Warning;
     message.title = QStringLiteral("Lookup File");
-    message.text = QStringLiteral("%1 could not be read: %2.").arg(name, sheet.errorString());
-    message.informativeText = QStringLiteral("It is left as it is and not used in this run.");
+    message.text = QStringLiteral("%1 could not be %2: %3.").arg(name, failed, reason);
+    message.informativeText = consequence;
     prompter().message(message);
-    return LookupRead::Unreadable;
 }
 
 void LookupTable::read(Spreadsheet &sheet) const
@@ -148,14 +155,10 @@ void LookupTable::read(Spreadsheet &sheet) const
     // A template the user can edit next time. Not being able to write it changes nothing in this
     // run, but the user is told, since the file they may look for next time will not be there.
     fillDefault(sheet, tableKind);
-    if (sheet.writeFile(name))
-        return;
-    Prompter::Message message;
-    message.icon = Prompter::Icon::Warning;
-    message.title = QStringLiteral("Lookup File");
-    message.text = QStringLiteral("%1 could not be written: %2.").arg(name, sheet.errorString());
-    message.informativeText = QStringLiteral("Its default content is used in this run.");
-    prompter().message(message);
+    if (!sheet.writeFile(name)) {
+        reportLookupFileProblem(name, QStringLiteral("written"), sheet.errorString(),
+                                QStringLiteral("Its default content is used in this run."));
+    }
 }
 
 void LookupTable::applyTo(KeyMap &map, Accents accents) const

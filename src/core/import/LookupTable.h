@@ -55,6 +55,10 @@ private:
 // user told why; sheet is then empty.
 enum class LookupRead { Read, Missing, Unreadable };
 LookupRead readLookupFile(Spreadsheet &sheet, const QString &name);
+// Tells the user that the lookup file name could not be read or written ("read", "written")
+// and why, and what the run does without it.
+void reportLookupFileProblem(const QString &name, const QString &failed, const QString &reason,
+                             const QString &consequence);
 
 // The protected-players file, read and rewritten by the matcher.
 extern const QString protectedPlayersFileName; // "vlookup_protected_players.csv"

@@ -425,7 +425,10 @@ void TransferMatcher::loadProtectedStaff(const StaffKeyIndex &staffKeys)
     if (read == LookupRead::Missing) {
         Spreadsheet template_(false);
         template_.appendHeaderRow(protectedPlayersHeader());
-        template_.writeFile(protectedPlayersFileName);
+        if (!template_.writeFile(protectedPlayersFileName)) {
+            reportLookupFileProblem(protectedPlayersFileName, QStringLiteral("written"), template_.errorString(),
+                                    QStringLiteral("No player is protected in this run."));
+        }
         return;
     }
     for (int row = 0; row < file.dataRowCount(); ++row) {
@@ -436,7 +439,11 @@ void TransferMatcher::loadProtectedStaff(const StaffKeyIndex &staffKeys)
             protectedStaffIds.append(id);
     }
     // Shows the user which of the listed players were found.
-    file.writeFile(protectedPlayersFileName);
+    if (!file.writeFile(protectedPlayersFileName)) {
+        reportLookupFileProblem(protectedPlayersFileName, QStringLiteral("written"), file.errorString(),
+                                QStringLiteral("The players it lists are protected in this run; the staff IDs found "
+                                               "are not written into it."));
+    }
 }
 
 qint32 TransferMatcher::resolveClubVariant(const QString &key, const QStringList &clubAffixes, const KeyMap &clubIds)

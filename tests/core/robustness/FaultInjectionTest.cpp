@@ -13,6 +13,7 @@
 #include "export/ExportCatalogue.h"
 #include "export/ExportRun.h"
 #include "import/LookupTable.h"
+#include "import/TransferMatcher.h"
 #include "spreadsheet/Spreadsheet.h"
 #include "support/ScriptedPrompter.h"
 
@@ -77,6 +78,7 @@ private slots:
     void exportWrite();
     void lookupTemplateWrite_data();
     void lookupTemplateWrite();
+    void protectedPlayersTemplateWrite();
 
 private:
     QTemporaryDir scratch;
@@ -414,6 +416,32 @@ void FaultInjectionTest::lookupTemplateWrite()
     // The user is told which file is missing or in the way, and why.
     QCOMPARE(prompter.messages.size(), 1);
     QVERIFY2(prompter.messages.first().text.startsWith(nations.fileName() + QStringLiteral(" could not be ")),
+             qPrintable(prompter.messages.first().text));
+}
+
+// The protected-players file is made when missing; on a full disk the run goes on without it,
+// nothing is left behind, and the user is told.
+void FaultInjectionTest::protectedPlayersTemplateWrite()
+{
+    const QString folder = scratch.filePath(QStringLiteral("protected-full-disk/"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder));
+    Spreadsheet sheet;
+    ImportSettings settings;
+    settings.protectedPlayers = true;
+    TransferMatcher matcher(sheet, settings);
+    ScriptedPrompter prompter;
+    {
+        const FileSizeLimit fullDisk(16);
+        matcher.loadProtectedStaff(StaffKeyIndex());
+    }
+    const auto after = folderSnapshot(folder);
+    QVERIFY(QDir::setCurrent(previous));
+    QVERIFY(after.isEmpty());
+    QVERIFY(matcher.protectedStaffIds.isEmpty());
+    QCOMPARE(prompter.messages.size(), 1);
+    QVERIFY2(prompter.messages.first().text.startsWith(protectedPlayersFileName + QStringLiteral(" could not be written: ")),
              qPrintable(prompter.messages.first().text));
 }
 
