@@ -174,13 +174,30 @@ void CellTable::widenPendingRow(qint64 comingBytes)
     pendingWide = true;
 }
 
-void CellTable::appendCell(const QChar *text, int size)
+void CellTable::beginPendingRow()
 {
     if (!pending) {
         pending = true;
         pendingWide = false;
         pendingOffset = offsets.size();
     }
+}
+
+// Room for the next cell of the row being built, its start noted.
+char *CellTable::cellRoom(qint64 bytes)
+{
+    if (blocks.empty() || blocks.back().size + bytes > blocks.back().capacity)
+        startBlock(bytes);
+    Block &block = blocks.back();
+    offsets.push_back(quint32(block.size));
+    char *out = block.bytes.get() + block.size;
+    block.size += bytes;
+    return out;
+}
+
+void CellTable::appendCell(const QChar *text, int size)
+{
+    beginPendingRow();
     const ushort *chars = reinterpret_cast<const ushort *>(text);
     if (!pendingWide) {
         ushort all = 0;
@@ -189,28 +206,32 @@ void CellTable::appendCell(const QChar *text, int size)
         if (all >= 0x100)
             widenPendingRow(2 * qint64(size));
     }
-    const qint64 bytes = pendingWide ? 2 * qint64(size) : size;
-    if (blocks.empty() || blocks.back().size + bytes > blocks.back().capacity)
-        startBlock(bytes);
-    Block &block = blocks.back();
-    offsets.push_back(quint32(block.size));
-    char *out = block.bytes.get() + block.size;
     if (pendingWide) {
-        std::memcpy(out, chars, size_t(bytes));
+        std::memcpy(cellRoom(2 * qint64(size)), chars, size_t(size) * 2);
     } else {
+        char *out = cellRoom(size);
         for (int i = 0; i < size; ++i)
             out[i] = char(chars[i]);
     }
-    block.size += bytes;
+}
+
+void CellTable::appendLatin1Cell(const char *text, int size)
+{
+    beginPendingRow();
+    if (!pendingWide) {
+        std::memcpy(cellRoom(size), text, size_t(size));
+        return;
+    }
+    char *out = cellRoom(2 * qint64(size));
+    for (int i = 0; i < size; ++i) {
+        const char16_t c = uchar(text[i]);
+        std::memcpy(out + 2 * i, &c, sizeof c);
+    }
 }
 
 void CellTable::endRow()
 {
-    if (!pending) {
-        pending = true;
-        pendingWide = false;
-        pendingOffset = offsets.size();
-    }
+    beginPendingRow();
     if (blocks.empty())
         startBlock(0);
     offsets.push_back(quint32(blocks.back().size));

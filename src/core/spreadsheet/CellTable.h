@@ -44,6 +44,8 @@ public:
     void appendRow(const QStringList &cells);
     // A row cell by cell: appendCell for each, then endRow.
     void appendCell(const QChar *text, int size);
+    // A cell given as Latin-1 bytes, one byte a character.
+    void appendLatin1Cell(const char *text, int size);
     void endRow();
 
     // To an existing row.
@@ -88,6 +90,8 @@ private:
         return blocks[size_t(row.block)].bytes.get() + at[0];
     }
     void startBlock(qint64 bytes);
+    void beginPendingRow();
+    char *cellRoom(qint64 bytes);
     void widenPendingRow(qint64 comingBytes);
     void rewrite(int row, const QStringList &cells);
 

@@ -13,10 +13,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QtAlgorithms>
 
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
 
 #ifndef Q_OS_WIN
 #include <fcntl.h>
@@ -43,87 +54,90 @@ struct RepairPair
 };
 using RepairPairs = QVector<RepairPair>;
 
-// Checks bytes for well-formed UTF-8 as they stream past: no overlong forms, no surrogates,
-// nothing above U+10FFFF, and at the end no sequence cut short.
-class Utf8Scanner
+constexpr quint64 byteOnes = 0x0101010101010101ULL;
+constexpr quint64 byteHighs = 0x8080808080808080ULL;
+
+// The length of the well-formed UTF-8 sequence that starts with the byte at p (0x80 or above),
+// or 0 when it is none: no overlong forms, no surrogates, nothing above U+10FFFF, not cut short.
+int utf8SequenceLength(const uchar *p, const uchar *end)
 {
-public:
-    void scan(const char *data, qint64 size);
-    bool isValidSoFar() const { return valid; }
-    bool isComplete() const { return valid && pending == 0; }
-    bool hasMultiByte() const { return multiByte; }
+    const uchar b = *p;
+    int length = 0;
+    uchar low = 0x80, high = 0xBF; // the second byte's range
+    if (b >= 0xC2 && b <= 0xDF) {
+        length = 2;
+    } else if (b == 0xE0) {
+        length = 3;
+        low = 0xA0; // shorter forms are overlong
+    } else if (b == 0xED) {
+        length = 3;
+        high = 0x9F; // above are the surrogates
+    } else if (b >= 0xE1 && b <= 0xEF) {
+        length = 3;
+    } else if (b == 0xF0) {
+        length = 4;
+        low = 0x90;
+    } else if (b >= 0xF1 && b <= 0xF3) {
+        length = 4;
+    } else if (b == 0xF4) {
+        length = 4;
+        high = 0x8F; // beyond U+10FFFF
+    } else {
+        return 0;
+    }
+    if (end - p < length || p[1] < low || p[1] > high)
+        return 0;
+    for (int i = 2; i < length; ++i) {
+        if (p[i] < 0x80 || p[i] > 0xBF)
+            return 0;
+    }
+    return length;
+}
 
-private:
-    int pending = 0;
-    uchar low = 0x80;
-    uchar high = 0xBF;
-    bool valid = true;
-    bool multiByte = false;
-};
-
-void Utf8Scanner::scan(const char *data, qint64 size)
+// Whether data[0, size) is well-formed UTF-8, and whether it holds any letter beyond ASCII.
+bool isUtf8(const char *data, qint64 size, bool *multiByte = nullptr)
 {
     const uchar *p = reinterpret_cast<const uchar *>(data);
     const uchar *const end = p + size;
-    while (valid && p < end) {
-        if (pending > 0) {
-            const uchar b = *p++;
-            if (b < low || b > high) {
-                valid = false;
-                break;
-            }
-            low = 0x80;
-            high = 0xBF;
-            --pending;
-            continue;
-        }
+    bool multi = false;
+    while (p < end) {
         // Most of a spreadsheet is ASCII: skip it eight bytes at a time.
         while (end - p >= 8) {
             quint64 word;
             std::memcpy(&word, p, 8);
-            if (word & 0x8080808080808080ULL)
+            if (word & byteHighs)
                 break;
             p += 8;
         }
         if (p == end)
             break;
-        const uchar b = *p++;
-        if (b < 0x80)
+        if (*p < 0x80) {
+            ++p;
             continue;
-        multiByte = true;
-        low = 0x80;
-        high = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF) {
-            pending = 1;
-        } else if (b == 0xE0) {
-            pending = 2;
-            low = 0xA0; // shorter forms are overlong
-        } else if (b == 0xED) {
-            pending = 2;
-            high = 0x9F; // above are the surrogates
-        } else if (b >= 0xE1 && b <= 0xEF) {
-            pending = 2;
-        } else if (b == 0xF0) {
-            pending = 3;
-            low = 0x90;
-        } else if (b >= 0xF1 && b <= 0xF3) {
-            pending = 3;
-        } else if (b == 0xF4) {
-            pending = 3;
-            high = 0x8F; // beyond U+10FFFF
-        } else {
-            valid = false;
         }
+        const int length = utf8SequenceLength(p, end);
+        if (length == 0)
+            return false;
+        multi = true;
+        p += length;
     }
+    if (multiByte)
+        *multiByte = multi;
+    return true;
 }
 
-bool isUtf8(const char *data, qint64 size, bool *multiByte = nullptr)
+// A mapped file is read from end to end: its pages are mapped in one call rather than in a
+// fault every few pages. Where the system cannot, the faults come as before.
+void prefault(const uchar *mapped, qint64 size)
 {
-    Utf8Scanner scanner;
-    scanner.scan(data, size);
-    if (multiByte)
-        *multiByte = scanner.hasMultiByte();
-    return scanner.isComplete();
+#if defined(Q_OS_LINUX) && defined(MADV_POPULATE_READ)
+    const quintptr page = quintptr(sysconf(_SC_PAGESIZE));
+    const quintptr start = quintptr(mapped) & ~(page - 1);
+    madvise(reinterpret_cast<void *>(start), size_t(quintptr(mapped) + quintptr(size) - start), MADV_POPULATE_READ);
+#else
+    Q_UNUSED(mapped)
+    Q_UNUSED(size)
+#endif
 }
 
 bool startsWith(const char *data, qint64 size, const char *prefix, qint64 prefixSize)
@@ -135,13 +149,11 @@ bool startsWith(const char *data, qint64 size, const char *prefix, qint64 prefix
 // Eight bytes at a time while none of them can be a line break (every byte above 0x0D).
 const char *lineEnd(const char *p, const char *end)
 {
-    constexpr quint64 ones = 0x0101010101010101ULL;
-    constexpr quint64 highs = 0x8080808080808080ULL;
     while (end - p >= 8) {
         quint64 word;
         std::memcpy(&word, p, 8);
         // A byte below 0x0E sets its high bit in (word - 0x0E..) where it was clear in word.
-        if (((word - ones * 0x0E) & ~word & highs) != 0)
+        if (((word - byteOnes * 0x0E) & ~word & byteHighs) != 0)
             break;
         p += 8;
     }
@@ -194,6 +206,47 @@ QString utf16Text(const char *data, qint64 size, bool littleEndian)
     for (int i = 0; i < units; ++i)
         out[i] = littleEndian ? ushort(in[2 * i] | in[2 * i + 1] << 8) : ushort(in[2 * i] << 8 | in[2 * i + 1]);
     return text;
+}
+
+// Counts the lines (ended by LF, CR LF or a lone CR) that hold UTF-8 letters and those that are
+// not UTF-8, in one pass: ASCII without line breaks is skipped eight bytes at a time, and the
+// rest of a line found not to be UTF-8 is skipped to its end.
+void tallyLines(const char *data, qint64 size, qint64 *utf8Lines, qint64 *otherLines)
+{
+    const uchar *p = reinterpret_cast<const uchar *>(data);
+    const uchar *const end = p + size;
+    bool multi = false; // the current line holds a UTF-8 letter
+    while (p < end) {
+        while (end - p >= 8) {
+            quint64 word;
+            std::memcpy(&word, p, 8);
+            // A byte of 0x80 or above, or below 0x0E (where the line breaks are), sets a high bit.
+            if (((word - byteOnes * 0x0E) | word) & byteHighs)
+                break;
+            p += 8;
+        }
+        if (p == end)
+            break;
+        const uchar b = *p;
+        if (b == '\n' || b == '\r') {
+            if (multi)
+                ++*utf8Lines;
+            multi = false;
+            p = reinterpret_cast<const uchar *>(pastBreak(reinterpret_cast<const char *>(p), data + size));
+        } else if (b < 0x80) {
+            ++p;
+        } else if (const int length = utf8SequenceLength(p, end)) {
+            multi = true;
+            p += length;
+        } else {
+            ++*otherLines;
+            multi = false;
+            const char *e = lineEnd(reinterpret_cast<const char *>(p), data + size);
+            p = reinterpret_cast<const uchar *>(pastBreak(e, data + size));
+        }
+    }
+    if (multi)
+        ++*utf8Lines;
 }
 
 // How the bytes of a file are to be read, or why the file is no spreadsheet at all.
@@ -256,16 +309,7 @@ Sniffed sniff(const char *data, qint64 size)
     // Not UTF-8 as a whole: still UTF-8 when at least as many lines hold UTF-8 letters as there
     // are lines that are not UTF-8 (a few lines pasted from elsewhere); those are Windows-1252.
     qint64 utf8Lines = 0, otherLines = 0;
-    const char *const end = data + size;
-    for (const char *p = data; p < end;) {
-        const char *e = lineEnd(p, end);
-        bool lineMultiByte = false;
-        if (!isUtf8(p, e - p, &lineMultiByte))
-            ++otherLines;
-        else if (lineMultiByte)
-            ++utf8Lines;
-        p = pastBreak(e, end);
-    }
+    tallyLines(data, size, &utf8Lines, &otherLines);
     if (utf8Lines > 0 && utf8Lines >= otherLines) {
         s.encoding = SpreadsheetEncoding::Utf8;
         s.perLine = true;
@@ -347,31 +391,51 @@ qint64 blockEnd(const char *data, qint64 size, qint64 from, int unit, bool littl
     return i + unit;
 }
 
-// Splits decoded text into rows of cells: a cell that starts with a quote runs to its closing
-// quote (a doubled quote inside is one quote; delimiters and line breaks inside are text); in
-// any other cell quotes are dropped. CR LF, LF and a lone CR end a line. Text comes in blocks
-// that end after a line break, and a quoted cell may run on into the next block.
+// Splits text into rows of cells: a cell that starts with a quote runs to its closing quote (a
+// doubled quote inside is one quote; delimiters and line breaks inside are text); in any other
+// cell quotes are dropped. CR LF, LF and a lone CR end a line. Text comes in blocks that end
+// after a line break, and a quoted cell may run on into the next block.
+//
+// Unit is char16_t for decoded text, or char for the file's own bytes where the file is in a
+// one-byte encoding or UTF-8: every sign that shapes the rows (delimiters, quotes, line breaks)
+// is a single ASCII byte there, never part of a letter. A cell is then stored as its bytes
+// (Latin-1) unless it holds a byte that means something else in the file's encoding; only that
+// cell is decoded.
+template <typename Unit>
 class RowParser
 {
 public:
-    RowParser(CellTable &headers, CellTable &data, int headerRowCount)
+    RowParser(CellTable &headers, CellTable &data, int headerRowCount, SpreadsheetEncoding encoding)
         : headers(headers)
         , data(data)
         , headerRowCount(headerRowCount)
+        , encoding(encoding)
     {
     }
 
-    void chooseDelimiter(const QString &text);
-    void parse(const QString &text);
+    void chooseDelimiter(const Unit *text, qint64 size);
+    void parse(const Unit *text, qint64 size);
     void finish();
 
     QVector<qint32> unexpectedLines;
 
 private:
-    enum Kind : uchar { Ordinary, Stop, Angle };
+    static constexpr bool bytes = sizeof(Unit) == 1;
+    // What a character is to the parser: letters are Ordinary; Stop ends a run of letters
+    // (delimiter, quote, line break); Angle and Decode are letters to take note of.
+    enum Kind : uchar { Ordinary, Stop, Angle, Decode };
     enum State { CellStart, Unquoted, Quoted };
 
-    void endCell(const QChar *text, int size);
+    Kind kindOf(Unit c) const
+    {
+        const auto code = std::make_unsigned_t<Unit>(c);
+        if (!bytes && code >= 256)
+            return Ordinary;
+        return Kind(kinds[code & 0xFF]);
+    }
+    qint64 skipOrdinary(const Unit *u, qint64 j, qint64 n) const;
+    void endCell(const Unit *text, qint64 size);
+    void store(const Unit *text, qint64 size);
     void endRow();
     void noteAngle()
     {
@@ -384,25 +448,33 @@ private:
     CellTable &headers;
     CellTable &data;
     const int headerRowCount;
-    ushort delimiter = ';';
-    uchar kinds[128] = {};
+    const SpreadsheetEncoding encoding;
+    Unit delimiter = ';';
+    uchar kinds[256] = {};
+#if defined(__SSE2__)
+    // The bytes that are not Ordinary, sixteen compared at once: the six signs, and the bytes
+    // to decode as those below a signed threshold (0xA0 for Windows-1252, 0x80 for UTF-8).
+    __m128i signs[6];
+    __m128i decodeBelow;
+#endif
 
     int rowCells = 0; // cells of the row being read so far
-    QString cell; // the text of the current cell met so far, when it is not one plain run
+    std::basic_string<Unit> cell; // the text of the current cell met so far, when it is not one plain run
+    QString decoded; // a byte cell decoded, reused from cell to cell
+    bool cellNeedsDecoding = false;
     State state = CellStart;
     qint32 line = 1; // physical line at the current position
     qint32 rows = 0;
 };
 
 // Counts, in the first line, the commas, semicolons and tabs outside quoted cells.
-void RowParser::chooseDelimiter(const QString &text)
+template <typename Unit>
+void RowParser<Unit>::chooseDelimiter(const Unit *u, qint64 n)
 {
     qint64 commas = 0, semicolons = 0, tabs = 0;
-    const ushort *u = reinterpret_cast<const ushort *>(text.constData());
-    const int n = text.size();
     bool cellStart = true;
-    for (int i = 0; i < n; ++i) {
-        const ushort c = u[i];
+    for (qint64 i = 0; i < n; ++i) {
+        const Unit c = u[i];
         if (c == '"' && cellStart) {
             // A quoted cell: up to its closing quote, doubled quotes inside.
             for (++i; i < n; ++i) {
@@ -433,57 +505,110 @@ void RowParser::chooseDelimiter(const QString &text)
     else
         delimiter = ';';
 
-    kinds[delimiter] = Stop;
-    kinds[int('\n')] = Stop;
-    kinds[int('\r')] = Stop;
-    kinds[int('"')] = Stop;
-    kinds[int('<')] = Angle;
-    kinds[int('>')] = Angle;
+    kinds[uchar(delimiter)] = Stop;
+    kinds[uchar('\n')] = Stop;
+    kinds[uchar('\r')] = Stop;
+    kinds[uchar('"')] = Stop;
+    kinds[uchar('<')] = Angle;
+    kinds[uchar('>')] = Angle;
+    int decodeEnd = 0x80; // bytes from 0x80 up to here are decoded
+    if (bytes && encoding == SpreadsheetEncoding::Windows1252)
+        decodeEnd = 0xA0;
+    else if (bytes && encoding != SpreadsheetEncoding::Ascii)
+        decodeEnd = 0x100;
+    for (int b = 0x80; b < decodeEnd; ++b)
+        kinds[b] = Decode;
+#if defined(__SSE2__)
+    const char signBytes[6] = {char(delimiter), '\n', '\r', '"', '<', '>'};
+    for (int k = 0; k < 6; ++k)
+        signs[k] = _mm_set1_epi8(signBytes[k]);
+    decodeBelow = _mm_set1_epi8(char(decodeEnd - 0x100));
+#endif
 }
 
-void RowParser::endCell(const QChar *text, int size)
+// The first position from j on that holds something other than an Ordinary letter, or n.
+template <typename Unit>
+qint64 RowParser<Unit>::skipOrdinary(const Unit *u, qint64 j, qint64 n) const
 {
-    if (cell.isEmpty()) {
-        table().appendCell(text, size);
+#if defined(__SSE2__)
+    if constexpr (bytes) {
+        while (n - j >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(u + j));
+            __m128i hit = _mm_cmplt_epi8(v, decodeBelow);
+            for (const __m128i &sign : signs)
+                hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, sign));
+            if (const int mask = _mm_movemask_epi8(hit))
+                return j + qCountTrailingZeroBits(uint(mask));
+            j += 16;
+        }
+    }
+#endif
+    while (j < n && kindOf(u[j]) == Ordinary)
+        ++j;
+    return j;
+}
+
+template <typename Unit>
+void RowParser<Unit>::store(const Unit *text, qint64 size)
+{
+    if constexpr (bytes) {
+        if (!cellNeedsDecoding) {
+            table().appendLatin1Cell(text, int(size));
+            return;
+        }
+        decoded = encoding == SpreadsheetEncoding::Windows1252 ? windows1252Text(text, size) : utf8Text(text, size);
+        table().appendCell(decoded.constData(), decoded.size());
+        cellNeedsDecoding = false;
     } else {
-        cell.append(text, size);
-        table().appendCell(cell.constData(), cell.size());
+        table().appendCell(reinterpret_cast<const QChar *>(text), int(size));
+    }
+}
+
+template <typename Unit>
+void RowParser<Unit>::endCell(const Unit *text, qint64 size)
+{
+    if (cell.empty()) {
+        store(text, size);
+    } else {
+        cell.append(text, size_t(size));
+        store(cell.data(), qint64(cell.size()));
         cell.clear();
     }
     ++rowCells;
     state = CellStart;
 }
 
-void RowParser::endRow()
+template <typename Unit>
+void RowParser<Unit>::endRow()
 {
     table().endRow();
     ++rows;
     rowCells = 0;
 }
 
-void RowParser::parse(const QString &text)
+template <typename Unit>
+void RowParser<Unit>::parse(const Unit *u, qint64 n)
 {
-    const QChar *chars = text.constData();
-    const ushort *u = reinterpret_cast<const ushort *>(chars);
-    const int n = text.size();
-    int i = 0;
+    qint64 i = 0;
     while (i < n) {
         if (state == Quoted) {
-            int j = i;
+            qint64 j = i;
             for (; j < n; ++j) {
-                const ushort c = u[j];
+                const Unit c = u[j];
                 if (c == '"')
                     break;
                 if (c == '\n' || (c == '\r' && (j + 1 == n || u[j + 1] != '\n')))
                     ++line;
                 else if (c == '<' || c == '>')
                     noteAngle();
+                else if (kindOf(c) == Decode)
+                    cellNeedsDecoding = true;
             }
-            cell.append(chars + i, j - i);
+            cell.append(u + i, size_t(j - i));
             if (j == n)
                 return;
             if (j + 1 < n && u[j + 1] == '"') {
-                cell.append(QLatin1Char('"'));
+                cell.push_back('"');
                 i = j + 2;
             } else {
                 // The closing quote; whatever follows up to the delimiter still belongs to the cell.
@@ -493,37 +618,36 @@ void RowParser::parse(const QString &text)
             continue;
         }
 
-        int j = i;
-        for (; j < n; ++j) {
-            const ushort c = u[j];
-            if (c >= 128 || kinds[c] == Ordinary)
-                continue;
-            if (kinds[c] == Angle) {
+        qint64 j = skipOrdinary(u, i, n);
+        for (; j < n; j = skipOrdinary(u, j + 1, n)) {
+            const Kind kind = kindOf(u[j]);
+            if (kind == Angle)
                 noteAngle();
-                continue;
-            }
-            break;
+            else if (kind == Decode)
+                cellNeedsDecoding = true;
+            else
+                break;
         }
         if (j == n) {
-            cell.append(chars + i, j - i);
+            cell.append(u + i, size_t(j - i));
             if (j > i)
                 state = Unquoted;
             return;
         }
-        const ushort c = u[j];
+        const Unit c = u[j];
         if (c == delimiter) {
-            endCell(chars + i, j - i);
+            endCell(u + i, j - i);
             i = j + 1;
         } else if (c == '"') {
             if (state == CellStart && j == i) {
                 state = Quoted;
             } else {
-                cell.append(chars + i, j - i); // a quote inside a cell that did not start with one is dropped
+                cell.append(u + i, size_t(j - i)); // a quote inside a cell that did not start with one is dropped
                 state = Unquoted;
             }
             i = j + 1;
         } else { // a line break
-            endCell(chars + i, j - i);
+            endCell(u + i, j - i);
             endRow();
             ++line;
             i = j + 1;
@@ -533,11 +657,12 @@ void RowParser::parse(const QString &text)
     }
 }
 
-void RowParser::finish()
+template <typename Unit>
+void RowParser<Unit>::finish()
 {
     // A last line without a line break gives a row unless it holds nothing at all (a line that
     // held nothing but quotes, say).
-    if (rowCells > 0 || !cell.isEmpty()) {
+    if (rowCells > 0 || !cell.empty()) {
         endCell(nullptr, 0);
         endRow();
     }
@@ -684,6 +809,7 @@ bool Spreadsheet::read(QIODevice &device, const SpreadsheetReadOptions &options)
     uchar *mapped = fileSize > 0 ? onDisk->map(0, fileSize) : nullptr;
     if (mapped) {
         data = reinterpret_cast<const char *>(mapped);
+        prefault(mapped, fileSize);
         size = fileSize;
     } else {
         for (;;) {
@@ -726,36 +852,57 @@ bool Spreadsheet::read(QIODevice &device, const SpreadsheetReadOptions &options)
     // The text is never longer than the bytes it is decoded from: one block holds it all.
     this->data.reserveText(isUtf16(sniffed.encoding) ? size / 2 : size);
     const RepairPairs pairs = repairDelimiters ? readRepairPairs() : RepairPairs();
-    RowParser parser(headers, this->data, options.headerRows);
-
+    // Blocks that end after a line break, handed to parseBlock(block, size, first) in order;
+    // an empty file is one empty block, so that a delimiter is still chosen.
     const int unit = isUtf16(sniffed.encoding) ? 2 : 1;
     const bool littleEndian = sniffed.encoding == SpreadsheetEncoding::Utf16LE;
-    qint32 line = 1;
-    bool first = true;
-    for (qint64 at = sniffed.markBytes; at < size;) {
-        const qint64 end = blockEnd(data, size, at, unit, littleEndian);
-        QString text = decodeBlock(data + at, end - at, sniffed, &line, &windowsLines);
-        if (first) {
-            parser.chooseDelimiter(text); // from the first line as the file has it, before any repair
-            first = false;
+    const auto readBlocks = [&](auto &&parseBlock) {
+        if (sniffed.markBytes >= size)
+            parseBlock(data + size, 0, true);
+        for (qint64 at = sniffed.markBytes; at < size;) {
+            const qint64 end = blockEnd(data, size, at, unit, littleEndian);
+            parseBlock(data + at, end - at, at == sniffed.markBytes);
+            if (at == sniffed.markBytes && end < size && this->data.rowCount() > 0) {
+                // The first block tells how many cells and rows a byte makes: room for the whole
+                // file at once, so that the cell offsets are never copied to a larger place.
+                const double scale = double(size - end) / double(end) * 1.1;
+                this->data.reserveCells(qint64(double(this->data.textCellTotal()) * scale),
+                                        qint64(this->data.rowCount() * scale));
+            }
+            at = end;
+            progress.setProgress(quint32(qMin<qint64>(at, std::numeric_limits<quint32>::max() - 4)));
         }
-        repair(text, pairs);
-        parser.parse(text);
-        if (at == sniffed.markBytes && end < size && this->data.rowCount() > 0) {
-            // The first block tells how many cells and rows a byte makes: room for the whole
-            // file at once, so that the cell offsets are never copied to a larger place.
-            const double scale = double(size - end) / double(end) * 1.1;
-            this->data.reserveCells(qint64(double(this->data.textCellTotal()) * scale), qint64(this->data.rowCount() * scale));
-        }
-        at = end;
-        progress.setProgress(quint32(qMin<qint64>(at, std::numeric_limits<quint32>::max() - 4)));
+    };
+    // Repairs and per-line decisions work on decoded text; every other file that is not UTF-16
+    // is split as it lies in memory.
+    const bool asBytes = !isUtf16(sniffed.encoding) && !sniffed.perLine && pairs.isEmpty();
+    QVector<qint32> angleLines;
+    if (asBytes) {
+        RowParser<char> parser(headers, this->data, options.headerRows, sniffed.encoding);
+        readBlocks([&](const char *block, qint64 blockSize, bool first) {
+            if (first)
+                parser.chooseDelimiter(block, blockSize);
+            parser.parse(block, blockSize);
+        });
+        parser.finish();
+        angleLines = std::move(parser.unexpectedLines);
+    } else {
+        RowParser<char16_t> parser(headers, this->data, options.headerRows, sniffed.encoding);
+        qint32 line = 1;
+        readBlocks([&](const char *block, qint64 blockSize, bool first) {
+            QString text = decodeBlock(block, blockSize, sniffed, &line, &windowsLines);
+            const auto *chars = reinterpret_cast<const char16_t *>(text.constData());
+            if (first) // from the first line as the file has it, before any repair
+                parser.chooseDelimiter(chars, text.size());
+            repair(text, pairs);
+            parser.parse(reinterpret_cast<const char16_t *>(text.constData()), text.size());
+        });
+        parser.finish();
+        angleLines = std::move(parser.unexpectedLines);
     }
-    if (first)
-        parser.chooseDelimiter(QString());
-    parser.finish();
 
     progress.complete(QStringLiteral("Process Complete"));
     if (options.warn)
-        unexpected = std::move(parser.unexpectedLines);
+        unexpected = std::move(angleLines);
     return true;
 }
