@@ -208,10 +208,16 @@ QString utf16Text(const char *data, qint64 size, bool littleEndian)
     return text;
 }
 
-// Counts the lines (ended by LF, CR LF or a lone CR) that hold UTF-8 letters and those that are
-// not UTF-8, in one pass: ASCII without line breaks is skipped eight bytes at a time, and the
-// rest of a line found not to be UTF-8 is skipped to its end.
-void tallyLines(const char *data, qint64 size, qint64 *utf8Lines, qint64 *otherLines)
+// Lines (ended by LF, CR LF or a lone CR) that hold UTF-8 letters, and lines that are not UTF-8.
+struct LineTally
+{
+    qint64 utf8Lines = 0;
+    qint64 otherLines = 0;
+};
+
+// Tallies the lines of data in one pass: ASCII without line breaks is skipped eight bytes at a
+// time, and the rest of a line found not to be UTF-8 is skipped to its end.
+void tallyLines(const char *data, qint64 size, LineTally *tally)
 {
     const uchar *p = reinterpret_cast<const uchar *>(data);
     const uchar *const end = p + size;
@@ -230,7 +236,7 @@ void tallyLines(const char *data, qint64 size, qint64 *utf8Lines, qint64 *otherL
         const uchar b = *p;
         if (b == '\n' || b == '\r') {
             if (multi)
-                ++*utf8Lines;
+                ++tally->utf8Lines;
             multi = false;
             p = reinterpret_cast<const uchar *>(pastBreak(reinterpret_cast<const char *>(p), data + size));
         } else if (b < 0x80) {
@@ -239,14 +245,14 @@ void tallyLines(const char *data, qint64 size, qint64 *utf8Lines, qint64 *otherL
             multi = true;
             p += length;
         } else {
-            ++*otherLines;
+            ++tally->otherLines;
             multi = false;
             const char *e = lineEnd(reinterpret_cast<const char *>(p), data + size);
             p = reinterpret_cast<const uchar *>(pastBreak(e, data + size));
         }
     }
     if (multi)
-        ++*utf8Lines;
+        ++tally->utf8Lines;
 }
 
 // How the bytes of a file are to be read, or why the file is no spreadsheet at all.
@@ -301,22 +307,35 @@ Sniffed sniff(const char *data, qint64 size)
         return s;
     }
 
-    bool multiByte = false;
-    if (isUtf8(data, size, &multiByte)) {
-        s.encoding = multiByte ? SpreadsheetEncoding::Utf8 : SpreadsheetEncoding::Ascii;
-        return s;
-    }
-    // Not UTF-8 as a whole: still UTF-8 when at least as many lines hold UTF-8 letters as there
-    // are lines that are not UTF-8 (a few lines pasted from elsewhere); those are Windows-1252.
-    qint64 utf8Lines = 0, otherLines = 0;
-    tallyLines(data, size, &utf8Lines, &otherLines);
-    if (utf8Lines > 0 && utf8Lines >= otherLines) {
-        s.encoding = SpreadsheetEncoding::Utf8;
-        s.perLine = true;
-    } else {
-        s.encoding = SpreadsheetEncoding::Windows1252;
-    }
+    s.encoding = SpreadsheetEncoding::None; // decided by the contents
     return s;
+}
+
+// A file without a byte-order mark is UTF-8 when it is well-formed UTF-8 (ASCII when it holds
+// nothing beyond); else still UTF-8 when at least as many lines hold UTF-8 letters as there
+// are lines that are not UTF-8 (a few lines pasted from elsewhere, read as Windows-1252); else
+// Windows-1252.
+void decideByLines(Sniffed &s, const LineTally &tally)
+{
+    s.perLine = false;
+    if (tally.otherLines == 0)
+        s.encoding = tally.utf8Lines > 0 ? SpreadsheetEncoding::Utf8 : SpreadsheetEncoding::Ascii;
+    else if (tally.utf8Lines > 0 && tally.utf8Lines >= tally.otherLines)
+        s.encoding = SpreadsheetEncoding::Utf8, s.perLine = true;
+    else
+        s.encoding = SpreadsheetEncoding::Windows1252;
+}
+
+// The same decision from the whole of the bytes, before any of them is read into rows.
+void decideByContents(Sniffed &s, const char *data, qint64 size)
+{
+    LineTally tally;
+    bool multiByte = false;
+    if (isUtf8(data, size, &multiByte))
+        tally.utf8Lines = multiByte ? 1 : 0;
+    else
+        tallyLines(data, size, &tally);
+    decideByLines(s, tally);
 }
 
 bool isUtf16(SpreadsheetEncoding encoding)
@@ -399,8 +418,9 @@ qint64 blockEnd(const char *data, qint64 size, qint64 from, int unit, bool littl
 // Unit is char16_t for decoded text, or char for the file's own bytes where the file is in a
 // one-byte encoding or UTF-8: every sign that shapes the rows (delimiters, quotes, line breaks)
 // is a single ASCII byte there, never part of a letter. A cell is then stored as its bytes
-// (Latin-1) unless it holds a byte that means something else in the file's encoding; only that
-// cell is decoded.
+// (Latin-1) unless it holds a byte that means something else in the encoding the bytes are read
+// in; only that cell is decoded. Reading bytes also tallies the lines that are UTF-8 and those
+// that are not, so that a file whose encoding was guessed from its start can be checked.
 template <typename Unit>
 class RowParser
 {
@@ -418,12 +438,14 @@ public:
     void finish();
 
     QVector<qint32> unexpectedLines;
+    LineTally tally; // bytes only
 
 private:
     static constexpr bool bytes = sizeof(Unit) == 1;
     // What a character is to the parser: letters are Ordinary; Stop ends a run of letters
-    // (delimiter, quote, line break); Angle and Decode are letters to take note of.
-    enum Kind : uchar { Ordinary, Stop, Angle, Decode };
+    // (delimiter, quote, line break); Angle and High (a byte from 0x80 up) are letters to take
+    // note of.
+    enum Kind : uchar { Ordinary, Stop, Angle, High };
     enum State { CellStart, Unquoted, Quoted };
 
     Kind kindOf(Unit c) const
@@ -437,6 +459,16 @@ private:
     void endCell(const Unit *text, qint64 size);
     void store(const Unit *text, qint64 size);
     void endRow();
+    qint64 takeHighRun(const Unit *u, qint64 j, qint64 n);
+    void endLine()
+    {
+        ++line;
+        if (lineInvalid)
+            ++tally.otherLines;
+        else if (lineMultiByte)
+            ++tally.utf8Lines;
+        lineInvalid = lineMultiByte = false;
+    }
     void noteAngle()
     {
         if (unexpectedLines.isEmpty() || unexpectedLines.last() != line)
@@ -452,16 +484,17 @@ private:
     Unit delimiter = ';';
     uchar kinds[256] = {};
 #if defined(__SSE2__)
-    // The bytes that are not Ordinary, sixteen compared at once: the six signs, and the bytes
-    // to decode as those below a signed threshold (0xA0 for Windows-1252, 0x80 for UTF-8).
+    // The bytes that are not Ordinary, sixteen compared at once: the six signs and the bytes
+    // with the high bit set.
     __m128i signs[6];
-    __m128i decodeBelow;
 #endif
 
     int rowCells = 0; // cells of the row being read so far
     std::basic_string<Unit> cell; // the text of the current cell met so far, when it is not one plain run
     QString decoded; // a byte cell decoded, reused from cell to cell
     bool cellNeedsDecoding = false;
+    bool lineMultiByte = false; // the current line holds UTF-8 letters
+    bool lineInvalid = false; // the current line is not UTF-8
     State state = CellStart;
     qint32 line = 1; // physical line at the current position
     qint32 rows = 0;
@@ -511,18 +544,14 @@ void RowParser<Unit>::chooseDelimiter(const Unit *u, qint64 n)
     kinds[uchar('"')] = Stop;
     kinds[uchar('<')] = Angle;
     kinds[uchar('>')] = Angle;
-    int decodeEnd = 0x80; // bytes from 0x80 up to here are decoded
-    if (bytes && encoding == SpreadsheetEncoding::Windows1252)
-        decodeEnd = 0xA0;
-    else if (bytes && encoding != SpreadsheetEncoding::Ascii)
-        decodeEnd = 0x100;
-    for (int b = 0x80; b < decodeEnd; ++b)
-        kinds[b] = Decode;
+    if (bytes) {
+        for (int b = 0x80; b <= 0xFF; ++b)
+            kinds[b] = High;
+    }
 #if defined(__SSE2__)
     const char signBytes[6] = {char(delimiter), '\n', '\r', '"', '<', '>'};
     for (int k = 0; k < 6; ++k)
         signs[k] = _mm_set1_epi8(signBytes[k]);
-    decodeBelow = _mm_set1_epi8(char(decodeEnd - 0x100));
 #endif
 }
 
@@ -534,7 +563,7 @@ qint64 RowParser<Unit>::skipOrdinary(const Unit *u, qint64 j, qint64 n) const
     if constexpr (bytes) {
         while (n - j >= 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(u + j));
-            __m128i hit = _mm_cmplt_epi8(v, decodeBelow);
+            __m128i hit = v; // the high bits
             for (const __m128i &sign : signs)
                 hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, sign));
             if (const int mask = _mm_movemask_epi8(hit))
@@ -598,11 +627,11 @@ void RowParser<Unit>::parse(const Unit *u, qint64 n)
                 if (c == '"')
                     break;
                 if (c == '\n' || (c == '\r' && (j + 1 == n || u[j + 1] != '\n')))
-                    ++line;
+                    endLine();
                 else if (c == '<' || c == '>')
                     noteAngle();
-                else if (kindOf(c) == Decode)
-                    cellNeedsDecoding = true;
+                else if (kindOf(c) == High)
+                    j = takeHighRun(u, j, n) - 1;
             }
             cell.append(u + i, size_t(j - i));
             if (j == n)
@@ -623,8 +652,8 @@ void RowParser<Unit>::parse(const Unit *u, qint64 n)
             const Kind kind = kindOf(u[j]);
             if (kind == Angle)
                 noteAngle();
-            else if (kind == Decode)
-                cellNeedsDecoding = true;
+            else if (kind == High)
+                j = takeHighRun(u, j, n) - 1;
             else
                 break;
         }
@@ -649,7 +678,7 @@ void RowParser<Unit>::parse(const Unit *u, qint64 n)
         } else { // a line break
             endCell(u + i, j - i);
             endRow();
-            ++line;
+            endLine();
             i = j + 1;
             if (c == '\r' && i < n && u[i] == '\n')
                 ++i;
@@ -666,6 +695,37 @@ void RowParser<Unit>::finish()
         endCell(nullptr, 0);
         endRow();
     }
+    endLine();
+}
+
+// The bytes from 0x80 up that start at j, up to the next ASCII byte: whether they make UTF-8
+// letters (for the tally), and whether the cell must be decoded from the encoding it is read in
+// (any such byte in UTF-8; in Windows-1252 only 0x80 to 0x9F, the rest being Latin-1). Returns
+// where the run ends.
+template <typename Unit>
+qint64 RowParser<Unit>::takeHighRun(const Unit *u, qint64 j, qint64 n)
+{
+    const uchar *const start = reinterpret_cast<const uchar *>(u + j);
+    const uchar *p = start;
+    const uchar *const end = reinterpret_cast<const uchar *>(u + n);
+    bool windowsSigns = false;
+    const uchar *runEnd = p;
+    while (runEnd < end && *runEnd >= 0x80) {
+        windowsSigns |= *runEnd <= 0x9F;
+        ++runEnd;
+    }
+    while (p < runEnd) {
+        const int length = utf8SequenceLength(p, runEnd);
+        if (length == 0) {
+            lineInvalid = true;
+            break;
+        }
+        p += length;
+    }
+    lineMultiByte = true;
+    if (encoding != SpreadsheetEncoding::Windows1252 || windowsSigns)
+        cellNeedsDecoding = true;
+    return j + (runEnd - start);
 }
 
 void repair(QString &text, const RepairPairs &pairs)
@@ -717,9 +777,11 @@ QString secondsText(int milliseconds)
 
 QString decodeSpreadsheetText(const QByteArray &bytes)
 {
-    const Sniffed sniffed = sniff(bytes.constData(), bytes.size());
+    Sniffed sniffed = sniff(bytes.constData(), bytes.size());
     if (!sniffed.refusal.isEmpty())
         return QString();
+    if (sniffed.encoding == SpreadsheetEncoding::None)
+        decideByContents(sniffed, bytes.constData(), bytes.size());
     qint32 line = 1;
     return decodeBlock(bytes.constData() + sniffed.markBytes, bytes.size() - sniffed.markBytes, sniffed, &line, nullptr);
 }
@@ -838,25 +900,24 @@ bool Spreadsheet::read(QIODevice &device, const SpreadsheetReadOptions &options)
         }
     } unmap{onDisk, mapped};
 
-    const Sniffed sniffed = sniff(data, size);
+    Sniffed sniffed = sniff(data, size);
     if (!sniffed.refusal.isEmpty()) {
         error = QStringLiteral("it is %1").arg(sniffed.refusal);
         return false;
     }
-    fileEncoding = sniffed.encoding;
 
     ProgressWindow progress(QStringLiteral("Progress Dialog Window"), 100, !quiet);
     progress.begin(QStringLiteral("Loading spreadsheet"), quint32(qMin<qint64>(size, std::numeric_limits<quint32>::max() - 4)));
-
-    this->data.reserveRows(options.reservedRows);
-    // The text is never longer than the bytes it is decoded from: one block holds it all.
-    this->data.reserveText(isUtf16(sniffed.encoding) ? size / 2 : size);
     const RepairPairs pairs = repairDelimiters ? readRepairPairs() : RepairPairs();
+
     // Blocks that end after a line break, handed to parseBlock(block, size, first) in order;
     // an empty file is one empty block, so that a delimiter is still chosen.
-    const int unit = isUtf16(sniffed.encoding) ? 2 : 1;
-    const bool littleEndian = sniffed.encoding == SpreadsheetEncoding::Utf16LE;
     const auto readBlocks = [&](auto &&parseBlock) {
+        const int unit = isUtf16(sniffed.encoding) ? 2 : 1;
+        const bool littleEndian = sniffed.encoding == SpreadsheetEncoding::Utf16LE;
+        this->data.reserveRows(options.reservedRows);
+        // The text is never longer than the bytes it is decoded from: one block holds it all.
+        this->data.reserveText(size / unit);
         if (sniffed.markBytes >= size)
             parseBlock(data + size, 0, true);
         for (qint64 at = sniffed.markBytes; at < size;) {
@@ -873,12 +934,10 @@ bool Spreadsheet::read(QIODevice &device, const SpreadsheetReadOptions &options)
             progress.setProgress(quint32(qMin<qint64>(at, std::numeric_limits<quint32>::max() - 4)));
         }
     };
-    // Repairs and per-line decisions work on decoded text; every other file that is not UTF-16
-    // is split as it lies in memory.
-    const bool asBytes = !isUtf16(sniffed.encoding) && !sniffed.perLine && pairs.isEmpty();
+    // The file's bytes split as they lie in memory, read in the given encoding.
     QVector<qint32> angleLines;
-    if (asBytes) {
-        RowParser<char> parser(headers, this->data, options.headerRows, sniffed.encoding);
+    const auto parseBytes = [&](SpreadsheetEncoding encoding) {
+        RowParser<char> parser(headers, this->data, options.headerRows, encoding);
         readBlocks([&](const char *block, qint64 blockSize, bool first) {
             if (first)
                 parser.chooseDelimiter(block, blockSize);
@@ -886,19 +945,49 @@ bool Spreadsheet::read(QIODevice &device, const SpreadsheetReadOptions &options)
         });
         parser.finish();
         angleLines = std::move(parser.unexpectedLines);
-    } else {
-        RowParser<char16_t> parser(headers, this->data, options.headerRows, sniffed.encoding);
-        qint32 line = 1;
-        readBlocks([&](const char *block, qint64 blockSize, bool first) {
-            QString text = decodeBlock(block, blockSize, sniffed, &line, &windowsLines);
-            const auto *chars = reinterpret_cast<const char16_t *>(text.constData());
-            if (first) // from the first line as the file has it, before any repair
-                parser.chooseDelimiter(chars, text.size());
-            repair(text, pairs);
-            parser.parse(reinterpret_cast<const char16_t *>(text.constData()), text.size());
-        });
-        parser.finish();
-        angleLines = std::move(parser.unexpectedLines);
+        return parser.tally;
+    };
+
+    bool done = false;
+    if (sniffed.encoding == SpreadsheetEncoding::None) {
+        if (pairs.isEmpty() && headers.rowCount() == 0 && this->data.rowCount() == 0) {
+            // Deciding the encoding takes a look at every line, and so does reading the rows:
+            // the rows are read in the encoding the first block suggests while the lines are
+            // tallied, and read again in the other only when the tally disagrees (a file that
+            // turns from UTF-8 to Windows-1252 after its first megabyte, say). Rows read before
+            // into the same sheet could not be told apart, so then the encoding comes first.
+            const qint64 firstEnd = blockEnd(data, size, 0, 1, false);
+            const SpreadsheetEncoding guess = isUtf8(data, firstEnd) ? SpreadsheetEncoding::Utf8
+                                                                       : SpreadsheetEncoding::Windows1252;
+            decideByLines(sniffed, parseBytes(guess));
+            done = !sniffed.perLine && (sniffed.encoding == guess || sniffed.encoding == SpreadsheetEncoding::Ascii);
+            if (!done) {
+                headers.clear();
+                this->data.clear();
+            }
+        } else {
+            decideByContents(sniffed, data, size);
+        }
+    }
+    fileEncoding = sniffed.encoding;
+    if (!done) {
+        // Repairs and per-line decisions work on decoded text, and so does UTF-16; every other
+        // file is split as it lies in memory.
+        if (!isUtf16(sniffed.encoding) && !sniffed.perLine && pairs.isEmpty()) {
+            parseBytes(sniffed.encoding);
+        } else {
+            RowParser<char16_t> parser(headers, this->data, options.headerRows, sniffed.encoding);
+            qint32 line = 1;
+            readBlocks([&](const char *block, qint64 blockSize, bool first) {
+                QString text = decodeBlock(block, blockSize, sniffed, &line, &windowsLines);
+                if (first) // from the first line as the file has it, before any repair
+                    parser.chooseDelimiter(reinterpret_cast<const char16_t *>(text.constData()), text.size());
+                repair(text, pairs);
+                parser.parse(reinterpret_cast<const char16_t *>(text.constData()), text.size());
+            });
+            parser.finish();
+            angleLines = std::move(parser.unexpectedLines);
+        }
     }
 
     progress.complete(QStringLiteral("Process Complete"));

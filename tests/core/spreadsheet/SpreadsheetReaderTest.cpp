@@ -417,6 +417,65 @@ private slots:
         }
     }
 
+    // The encoding is guessed from the first megabyte while the rows are read, and every line is
+    // still weighed: a file that changes after its first megabyte is read as one decided whole.
+    void encodingIsDecidedByEveryLine_data()
+    {
+        QTest::addColumn<QByteArray>("start"); // the letters of the first 100,000 lines
+        QTest::addColumn<QByteArray>("rest"); // of the lines after
+        QTest::addColumn<int>("restLines");
+        QTest::addColumn<SpreadsheetEncoding>("encoding");
+        QTest::addColumn<QString>("startText");
+        QTest::addColumn<QString>("restText");
+        QTest::addColumn<bool>("perLine");
+
+        QTest::newRow("UTF-8, then more Windows-1252 lines: Windows-1252 throughout")
+            << QByteArray("Jos\xC3\xA9") << QByteArray("\x8Amicer") << 100001 << SpreadsheetEncoding::Windows1252
+            << utf8("Jos\xC3\x83\xC2\xA9") << utf8("\xC5\xA0micer") << false;
+        QTest::newRow("UTF-8, then a few Windows-1252 lines: line by line")
+            << QByteArray("Jos\xC3\xA9") << QByteArray("M\xFCller") << 3 << SpreadsheetEncoding::Utf8
+            << utf8("Jos\xC3\xA9") << utf8("M\xC3\xBCller") << true;
+        QTest::newRow("ASCII, then Windows-1252")
+            << QByteArray("Jose") << QByteArray("\x8Amicer") << 3 << SpreadsheetEncoding::Windows1252
+            << QStringLiteral("Jose") << utf8("\xC5\xA0micer") << false;
+        QTest::newRow("ASCII, then UTF-8")
+            << QByteArray("Jose") << QByteArray("\xC5\xA0micer") << 3 << SpreadsheetEncoding::Utf8
+            << QStringLiteral("Jose") << utf8("\xC5\xA0micer") << false;
+        QTest::newRow("Windows-1252, then UTF-8 letters in fewer lines")
+            << QByteArray("M\xFCller") << QByteArray("\xC5\xA0micer") << 3 << SpreadsheetEncoding::Windows1252
+            << utf8("M\xC3\xBCller") << utf8("\xC3\x85\xC2\xA0micer") << false;
+    }
+
+    void encodingIsDecidedByEveryLine()
+    {
+        QFETCH(QByteArray, start);
+        QFETCH(QByteArray, rest);
+        QFETCH(int, restLines);
+        QFETCH(SpreadsheetEncoding, encoding);
+        QFETCH(QString, startText);
+        QFETCH(QString, restText);
+        QFETCH(bool, perLine);
+
+        const int startLines = 100000; // some 1.5 MB: past the first block
+        QByteArray bytes("Name,Value\r\n");
+        for (int i = 0; i < startLines; ++i)
+            bytes += start + "," + QByteArray::number(i) + "\r\n";
+        for (int i = 0; i < restLines; ++i)
+            bytes += rest + "," + QByteArray::number(i) + "\r\n";
+        const QString name = filePath(QStringLiteral("sheet.csv"));
+        writeBytes(name, bytes);
+        Spreadsheet sheet;
+        QVERIFY(sheet.readFile(name));
+        QCOMPARE(sheet.encoding(), encoding);
+        QCOMPARE(sheet.dataRowCount(), startLines + restLines);
+        QCOMPARE(sheet.dataRow(0), (QStringList{startText, "0"}));
+        QCOMPARE(sheet.dataRow(startLines - 1), (QStringList{startText, QString::number(startLines - 1)}));
+        QCOMPARE(sheet.dataRow(startLines), (QStringList{restText, "0"}));
+        QCOMPARE(sheet.dataRow(startLines + restLines - 1), (QStringList{restText, QString::number(restLines - 1)}));
+        QCOMPARE(sheet.headerRow(0), (QStringList{"Name", "Value"}));
+        QCOMPARE(sheet.windows1252Lines().size(), perLine ? restLines : 0);
+    }
+
     // Files as users' programs write them: the cells, the encoding found, and the lines of a
     // UTF-8 file that had to be read as Windows-1252.
     void filesAsProgramsWriteThem_data()
