@@ -215,7 +215,7 @@ void CellTable::appendCell(const QChar *text, int size)
     }
 }
 
-void CellTable::appendLatin1Cell(const char *text, int size)
+void CellTable::appendLatin1CellElsewhere(const char *text, int size)
 {
     beginPendingRow();
     if (!pendingWide) {

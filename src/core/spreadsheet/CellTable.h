@@ -12,6 +12,7 @@
 #include <QStringView>
 #include <QVector>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -44,8 +45,27 @@ public:
     void appendRow(const QStringList &cells);
     // A row cell by cell: appendCell for each, then endRow.
     void appendCell(const QChar *text, int size);
-    // A cell given as Latin-1 bytes, one byte a character.
-    void appendLatin1Cell(const char *text, int size);
+    // A cell given as Latin-1 bytes, one byte a character; readable (at least size) is how many
+    // bytes from text may be read, so that a short cell is copied in one move of sixteen bytes.
+    void appendLatin1Cell(const char *text, int size, qint64 readable)
+    {
+        // A narrow row being built, with room in its block: the way nearly every cell of a
+        // transfer sheet goes.
+        if (pending && !pendingWide && !blocks.empty()) {
+            Block &block = blocks.back();
+            if (block.size + 16 + size <= block.capacity) {
+                char *out = block.bytes.get() + block.size;
+                if (size <= 16 && readable >= 16)
+                    std::memcpy(out, text, 16);
+                else
+                    std::memcpy(out, text, size_t(size));
+                offsets.push_back(quint32(block.size));
+                block.size += size;
+                return;
+            }
+        }
+        appendLatin1CellElsewhere(text, size);
+    }
     void endRow();
 
     // To an existing row.
@@ -89,6 +109,7 @@ private:
         *length = qsizetype(at[1] - at[0]) / (row.wide ? 2 : 1);
         return blocks[size_t(row.block)].bytes.get() + at[0];
     }
+    void appendLatin1CellElsewhere(const char *text, int size);
     void startBlock(qint64 bytes);
     void beginPendingRow();
     char *cellRoom(qint64 bytes);

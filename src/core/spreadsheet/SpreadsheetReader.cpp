@@ -456,8 +456,9 @@ private:
         return Kind(kinds[code & 0xFF]);
     }
     qint64 skipOrdinary(const Unit *u, qint64 j, qint64 n) const;
-    void endCell(const Unit *text, qint64 size);
-    void store(const Unit *text, qint64 size);
+    // A cell's text, of which readable units from text on may be read.
+    void endCell(const Unit *text, qint64 size, qint64 readable);
+    void store(const Unit *text, qint64 size, qint64 readable);
     void endRow();
     qint64 takeHighRun(const Unit *u, qint64 j, qint64 n);
     void endLine()
@@ -578,11 +579,11 @@ qint64 RowParser<Unit>::skipOrdinary(const Unit *u, qint64 j, qint64 n) const
 }
 
 template <typename Unit>
-void RowParser<Unit>::store(const Unit *text, qint64 size)
+void RowParser<Unit>::store(const Unit *text, qint64 size, qint64 readable)
 {
     if constexpr (bytes) {
         if (!cellNeedsDecoding) {
-            table().appendLatin1Cell(text, int(size));
+            table().appendLatin1Cell(text, int(size), readable);
             return;
         }
         decoded = encoding == SpreadsheetEncoding::Windows1252 ? windows1252Text(text, size) : utf8Text(text, size);
@@ -594,13 +595,13 @@ void RowParser<Unit>::store(const Unit *text, qint64 size)
 }
 
 template <typename Unit>
-void RowParser<Unit>::endCell(const Unit *text, qint64 size)
+void RowParser<Unit>::endCell(const Unit *text, qint64 size, qint64 readable)
 {
     if (cell.empty()) {
-        store(text, size);
+        store(text, size, readable);
     } else {
         cell.append(text, size_t(size));
-        store(cell.data(), qint64(cell.size()));
+        store(cell.data(), qint64(cell.size()), qint64(cell.size()));
         cell.clear();
     }
     ++rowCells;
@@ -665,7 +666,7 @@ void RowParser<Unit>::parse(const Unit *u, qint64 n)
         }
         const Unit c = u[j];
         if (c == delimiter) {
-            endCell(u + i, j - i);
+            endCell(u + i, j - i, n - i);
             i = j + 1;
         } else if (c == '"') {
             if (state == CellStart && j == i) {
@@ -676,7 +677,7 @@ void RowParser<Unit>::parse(const Unit *u, qint64 n)
             }
             i = j + 1;
         } else { // a line break
-            endCell(u + i, j - i);
+            endCell(u + i, j - i, n - i);
             endRow();
             endLine();
             i = j + 1;
@@ -692,7 +693,7 @@ void RowParser<Unit>::finish()
     // A last line without a line break gives a row unless it holds nothing at all (a line that
     // held nothing but quotes, say).
     if (rowCells > 0 || !cell.empty()) {
-        endCell(nullptr, 0);
+        endCell(nullptr, 0, 0);
         endRow();
     }
     endLine();
