@@ -126,13 +126,8 @@ void CellTable::startBlock(qint64 bytes)
 {
     // The cells of a row being built move along, so that a row lies within one block. A wide
     // row starts at an even offset, here as in the block it leaves.
-    qint64 partialStart = 0;
-    qint64 partial = 0;
-    if (!blocks.empty()) {
-        const Block &last = blocks.back();
-        partialStart = pending && pendingOffset < offsets.size() ? offsets[pendingOffset] : last.size;
-        partial = last.size - partialStart;
-    }
+    const qint64 partialStart = pending ? pendingStart : 0;
+    const qint64 partial = pending && !blocks.empty() ? blocks.back().size - partialStart : 0;
     Block block;
     block.capacity = qMax(qBound(defaultBlockBytes, bytes + partial, largestBlockBytes), bytes + partial);
     block.bytes.reset(new char[size_t(block.capacity)]);
@@ -140,9 +135,8 @@ void CellTable::startBlock(qint64 bytes)
         std::memcpy(block.bytes.get(), blocks.back().bytes.get() + partialStart, size_t(partial));
         block.size = partial;
         blocks.back().size = partialStart;
-        for (size_t i = pendingOffset; i < offsets.size(); ++i)
-            offsets[i] -= quint32(partialStart);
     }
+    pendingStart = 0; // the cells' offsets from the row's start stay as they were
     adviseLargePages(block.bytes.get(), block.capacity);
     blocks.push_back(std::move(block));
 }
@@ -152,26 +146,41 @@ void CellTable::startBlock(qint64 bytes)
 // is read), with room for comingBytes more.
 void CellTable::widenPendingRow(qint64 comingBytes)
 {
-    qint64 start = blocks.empty() ? 0 : blocks.back().size;
-    if (pendingOffset < offsets.size())
-        start = offsets[pendingOffset];
-    qint64 count = blocks.empty() ? 0 : blocks.back().size - start;
-    if (blocks.empty() || ((start + 1) & ~qint64(1)) + 2 * count + comingBytes > blocks.back().capacity) {
+    qint64 count = blocks.empty() ? 0 : blocks.back().size - pendingStart;
+    if (blocks.empty() || ((pendingStart + 1) & ~qint64(1)) + 2 * count + comingBytes > blocks.back().capacity) {
         startBlock(2 * count + comingBytes + 1);
-        start = 0;
         count = blocks.back().size;
     }
+    if (!pendingLong && 2 * count > shortOffsetLimit)
+        lengthenPendingOffsets();
     Block &block = blocks.back();
+    const qint64 start = pendingStart;
     const qint64 wideStart = (start + 1) & ~qint64(1);
     char *const base = block.bytes.get();
     for (qint64 i = count - 1; i >= 0; --i) {
         const char16_t c = uchar(base[start + i]);
         std::memcpy(base + wideStart + 2 * i, &c, sizeof c);
     }
-    for (size_t i = pendingOffset; i < offsets.size(); ++i)
-        offsets[i] = quint32(wideStart + 2 * (qint64(offsets[i]) - start));
+    if (pendingLong) {
+        for (size_t i = pendingOffset; i < longOffsets.size(); ++i)
+            longOffsets[i] *= 2;
+    } else {
+        for (size_t i = pendingOffset; i < offsets.size(); ++i)
+            offsets[i] = quint16(offsets[i] * 2);
+    }
+    pendingStart = wideStart;
     block.size = wideStart + 2 * count;
     pendingWide = true;
+}
+
+// The row being built outgrew offsets of sixteen bits: its offsets move to the long ones.
+void CellTable::lengthenPendingOffsets()
+{
+    const size_t first = longOffsets.size();
+    longOffsets.insert(longOffsets.end(), offsets.begin() + qptrdiff(pendingOffset), offsets.end());
+    offsets.resize(pendingOffset);
+    pendingOffset = first;
+    pendingLong = true;
 }
 
 void CellTable::beginPendingRow()
@@ -179,7 +188,9 @@ void CellTable::beginPendingRow()
     if (!pending) {
         pending = true;
         pendingWide = false;
+        pendingLong = false;
         pendingOffset = offsets.size();
+        pendingStart = blocks.empty() ? 0 : blocks.back().size;
     }
 }
 
@@ -189,7 +200,13 @@ char *CellTable::cellRoom(qint64 bytes)
     if (blocks.empty() || blocks.back().size + bytes > blocks.back().capacity)
         startBlock(bytes);
     Block &block = blocks.back();
-    offsets.push_back(quint32(block.size));
+    const qint64 start = block.size - pendingStart;
+    if (!pendingLong && start + bytes > shortOffsetLimit)
+        lengthenPendingOffsets();
+    if (pendingLong)
+        longOffsets.push_back(quint32(start));
+    else
+        offsets.push_back(quint16(start));
     char *out = block.bytes.get() + block.size;
     block.size += bytes;
     return out;
@@ -231,14 +248,27 @@ void CellTable::appendLatin1CellElsewhere(const char *text, int size)
 
 void CellTable::endRow()
 {
+    rows.push_back(finishPendingRow());
+}
+
+// The row being built, complete: the end of its last cell noted.
+CellTable::Row CellTable::finishPendingRow()
+{
     beginPendingRow();
     if (blocks.empty())
         startBlock(0);
-    offsets.push_back(quint32(blocks.back().size));
-    rows.push_back({int(blocks.size() - 1), int(pendingOffset), int(offsets.size() - pendingOffset - 1),
-                    int(numbers.size()), 0, pendingWide});
+    const quint32 end = quint32(blocks.back().size - pendingStart);
+    if (pendingLong)
+        longOffsets.push_back(end);
+    else
+        offsets.push_back(quint16(end));
+    const size_t count = (pendingLong ? longOffsets.size() : offsets.size()) - pendingOffset - 1;
+    const Row row{int(blocks.size() - 1), quint32(pendingStart), int(pendingOffset), int(count), int(numbers.size()), 0,
+                  pendingWide, pendingLong};
     pending = false;
     pendingWide = false;
+    pendingLong = false;
+    return row;
 }
 
 void CellTable::appendNumber(int row, qint32 value)
@@ -286,17 +316,10 @@ void CellTable::setText(int row, int column, const QString &text)
 // the text and the old text left where it was.
 void CellTable::rewrite(int row, const QStringList &cells)
 {
-    pending = true;
-    pendingWide = false;
-    pendingOffset = offsets.size();
+    pending = false;
     for (const QString &text : cells)
         appendCell(text.constData(), text.size());
-    if (blocks.empty())
-        startBlock(0);
-    offsets.push_back(quint32(blocks.back().size));
-    rows[size_t(row)] = {int(blocks.size() - 1), int(pendingOffset), int(cells.size()), int(numbers.size()), 0, pendingWide};
-    pending = false;
-    pendingWide = false;
+    rows[size_t(row)] = finishPendingRow();
 }
 
 void CellTable::reserveRows(int count)
@@ -309,7 +332,7 @@ void CellTable::reserveCells(qint64 cells, qint64 moreRows)
 {
     if (cells > 0) {
         offsets.reserve(offsets.size() + size_t(cells + moreRows));
-        adviseLargePages(offsets.data(), qint64(offsets.capacity() * sizeof(quint32)));
+        adviseLargePages(offsets.data(), qint64(offsets.capacity() * sizeof(quint16)));
     }
     if (moreRows > 0)
         rows.reserve(rows.size() + size_t(moreRows));
@@ -328,8 +351,11 @@ void CellTable::clear()
     rows = {};
     std::vector<Block>().swap(blocks);
     offsets = {};
+    longOffsets = {};
     numbers = {};
     pending = false;
     pendingWide = false;
+    pendingLong = false;
     pendingOffset = 0;
+    pendingStart = 0;
 }

@@ -51,15 +51,16 @@ public:
     {
         // A narrow row being built, with room in its block: the way nearly every cell of a
         // transfer sheet goes.
-        if (pending && !pendingWide && !blocks.empty()) {
+        if (pending && !pendingWide && !pendingLong && !blocks.empty()) {
             Block &block = blocks.back();
-            if (block.size + 16 + size <= block.capacity) {
+            const qint64 start = block.size - pendingStart;
+            if (block.size + 16 + size <= block.capacity && start + size <= shortOffsetLimit) {
                 char *out = block.bytes.get() + block.size;
                 if (size <= 16 && readable >= 16)
                     std::memcpy(out, text, 16);
                 else
                     std::memcpy(out, text, size_t(size));
-                offsets.push_back(quint32(block.size));
+                offsets.push_back(quint16(start));
                 block.size += size;
                 return;
             }
@@ -80,18 +81,20 @@ public:
     void reserveText(qint64 characters);
     // Room for this many more cells (and as many more rows) without moving those held.
     void reserveCells(qint64 cells, qint64 rows);
-    qint64 textCellTotal() const { return qint64(offsets.size()) - qint64(this->rows.size()); }
+    qint64 textCellTotal() const { return qint64(offsets.size() + longOffsets.size()) - qint64(this->rows.size()); }
     void clear();
 
 private:
     struct Row
     {
         qint32 block;       // index into blocks
-        qint32 firstOffset; // index into offsets: textCells starts and the end of the last cell
+        quint32 textStart;  // byte offset of the row's text in its block
+        qint32 firstOffset; // index into offsets (or longOffsets): textCells starts and the end of the last cell
         qint32 textCells;
         qint32 firstNumber; // index into numbers
         qint32 numberCells;
         bool wide;          // UTF-16 text; else one byte (Latin-1) per character
+        bool longOffsets;   // text longer than sixteen-bit offsets reach
     };
 
     // Bytes of a fixed capacity: filled from the front, never moved.
@@ -105,22 +108,39 @@ private:
     // Where a cell's text lies: byte offset in its block and length in characters.
     const char *textAt(const Row &row, int column, qsizetype *length) const
     {
-        const quint32 *at = offsets.data() + row.firstOffset + column;
-        *length = qsizetype(at[1] - at[0]) / (row.wide ? 2 : 1);
-        return blocks[size_t(row.block)].bytes.get() + at[0];
+        quint32 from, to;
+        if (!row.longOffsets) {
+            const quint16 *at = offsets.data() + row.firstOffset + column;
+            from = at[0];
+            to = at[1];
+        } else {
+            const quint32 *at = longOffsets.data() + row.firstOffset + column;
+            from = at[0];
+            to = at[1];
+        }
+        *length = qsizetype(to - from) / (row.wide ? 2 : 1);
+        return blocks[size_t(row.block)].bytes.get() + row.textStart + from;
     }
     void appendLatin1CellElsewhere(const char *text, int size);
     void startBlock(qint64 bytes);
     void beginPendingRow();
     char *cellRoom(qint64 bytes);
     void widenPendingRow(qint64 comingBytes);
+    void lengthenPendingOffsets();
+    Row finishPendingRow();
     void rewrite(int row, const QStringList &cells);
 
     std::vector<Row> rows;
     std::vector<Block> blocks;
-    std::vector<quint32> offsets; // byte offsets into the row's block
+    // Byte offsets of the cells from their row's start: sixteen bits reach nearly every row, the
+    // rare longer one has thirty-two.
+    static constexpr qint64 shortOffsetLimit = 0xFFFF;
+    std::vector<quint16> offsets;
+    std::vector<quint32> longOffsets;
     std::vector<qint32> numbers;
     size_t pendingOffset = 0; // where the offsets of the row being built begin
+    qint64 pendingStart = 0; // where its text begins in the last block
     bool pending = false;
     bool pendingWide = false;
+    bool pendingLong = false;
 };

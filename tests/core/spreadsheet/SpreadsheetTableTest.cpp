@@ -217,6 +217,31 @@ private slots:
         }
     }
 
+    // Rows longer than sixteen-bit offsets reach, narrow or turning wide past that length, among
+    // short rows, and edited: every cell reads back.
+    void longRows()
+    {
+        const QString wideLetter = QStringLiteral("\u0160");
+        const QList<QStringList> rows{
+            {QStringLiteral("short"), QStringLiteral("row")},
+            {QString(40000, QLatin1Char('a')), wideLetter, QStringLiteral("b")}, // widening doubles past the reach
+            {QString(70000, QLatin1Char('c')), QStringLiteral("d")},               // narrow past the reach
+            {QString(30000, wideLetter.at(0)), QString(10000, QChar(0x17E)), QStringLiteral("e")}, // wide past it
+            {QString(65535, QLatin1Char('f'))},                                   // exactly at the reach
+            {QStringLiteral("short"), QStringLiteral("again")},
+        };
+        Spreadsheet sheet;
+        for (const QStringList &row : rows)
+            sheet.appendDataRow(row);
+        for (int row = 0; row < rows.size(); ++row)
+            QCOMPARE(sheet.dataRow(row), rows.at(row));
+        sheet.setCell(2, 1, QStringLiteral("edited"));
+        sheet.setCell(5, 0, QString(66000, QLatin1Char('g')));
+        QCOMPARE(sheet.dataRow(2), QStringList({rows.at(2).at(0), QStringLiteral("edited")}));
+        QCOMPARE(sheet.dataRow(5), QStringList({QString(66000, QLatin1Char('g')), QStringLiteral("again")}));
+        QCOMPARE(sheet.dataRow(3), rows.at(3));
+    }
+
     // Result cells are kept as numbers: appended to rows in any order, changed, and read as
     // text or number alike; a text cell given a number becomes that number's text.
     void resultCellsKeptAsNumbers()
