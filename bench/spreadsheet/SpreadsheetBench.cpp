@@ -175,11 +175,25 @@ qint64 linesByBlocks(const QString &fileName)
     return lines;
 }
 
+// The peak resident size of this process's memory. getrusage() is no use in a child started by
+// a large parent: Linux keeps the parent's size, copied at the fork, as the peak across exec.
 long maxResidentKb()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    long peak = 0;
+    if (FILE *f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            if (std::sscanf(line, "VmHWM: %ld", &peak) == 1)
+                break;
+        }
+        std::fclose(f);
+    }
+    if (peak == 0) {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        peak = usage.ru_maxrss;
+    }
+    return peak;
 }
 
 long currentResidentKb()
