@@ -579,7 +579,7 @@ qint64 RowParser<Unit>::skipOrdinary(const Unit *u, qint64 j, qint64 n) const
 }
 
 template <typename Unit>
-void RowParser<Unit>::store(const Unit *text, qint64 size, qint64 readable)
+Q_ALWAYS_INLINE void RowParser<Unit>::store(const Unit *text, qint64 size, qint64 readable)
 {
     if constexpr (bytes) {
         if (!cellNeedsDecoding) {
@@ -595,7 +595,7 @@ void RowParser<Unit>::store(const Unit *text, qint64 size, qint64 readable)
 }
 
 template <typename Unit>
-void RowParser<Unit>::endCell(const Unit *text, qint64 size, qint64 readable)
+Q_ALWAYS_INLINE void RowParser<Unit>::endCell(const Unit *text, qint64 size, qint64 readable)
 {
     if (cell.empty()) {
         store(text, size, readable);
