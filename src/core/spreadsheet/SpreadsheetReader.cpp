@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -935,17 +936,21 @@ bool Spreadsheet::read(QIODevice &device, const SpreadsheetReadOptions &options)
             progress.setProgress(quint32(qMin<qint64>(at, std::numeric_limits<quint32>::max() - 4)));
         }
     };
-    // The file's bytes split as they lie in memory, read in the given encoding.
+    // The file's bytes split as they lie in memory, read in the given encoding; the tally of
+    // its lines, or none when the reading was given up at the first line that is not UTF-8.
     QVector<qint32> angleLines;
-    const auto parseBytes = [&](SpreadsheetEncoding encoding) {
+    const auto parseBytes = [&](SpreadsheetEncoding encoding, bool untilNotUtf8) -> std::optional<LineTally> {
         RowParser<char> parser(headers, this->data, options.headerRows, encoding);
         readBlocks([&](const char *block, qint64 blockSize, bool first) {
             if (first)
                 parser.chooseDelimiter(block, blockSize);
-            parser.parse(block, blockSize);
+            if (!(untilNotUtf8 && parser.tally.otherLines > 0))
+                parser.parse(block, blockSize);
         });
         parser.finish();
         angleLines = std::move(parser.unexpectedLines);
+        if (untilNotUtf8 && parser.tally.otherLines > 0)
+            return std::nullopt;
         return parser.tally;
     };
 
@@ -957,11 +962,18 @@ bool Spreadsheet::read(QIODevice &device, const SpreadsheetReadOptions &options)
             // tallied, and read again in the other only when the tally disagrees (a file that
             // turns from UTF-8 to Windows-1252 after its first megabyte, say). Rows read before
             // into the same sheet could not be told apart, so then the encoding comes first.
+            // A UTF-8 guess is given up at the first line that is not UTF-8 (the file is then
+            // Windows-1252 or UTF-8 line by line, both read again).
             const qint64 firstEnd = blockEnd(data, size, 0, 1, false);
             const SpreadsheetEncoding guess = isUtf8(data, firstEnd) ? SpreadsheetEncoding::Utf8
                                                                        : SpreadsheetEncoding::Windows1252;
-            decideByLines(sniffed, parseBytes(guess));
-            done = !sniffed.perLine && (sniffed.encoding == guess || sniffed.encoding == SpreadsheetEncoding::Ascii);
+            const std::optional<LineTally> tally = parseBytes(guess, guess == SpreadsheetEncoding::Utf8);
+            if (tally)
+                decideByLines(sniffed, *tally);
+            else
+                decideByContents(sniffed, data, size);
+            done = tally && !sniffed.perLine
+                && (sniffed.encoding == guess || sniffed.encoding == SpreadsheetEncoding::Ascii);
             if (!done) {
                 headers.clear();
                 this->data.clear();
@@ -975,7 +987,7 @@ bool Spreadsheet::read(QIODevice &device, const SpreadsheetReadOptions &options)
         // Repairs and per-line decisions work on decoded text, and so does UTF-16; every other
         // file is split as it lies in memory.
         if (!isUtf16(sniffed.encoding) && !sniffed.perLine && pairs.isEmpty()) {
-            parseBytes(sniffed.encoding);
+            parseBytes(sniffed.encoding, false);
         } else {
             RowParser<char16_t> parser(headers, this->data, options.headerRows, sniffed.encoding);
             qint32 line = 1;
