@@ -42,6 +42,7 @@ public:
     int addShared(const QString &cell) override { return stream.addShared(cell); }
     void shared(int handle) override { stream.shared(handle); }
     void reserveShared(int count) override { stream.reserveShared(count); }
+    void prefetchShared(int handle) override { stream.prefetchShared(handle); }
 
     bool endRow() override
     {

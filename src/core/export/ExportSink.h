@@ -28,6 +28,9 @@ public:
     virtual void shared(int handle) = 0;
     // Room for that many more shared texts, when the export knows it in advance.
     virtual void reserveShared(int) {}
+    // A shared text a row a little further on will write: the sink may start fetching it, so
+    // that writing it then does not wait on memory.
+    virtual void prefetchShared(int) {}
     // Ends the data row. False once the rows can no longer be kept (a write failed): the export
     // may stop there, the failure is the sink's to report.
     virtual bool endRow() = 0;

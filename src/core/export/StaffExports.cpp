@@ -53,7 +53,12 @@ public:
     }
 
     void put(qint64 ref) { sink.shared(handle(ref)); }
-
+    // A reference a later row writes, when its text is handed over already.
+    void prefetch(qint64 ref)
+    {
+        if (ref >= 0 && ref < qint64(handles.size()) && handles[size_t(ref)] >= 0)
+            sink.prefetchShared(handles[size_t(ref)]);
+    }
     // Marks a reference some row will write; prepare() then hands the marked texts to the sink
     // in table order, reading a name table front to back rather than at random, row by row.
     void need(qint64 ref)
@@ -123,6 +128,14 @@ public:
     {
     }
 
+    void prefetch(const GameDate &date)
+    {
+        const int year = date.year - firstYear;
+        const int day = date.dayOfYear;
+        if (year >= 0 && year < years && day >= 0 && day < daysPerYear && handles[size_t(year * daysPerYear + day)] >= 0)
+            sink.prefetchShared(handles[size_t(year * daysPerYear + day)]);
+    }
+
     void put(const GameDate &date)
     {
         const int year = date.year - firstYear;
@@ -183,7 +196,20 @@ bool exportStaff(ExportSink &sink, Layout layout, Names names, Rows rows, Accent
     sink.begin(count + 1);
     sink.headerRow(staffHeader(layout));
 
-    for (const StaffRecord &staff : t.staff) {
+    // The texts of a row a few rows on are looked up in tables far larger than the processor's
+    // cache; fetching them ahead keeps each row from waiting on memory cell by cell.
+    constexpr int lookahead = 8;
+    for (int index = 0; index < t.staff.size(); ++index) {
+        if (index + lookahead < t.staff.size()) {
+            const StaffRecord &later = t.staff[index + lookahead];
+            firstNames.prefetch(later.firstName);
+            secondNames.prefetch(later.secondName);
+            commonNames.prefetch(later.commonName);
+            dates.prefetch(later.dateOfBirth);
+            dates.prefetch(later.clubContractEnd);
+            clubs.prefetch(later.club);
+        }
+        const StaffRecord &staff = t.staff[index];
         if (rows == Rows::PlayersOnly && staff.isNonPlayer())
             continue;
 

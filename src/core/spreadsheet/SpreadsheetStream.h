@@ -54,6 +54,16 @@ public:
     int addShared(const QString &cell);
     void shared(int handle);
     void reserveShared(int count); // room for that many more
+    // Starts fetching a shared text that is written soon into the processor's cache.
+    void prefetchShared(int handle) const
+    {
+#if defined(__GNUC__)
+        if (size_t(handle) < sharedCells.size())
+            __builtin_prefetch(&sharedCells[size_t(handle)]);
+#else
+        Q_UNUSED(handle)
+#endif
+    }
     // Ends the row with CR LF; the buffer goes to the file once it has grown large. False once
     // a write has failed: every later cell is dropped and commit() fails.
     bool endRow();
