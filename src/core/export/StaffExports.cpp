@@ -53,12 +53,14 @@ public:
     }
 
     void put(qint64 ref) { sink.shared(handle(ref)); }
+
     // A reference a later row writes, when its text is handed over already.
     void prefetch(qint64 ref)
     {
         if (ref >= 0 && ref < qint64(handles.size()) && handles[size_t(ref)] >= 0)
             sink.prefetchShared(handles[size_t(ref)]);
     }
+
     // Marks a reference some row will write; prepare() then hands the marked texts to the sink
     // in table order, reading a name table front to back rather than at random, row by row.
     void need(qint64 ref)
@@ -128,22 +130,18 @@ public:
     {
     }
 
+    // A date a later row writes, when its text is handed over already.
     void prefetch(const GameDate &date)
     {
-        const int year = date.year - firstYear;
-        const int day = date.dayOfYear;
-        if (year >= 0 && year < years && day >= 0 && day < daysPerYear && handles[size_t(year * daysPerYear + day)] >= 0)
-            sink.prefetchShared(handles[size_t(year * daysPerYear + day)]);
+        const int *cached = tableSlot(date);
+        if (cached && *cached >= 0)
+            sink.prefetchShared(*cached);
     }
 
     void put(const GameDate &date)
     {
-        const int year = date.year - firstYear;
-        const int day = date.dayOfYear;
-        int *cached = nullptr;
-        if (year >= 0 && year < years && day >= 0 && day < daysPerYear)
-            cached = &handles[size_t(year * daysPerYear + day)];
-        else // the empty date of everyone without a contract, and dates out of the game's range
+        int *cached = tableSlot(date);
+        if (!cached) // the empty date of everyone without a contract, and dates out of the game's range
             cached = &others.insert(quint32(quint16(date.year)) << 16 | quint16(date.dayOfYear), unknown).value();
         if (*cached == unknown)
             *cached = sink.addShared(formatDate(date, 0, true));
@@ -151,6 +149,16 @@ public:
     }
 
 private:
+    // The handle of a date within the game's years, or null.
+    int *tableSlot(const GameDate &date)
+    {
+        const int year = date.year - firstYear;
+        const int day = date.dayOfYear;
+        if (year < 0 || year >= years || day < 0 || day >= daysPerYear)
+            return nullptr;
+        return &handles[size_t(year * daysPerYear + day)];
+    }
+
     static constexpr int unknown = -1;
     ExportSink &sink;
     std::vector<int> handles;
