@@ -94,7 +94,7 @@ private:
         qint32 firstNumber; // index into numbers
         qint32 numberCells;
         bool wide;          // UTF-16 text; else one byte (Latin-1) per character
-        bool longOffsets;   // text longer than sixteen-bit offsets reach
+        bool longRow;       // text longer than sixteen-bit offsets reach: offsets in longOffsets
     };
 
     // Bytes of a fixed capacity: filled from the front, never moved.
@@ -109,7 +109,7 @@ private:
     const char *textAt(const Row &row, int column, qsizetype *length) const
     {
         quint32 from, to;
-        if (!row.longOffsets) {
+        if (!row.longRow) {
             const quint16 *at = offsets.data() + row.firstOffset + column;
             from = at[0];
             to = at[1];
