@@ -141,6 +141,24 @@ private:
     size_t sharedUsed = 0;
 };
 
+// The decimal text of every number below 1000 (ratings, reputations, caps and goals: most of
+// an export's numbers), four bytes each: the digit count, then the digits.
+struct SmallNumberTexts
+{
+    char text[1000][4];
+    constexpr SmallNumberTexts()
+        : text()
+    {
+        for (int n = 0; n < 1000; ++n) {
+            const int count = n < 10 ? 1 : n < 100 ? 2 : 3;
+            text[n][0] = char(count);
+            for (int i = count, rest = n; i >= 1; --i, rest /= 10)
+                text[n][i] = char('0' + rest % 10);
+        }
+    }
+};
+inline constexpr SmallNumberTexts smallNumberTexts{};
+
 // The cells the exports write by the million are put here, inline. Once the stream has failed
 // they still go to the buffer, which is then dropped at the next row's end.
 
@@ -169,6 +187,12 @@ inline void SpreadsheetStream::number(qint64 value)
         return;
     }
     char *out = startCell(24);
+    if (quint64(value) < 1000) {
+        const char *small = smallNumberTexts.text[value];
+        std::memcpy(out, small + 1, 3); // the room holds 24 bytes: the unused ones are overwritten later
+        used = size_t(out - buffer.data()) + size_t(small[0]);
+        return;
+    }
     char digits[20];
     int count = 0;
     quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);

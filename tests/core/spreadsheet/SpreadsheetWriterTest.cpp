@@ -300,8 +300,9 @@ private slots:
             stream.empty();
             return stream.endRow();
         };
+        // Every number from 0 to 1000 among large and negative ones.
         for (int i = 0; i < rowsBefore; ++i)
-            QVERIFY(row(name, qint64(i) * 7919 - 100000));
+            QVERIFY(row(name, i % 3 == 0 ? qint64(i % 1001) : qint64(i) * 7919 - 100000));
         QVERIFY(row(late, std::numeric_limits<qint64>::min()));
         sheet.appendDataRow(QStringList{QStringLiteral("\u00e9t\u00e9"), club});
         stream.text(QLatin1String("\xE9t\xE9"));
