@@ -67,11 +67,22 @@ const TextTables &textTables()
     return instance;
 }
 
+// Both leave a text that holds nothing to change as it is, still shared with its record (most
+// names are plain ASCII): an export folds a hundred thousand of them.
 QString foldAccents(QString text)
 {
     const TextTables &t = textTables();
+    const int n = text.size();
+    int i = 0;
+    for (const QChar *in = text.constData(); i < n; ++i) {
+        const ushort u = in[i].unicode();
+        if (u < foldRange && t.fold[u] != u)
+            break;
+    }
+    if (i == n)
+        return text;
     QChar *c = text.data();
-    for (int i = 0, n = text.size(); i < n; ++i) {
+    for (; i < n; ++i) {
         const ushort u = c[i].unicode();
         if (u < foldRange)
             c[i] = QChar(t.fold[u]);
@@ -81,8 +92,16 @@ QString foldAccents(QString text)
 
 QString replaceSeparators(QString text)
 {
+    const int n = text.size();
+    int i = 0;
+    for (const QChar *in = text.constData(); i < n; ++i) {
+        if (in[i] == QLatin1Char(',') || in[i] == QLatin1Char(';'))
+            break;
+    }
+    if (i == n)
+        return text;
     QChar *c = text.data();
-    for (int i = 0, n = text.size(); i < n; ++i) {
+    for (; i < n; ++i) {
         if (c[i] == QLatin1Char(',') || c[i] == QLatin1Char(';'))
             c[i] = QLatin1Char('_');
     }
