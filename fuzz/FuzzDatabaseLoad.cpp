@@ -60,7 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         writeScratchFile(path, bytes.constData(), size_t(bytes.size()));
     }
 
-    tables().clear();
     Database database;
     if (!database.load(loadFolder + QStringLiteral("index.dat"))) {
         if (qEnvironmentVariableIsSet("CORVANE_FUZZ_VERBOSE"))
@@ -68,25 +67,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     if (qEnvironmentVariableIsSet("CORVANE_FUZZ_VERBOSE"))
-        std::fprintf(stderr, "loaded %d people\n", tables().staff.size());
+        std::fprintf(stderr, "loaded %d people\n", database.tables().staff.size());
 
     // Every lookup the views and exports make from references found in the files.
-    const Tables &t = tables();
+    const Tables &t = database.tables();
     for (int p = 0; p < t.staff.size(); ++p) {
         const StaffRecord &s = t.staff.at(p);
-        staffDisplayName(p);
-        clubName(s.club);
-        clubNameFolded(s.nationalClub, Accents::Fold);
-        clubNameForExport(s.club);
-        nationName(s.nation);
-        nationNameForExport(s.nation);
+        staffDisplayName(t, p);
+        clubName(t, s.club);
+        clubNameFolded(t, s.nationalClub, Accents::Fold);
+        clubNameForExport(t, s.club);
+        nationName(t, s.nation);
+        nationNameForExport(t, s.nation);
         nameKey(t.firstNames, s.firstName, Accents::Keep);
         nameFolded(t.secondNames, s.secondName, Accents::Fold);
         nameForExport(t.commonNames, s.commonName);
     }
     for (const ClubRecord &club : t.clubs) {
-        nationName(club.nation);
-        competitionName(club.division);
+        nationName(t, club.nation);
+        competitionName(t, club.division);
     }
 
     // A database that loaded must also save, and the saved folder must load again.

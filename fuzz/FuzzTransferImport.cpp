@@ -62,10 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray sheetBytes = input.rest();
     writeScratchFile(sheetPath, sheetBytes.constData(), size_t(sheetBytes.size()));
 
-    fixture::fillTables();
-    Tables &t = tables();
+    Database database;
+    Tables &t = database.tables();
+    fixture::fillTables(t);
     t.directory.resize(requiredDirectoryEntries);
-    updateDirectory();
+    updateDirectory(t);
 
     Spreadsheet sheet(true);
     sheet.setQuiet(true);
@@ -74,13 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     options.warn = true;
     if (!sheet.readFile(sheetPath, options))
         std::abort();
-    TransferMatcher matcher(sheet, settings);
+    TransferMatcher matcher(t, sheet, settings);
     matcher.detectNameColumns();
     matcher.matchRows();
     matcher.importRows();
 
     // Whatever the import did, the database must still save and read back.
-    Database database;
     if (!database.save(saveFolder + QStringLiteral("index.dat"))) {
         std::fprintf(stderr, "the imported database could not be saved:\n%s\n", qPrintable(database.failureDetails.join(QLatin1Char('\n'))));
         std::abort();

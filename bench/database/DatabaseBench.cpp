@@ -162,7 +162,7 @@ int main(int argc, char *argv[])
 
     const Timing validateMs = measure([&] {
         ProgressWindow progress(QStringLiteral("Progress Dialog Window"), 100);
-        validate(progress);
+        validate(database.tables(), progress);
     });
     report(QStringLiteral("validation pass alone"), validateMs, QStringLiteral("reading the bytes"), readMs);
 
@@ -180,7 +180,7 @@ int main(int argc, char *argv[])
     report(QStringLiteral("save (validation, temporaries, renames)"), saveMs, QStringLiteral("writing the bytes"), writeMs);
 
     // findOrAddName: 100,000 names that are not in the table yet, then the same again (found).
-    QVector<NameRecord> &names = tables().secondNames;
+    QVector<NameRecord> &names = database.tables().secondNames;
     const QVector<NameRecord> original = names;
     QStringList newNames;
     for (int i = 0; i < 100000; ++i)
@@ -191,12 +191,12 @@ int main(int argc, char *argv[])
     };
     const Timing addMs = measure([&] {
         for (int i = 0; i < newNames.size(); ++i)
-            findOrAddName(names, newNames.at(i), i % 100);
+            findOrAddName(names, newNames.at(i), i % 100, database.tables().nations);
     }, restore);
     report(QStringLiteral("findOrAddName, 100,000 new names"), addMs);
     const Timing findMs = measure([&] {
         for (int i = 0; i < newNames.size(); ++i)
-            findOrAddName(names, newNames.at(i), i % 100);
+            findOrAddName(names, newNames.at(i), i % 100, database.tables().nations);
     });
     report(QStringLiteral("findOrAddName, the same 100,000 found"), findMs);
     restore();

@@ -164,15 +164,15 @@ int main(int argc, char *argv[])
     initLocaleDelimiter();
 
     QTextStream out(stdout);
+    Database database;
     if (sampleFolder.isEmpty()) {
         out << "Building the full-scale sample database in memory ..." << Qt::endl;
-        buildSampleTables(false);
+        buildSampleTables(database.tables(), false);
     } else {
-        Database database;
         if (!database.load(sampleFolder + QStringLiteral("/index.dat")))
             qFatal("the sample database could not be loaded");
     }
-    const Tables &t = tables();
+    const Tables &t = database.tables();
     out << "Staff " << t.staff.size() << ", players " << t.players.size() << ", clubs " << t.clubs.size()
         << ", national clubs " << t.natClubs.size() << ", cities " << t.cities.size() << "; median of "
         << repetitions << " runs\n\n";
@@ -202,11 +202,11 @@ int main(int argc, char *argv[])
         int rows = 0;
         const Timing build = median(repetitions, [&] {
             RowCounter counter;
-            entry.run(counter, Accents::Fold);
+            entry.run(t, counter, Accents::Fold);
             rows = counter.rows;
         });
         const Timing exportTime = median(repetitions, [&] {
-            ExportRun run(entry);
+            ExportRun run(t, entry);
             if (!run.writeTo(exported))
                 qFatal("%s", qPrintable(run.errorString()));
         });

@@ -27,9 +27,8 @@ QString indexPath(const QString &argument)
     return QFileInfo(argument).isDir() ? QDir(argument).filePath(QStringLiteral("index.dat")) : argument;
 }
 
-bool writeKeyTables(const QString &folder)
+bool writeKeyTables(const Tables &t, const QString &folder)
 {
-    const Tables &t = tables();
     const QDir dir(folder);
     bool ok = true;
 
@@ -91,11 +90,11 @@ int main(int argc, char *argv[])
         Spreadsheet transfers(false);
         Spreadsheet protectedPlayers(false);
         transfers.setQuiet(true);
-        SampleTransfers::fill(transfers, protectedPlayers, SampleTransfers::benchmarkPlan());
+        SampleTransfers::fill(database.tables(), transfers, protectedPlayers, SampleTransfers::benchmarkPlan());
         protectedPlayers.setQuiet(true);
         const bool ok = transfers.writeFile(QDir(args[2]).filePath(QStringLiteral("transfers_300k.csv")))
                         && protectedPlayers.writeFile(QDir(args[2]).filePath(QStringLiteral("protected_players_300k.csv")))
-                        && writeKeyTables(args[2]);
+                        && writeKeyTables(database.tables(), args[2]);
         return ok ? 0 : 1;
     }
 
@@ -112,14 +111,14 @@ int main(int argc, char *argv[])
     }
     const qint64 readMs = timer.elapsed();
     const qint64 readCpu = cpuMs() - cpuStart;
-    TransferMatcher matcher(sheet, ImportSettings());
+    TransferMatcher matcher(database.tables(), sheet, ImportSettings());
     matcher.detectNameColumns();
     const MatchCounts counts = matcher.matchRows();
     const qint64 matchMs = timer.elapsed() - readMs;
     const qint64 matchCpu = cpuMs() - cpuStart - readCpu;
     // The review the tab shows: its first screen of rows, and every row (corvane-cli's --report).
     timer.restart();
-    const TransferReview review(sheet, matcher.names, ImportSettings());
+    const TransferReview review(database.tables(), sheet, matcher.names, ImportSettings());
     int worded = 0;
     for (int row = 0; row < qMin(50, review.rowCount()); ++row)
         worded += review.review(row).description().size() > 0 ? 1 : 0;

@@ -167,7 +167,7 @@ int main(int argc, char *argv[])
         return 1;
 
     SettingsFile settings;
-    TransferImporter tab(settings, TransferImportSlots{});
+    TransferImporter tab(database.tables(), settings, TransferImportSlots{});
     tab.resize(900, 400);
     tab.show();
     QCoreApplication::processEvents();

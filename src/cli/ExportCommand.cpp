@@ -50,7 +50,7 @@ int runExportCommand(const CliContext &context)
     if (!loadDatabase(database, indexPathOf(args[0])))
         return 1;
 
-    ExportRun run(catalogue[found]);
+    ExportRun run(database.tables(), catalogue[found]);
     if (!run.writeTo(args[2])) {
         QTextStream(stderr) << "corvane-cli: " << run.errorString() << '\n';
         return 1;

@@ -16,12 +16,12 @@ int runImport(const CliContext &context)
 
     Database database;
     Spreadsheet sheet(true);
-    TransferMatcher matcher(sheet, options.settings);
+    TransferMatcher matcher(database.tables(), sheet, options.settings);
     TerminalTransferObserver observer(context.quiet);
     if (const int status = runMatching(options, database, sheet, matcher, observer))
         return status;
     if (!options.report.isEmpty()) {
-        if (const int status = writeReviewReport(sheet, matcher, options.settings, options.report))
+        if (const int status = writeReviewReport(database.tables(), sheet, matcher, options.settings, options.report))
             return status;
     }
     ImportChanges changes;
@@ -29,7 +29,7 @@ int runImport(const CliContext &context)
     observer.endLine();
     if (const int status = saveDatabaseTo(database, options.out))
         return status;
-    return options.changes.isEmpty() ? 0 : writeChangeList(changes, options.changes);
+    return options.changes.isEmpty() ? 0 : writeChangeList(database.tables(), changes, options.changes);
 }
 
 } // namespace

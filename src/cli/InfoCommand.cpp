@@ -21,7 +21,7 @@ int runInfo(const CliContext &context)
 
     QTextStream out(stdout);
     out << "#\tFilename\tID\tRecords\tOffest\tVersion\n";
-    const QVector<IndexRecord> &directory = tables().directory;
+    const QVector<IndexRecord> &directory = database.tables().directory;
     for (int i = 0; i < directory.size(); ++i) {
         const IndexRecord &e = directory.at(i);
         out << (i + 1) << '\t' << decodeRecordText(e.fileName, int(sizeof(e.fileName))) << '\t' << e.id << '\t'

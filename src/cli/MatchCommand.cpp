@@ -18,7 +18,7 @@ int runMatch(const CliContext &context)
 
     Database database;
     Spreadsheet sheet(true);
-    TransferMatcher matcher(sheet, options.settings);
+    TransferMatcher matcher(database.tables(), sheet, options.settings);
     TerminalTransferObserver observer(context.quiet);
     if (const int status = runMatching(options, database, sheet, matcher, observer))
         return status;
@@ -27,7 +27,7 @@ int runMatch(const CliContext &context)
         return 1;
     }
     if (!options.report.isEmpty())
-        return writeReviewReport(sheet, matcher, options.settings, options.report);
+        return writeReviewReport(database.tables(), sheet, matcher, options.settings, options.report);
     return 0;
 }
 

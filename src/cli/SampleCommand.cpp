@@ -34,13 +34,13 @@ int runSample(const CliContext &context)
                             << " already holds a database (index.dat); give --force to replace it\n";
         return 1;
     }
-    buildSampleTables(small);
     Database database;
+    buildSampleTables(database.tables(), small);
     if (saveDatabaseTo(database, folder) != 0)
         return 1;
     // The transfer spreadsheet is made from the tables the sample has just filled.
     QString error;
-    if (!SampleTransfers::write(args.first(), SampleTransfers::samplePlan(small), &error)) {
+    if (!SampleTransfers::write(database.tables(), args.first(), SampleTransfers::samplePlan(small), &error)) {
         QTextStream(stderr) << "corvane-cli: " << error << '\n';
         return 1;
     }

@@ -179,10 +179,10 @@ int writeTable(Spreadsheet &table, const QString &path, const char *what)
 
 } // namespace
 
-int writeReviewReport(const Spreadsheet &sheet, const TransferMatcher &matcher, const ImportSettings &settings,
-                      const QString &path)
+int writeReviewReport(const Tables &tables, const Spreadsheet &sheet, const TransferMatcher &matcher,
+                      const ImportSettings &settings, const QString &path)
 {
-    const TransferReview review(sheet, matcher.names, settings);
+    const TransferReview review(tables, sheet, matcher.names, settings);
     Spreadsheet table(false);
     table.appendHeaderRow({QStringLiteral("Row"), QStringLiteral("Status"), QStringLiteral("Name"),
                            QStringLiteral("Who or why"), QStringLiteral("Suggestions"), QStringLiteral("Warnings")});
@@ -195,7 +195,7 @@ int writeReviewReport(const Spreadsheet &sheet, const TransferMatcher &matcher, 
     return writeTable(table, path, "the review");
 }
 
-int writeChangeList(const ImportChanges &changes, const QString &path)
+int writeChangeList(const Tables &tables, const ImportChanges &changes, const QString &path)
 {
     Spreadsheet table(false);
     table.appendHeaderRow({QStringLiteral("Row"), QStringLiteral("Staff ID"), QStringLiteral("Player"),
@@ -205,18 +205,18 @@ int writeChangeList(const ImportChanges &changes, const QString &path)
     int lastRow = -1;
     QStringList rowCells;
     QHash<QPair<int, qint32>, QString> values;
-    const auto value = [&values](ImportChange::Field field, qint32 v) {
+    const auto value = [&tables, &values](ImportChange::Field field, qint32 v) {
         const QPair<int, qint32> key(int(field), v);
         auto known = values.constFind(key);
         if (known == values.constEnd())
-            known = values.insert(key, ImportChanges::valueText(field, v));
+            known = values.insert(key, ImportChanges::valueText(tables, field, v));
         return known.value();
     };
     for (const ImportChange &change : changes.items) {
         if (change.row != lastRow) {
             lastRow = change.row;
             rowCells = QStringList{QString::number(TransferReview::sheetRowNumber(change.row)), QString::number(change.staffId),
-                                  ImportChanges::playerName(change.staffId)};
+                                  ImportChanges::playerName(tables, change.staffId)};
         }
         const bool created = change.field == ImportChange::Created;
         table.appendDataRow(rowCells + QStringList{ImportChanges::fieldName(change.field),

@@ -13,6 +13,7 @@
 #include <QString>
 
 class Database;
+struct Tables;
 
 struct TransferCommandOptions
 {
@@ -45,10 +46,10 @@ private:
 
 // Writes the review of the matched sheet to path: one row per data row with its row number,
 // status, who it matched or why it failed, suggestions and warnings; returns the exit status.
-int writeReviewReport(const Spreadsheet &sheet, const TransferMatcher &matcher, const ImportSettings &settings,
+int writeReviewReport(const Tables &tables, const Spreadsheet &sheet, const TransferMatcher &matcher, const ImportSettings &settings,
                       const QString &path);
 // Writes what an import changed to path: one row per field changed or player created.
-int writeChangeList(const ImportChanges &changes, const QString &path);
+int writeChangeList(const Tables &tables, const ImportChanges &changes, const QString &path);
 
 // Loads the database, reads and matches the spreadsheet and prints the four counts; returns the
 // exit status (0 success, 1 a file could not be read). The matcher is left ready for importRows.

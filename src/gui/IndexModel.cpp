@@ -1,19 +1,19 @@
 #include "IndexModel.h"
 
-#include "database/DirectoryNotifier.h"
-#include "database/Tables.h"
+#include "database/Database.h"
 #include "database/Text.h"
 
-IndexModel::IndexModel(QObject *parent)
+IndexModel::IndexModel(const Database &database, QObject *parent)
     : QAbstractTableModel(parent)
+    , tables(database.tables())
 {
-    connect(&directoryNotifier(), &DirectoryNotifier::aboutToChange, this, [this] {
+    connect(&database.directoryNotifier(), &DirectoryNotifier::aboutToChange, this, [this] {
         if (!resetting) {
             resetting = true;
             beginResetModel();
         }
     });
-    connect(&directoryNotifier(), &DirectoryNotifier::changed, this, [this] {
+    connect(&database.directoryNotifier(), &DirectoryNotifier::changed, this, [this] {
         if (resetting) {
             resetting = false;
             endResetModel();
@@ -23,7 +23,7 @@ IndexModel::IndexModel(QObject *parent)
 
 int IndexModel::rowCount(const QModelIndex &) const
 {
-    return tables().directory.size();
+    return tables.directory.size();
 }
 
 int IndexModel::columnCount(const QModelIndex &) const
@@ -33,7 +33,7 @@ int IndexModel::columnCount(const QModelIndex &) const
 
 QVariant IndexModel::data(const QModelIndex &index, int role) const
 {
-    const QVector<IndexRecord> &directory = tables().directory;
+    const QVector<IndexRecord> &directory = tables.directory;
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return QVariant();
     if (index.row() < 0 || index.row() >= directory.size())

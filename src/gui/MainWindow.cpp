@@ -223,13 +223,13 @@ void MainWindow::onReadBufferChange(int)
 
 void MainWindow::buildWorkTabs()
 {
-    // A later Open replaces the working tabs rather than adding a second set: the tables are
-    // process-wide, and a view kept from an earlier Open could show rows that are gone.
+    // A later Open replaces the working tabs rather than adding a second set: the database's
+    // tables were refilled, and a view kept from an earlier Open could show rows that are gone.
     delete transferTab;
     delete indexView;
     delete exportTab;
 
-    auto *importer = new TransferImporter(settings, TransferImportSlots{}, tabs);
+    auto *importer = new TransferImporter(database.tables(), settings, TransferImportSlots{}, tabs);
     transferTab = importer;
     importer->setReservedRows(reservedRows());
     tabs->addTab(transferTab, tr("Transfer Import"));
@@ -238,13 +238,13 @@ void MainWindow::buildWorkTabs()
     importer->focusOpenFile();
 
     indexView = new QTableView(tabs);
-    indexView->setModel(new IndexModel(indexView));
+    indexView->setModel(new IndexModel(database, indexView));
     // File names such as "nation_comp_history.dat" would be cut off at the default width.
     indexView->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tabs->addTab(indexView, tr("Index"));
 
     // "Data Export": the seven exports of the catalogue, numbered from 0 in this tab.
-    auto *exporter = new Exporter(this);
+    auto *exporter = new Exporter(database.tables(), this);
     exporter->addCatalogue();
     // The exports that fold accents follow the accent choice of the last matching run, also
     // one made before a later Open replaced the tabs.

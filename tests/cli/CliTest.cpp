@@ -50,7 +50,7 @@ private:
         QDir::setCurrent(dir);
         Database database;
         Spreadsheet sheet(true);
-        TransferMatcher matcher(sheet, settings);
+        TransferMatcher matcher(database.tables(), sheet, settings);
         QByteArray result;
         if (database.load(sample + "/index.dat") && sheet.readFile(plainTransfers)) {
             matcher.detectNameColumns();

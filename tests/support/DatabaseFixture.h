@@ -1,6 +1,6 @@
 #pragma once
 
-// Builds small databases straight into the process-wide tables, record by record, so each test
+// Builds small databases straight into a set of tables, record by record, so each test
 // states exactly the references and texts it exercises. The export, import and matching tests
 // share these builders.
 
@@ -25,23 +25,23 @@ inline qint32 addName(QVector<NameRecord> &table, const QString &text, qint32 na
     return table.size() - 1;
 }
 
-inline qint32 addNation(const QString &name)
+inline qint32 addNation(Tables &t, const QString &name)
 {
     NationRecord nation;
-    nation.id = tables().nations.size();
+    nation.id = t.nations.size();
     encodeRecordText(name, nation.name, int(sizeof nation.name));
     encodeRecordText(name, nation.shortName, int(sizeof nation.shortName));
-    tables().nations.append(nation);
-    return tables().nations.size() - 1;
+    t.nations.append(nation);
+    return t.nations.size() - 1;
 }
 
-inline qint32 addCompetition(const QString &name)
+inline qint32 addCompetition(Tables &t, const QString &name)
 {
     ClubCompRecord comp;
-    comp.id = tables().clubComps.size();
+    comp.id = t.clubComps.size();
     encodeRecordText(name, comp.name, int(sizeof comp.name));
-    tables().clubComps.append(comp);
-    return tables().clubComps.size() - 1;
+    t.clubComps.append(comp);
+    return t.clubComps.size() - 1;
 }
 
 // Appends a club with an empty squad and no nation or divisions; returns it for further setting.
@@ -60,42 +60,44 @@ inline ClubRecord &addClub(QVector<ClubRecord> &table, const QString &name, cons
     return table.last();
 }
 
-inline CityRecord &addCity(const QString &name, qint32 nation, double latitude, double longitude)
+inline CityRecord &addCity(Tables &t, const QString &name, qint32 nation, double latitude, double longitude)
 {
     CityRecord city;
-    city.id = tables().cities.size();
+    city.id = t.cities.size();
     encodeRecordText(name, city.name, int(sizeof city.name));
     city.nation = nation;
     city.latitude = latitude;
     city.longitude = longitude;
-    tables().cities.append(city);
-    return tables().cities.last();
+    t.cities.append(city);
+    return t.cities.last();
 }
 
 // A staff member with no names, nations, club or player data; the caller fills in the rest.
-inline StaffRecord &addStaff()
+inline StaffRecord &addStaff(Tables &t)
 {
     StaffRecord staff;
-    tables().staff.append(staff);
-    return tables().staff.last();
+    staff.id = t.staff.size();
+    t.staff.append(staff);
+    return t.staff.last();
 }
 
-inline PlayerRecord &addPlayer()
+inline PlayerRecord &addPlayer(Tables &t)
 {
     PlayerRecord player;
-    tables().players.append(player);
-    return tables().players.last();
+    player.id = t.players.size();
+    t.players.append(player);
+    return t.players.last();
 }
 
 // A person of the given classification (2: player) with names by position (-1 none), a birth
 // date, nation 0, club 0 and, unless told otherwise, a player record; returns the staff ID.
-inline qint32 addPerson(qint32 first, qint32 second, qint32 common, const QDate &born, int classification = 2,
+inline qint32 addPerson(Tables &t, qint32 first, qint32 second, qint32 common, const QDate &born, int classification = 2,
                         bool withPlayerRecord = true)
 {
     qint32 playerData = -1;
     if (withPlayerRecord)
-        playerData = addPlayer().id;
-    StaffRecord &staff = addStaff();
+        playerData = addPlayer(t).id;
+    StaffRecord &staff = addStaff(t);
     staff.firstName = first;
     staff.secondName = second;
     staff.commonName = common;

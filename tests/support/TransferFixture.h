@@ -1,6 +1,6 @@
 #pragma once
 
-// A small database in tables() and transfer spreadsheets in the importer's layout, for the
+// A small database in a set of tables and transfer spreadsheets in the importer's layout, for the
 // matching and import tests. Lookup files are read from the working directory, so every test
 // runs in a fresh temporary one.
 
@@ -38,13 +38,12 @@ enum Staff : qint32 {
 enum Nations : qint32 { England = 0, Holland = 1, IvoryCoast = 2 };
 enum Clubs : qint32 { Lakeside = 0, Rovers = 1, Bridgeton = 2 };
 
-inline void fillTables()
+inline void fillTables(Tables &t)
 {
-    Tables &t = tables();
     t.clear();
-    addNation(QStringLiteral("England"));
-    addNation(QStringLiteral("Holland"));
-    addNation(QStringLiteral("Ivory Coast"));
+    addNation(t, QStringLiteral("England"));
+    addNation(t, QStringLiteral("Holland"));
+    addNation(t, QStringLiteral("Ivory Coast"));
     addClub(t.clubs, QStringLiteral("Lakeside United Football Club"), QStringLiteral("Lakeside United"));
     addClub(t.clubs, QStringLiteral("Hillford Rovers"), QStringLiteral("Rovers FC"));
     addClub(t.clubs, QStringLiteral("AFC Bridgeton"), QStringLiteral("Bridgeton"));
@@ -59,13 +58,13 @@ inline void fillTables()
     addName(t.secondNames, QStringLiteral("Smith"), England);     // 2
     addName(t.commonNames, QStringLiteral("Ronaldinho"));         // 0
 
-    addPerson(0, 0, -1, QDate(1985, 7, 3));
-    addPerson(1, 1, -1, QDate(1984, 3, 1));
-    addPerson(-1, -1, 0, QDate(1980, 3, 21));
-    addPerson(0, 0, -1, QDate(1985, 7, 3));
-    addPerson(1, 2, -1, QDate(1990, 1, 1), 1);
-    addPerson(2, 2, -1, QDate(1990, 1, 1), 2, false);
-    addPerson(1, 0, -1, QDate(1899, 5, 5));
+    addPerson(t, 0, 0, -1, QDate(1985, 7, 3));
+    addPerson(t, 1, 1, -1, QDate(1984, 3, 1));
+    addPerson(t, -1, -1, 0, QDate(1980, 3, 21));
+    addPerson(t, 0, 0, -1, QDate(1985, 7, 3));
+    addPerson(t, 1, 2, -1, QDate(1990, 1, 1), 1);
+    addPerson(t, 2, 2, -1, QDate(1990, 1, 1), 2, false);
+    addPerson(t, 1, 0, -1, QDate(1899, 5, 5));
 }
 
 inline QStringList dataHeaders()

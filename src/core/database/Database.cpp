@@ -37,8 +37,11 @@ const QString staffFileName = QStringLiteral("staff.dat");
 class DirectoryChange
 {
 public:
-    DirectoryChange() { emit directoryNotifier().aboutToChange(); }
-    ~DirectoryChange() { emit directoryNotifier().changed(); }
+    explicit DirectoryChange(DirectoryNotifier &notifier) : notifier(notifier) { emit notifier.aboutToChange(); }
+    ~DirectoryChange() { emit notifier.changed(); }
+
+private:
+    DirectoryNotifier &notifier;
 };
 
 // Moves the file record of every element (the first recordSize bytes) between memory and a
@@ -255,7 +258,7 @@ bool Database::readDirectory()
 {
     if (progress)
         progress->step(indexFileName());
-    Tables &t = tables();
+    Tables &t = data;
     QFile file(folder + indexFileName());
     const QString irregular = notARegularFile(file.fileName());
     if (!irregular.isEmpty()) {
@@ -302,7 +305,7 @@ bool Database::readDirectory()
 
 bool Database::load(const QString &path)
 {
-    const DirectoryChange change;
+    const DirectoryChange change(notifier);
     failedFiles.clear();
     failureDetails.clear();
     notices.clear();
@@ -332,7 +335,7 @@ bool Database::load(const QString &path)
         return false;
     }
 
-    Tables &t = tables();
+    Tables &t = data;
     const bool directoryRead = readDirectory();
     forEachTableFile([&](const auto &file) {
         if (!file.stretch) {
@@ -364,7 +367,7 @@ bool Database::load(const QString &path)
     if (directoryRead && failedFiles.isEmpty())
         checkConsistency();
 
-    validate(window);
+    validate(data, window);
     window.complete(QStringLiteral("Process Complete"));
     progress = nullptr;
 
@@ -408,7 +411,7 @@ QString number(qint64 n)
 // change is loaded as it is and told in the notices.
 void Database::checkConsistency()
 {
-    const Tables &t = tables();
+    const Tables &t = data;
     struct Stretch
     {
         int entry;
@@ -533,7 +536,7 @@ bool Database::writeDirectory()
 {
     if (progress)
         progress->step(indexFileName());
-    const Tables &t = tables();
+    const Tables &t = data;
     if (!startFile(indexFileName()))
         return false;
     QByteArray bytes(t.directoryHeader.data(), int(t.directoryHeader.size()));
@@ -613,7 +616,7 @@ bool Database::finishSave()
 
 bool Database::save(const QString &path)
 {
-    const DirectoryChange change;
+    const DirectoryChange change(notifier);
     failedFiles.clear();
     failureDetails.clear();
     notices.clear();
@@ -623,7 +626,7 @@ bool Database::save(const QString &path)
     progress = &window;
     window.begin(QStringLiteral("Loading Database"), 23);
 
-    Tables &t = tables();
+    Tables &t = data;
     if (t.directory.size() < requiredDirectoryEntries) {
         // Without the fixed entries the layout of staff.dat cannot be described, so nothing
         // is written at all.
@@ -634,7 +637,7 @@ bool Database::save(const QString &path)
         return false;
     }
 
-    validate(window);
+    validate(data, window);
 
     safesave::FolderLock lock;
     if (!lockAndRecover(lock)) {
@@ -695,9 +698,8 @@ QStringList databaseFileNames()
     return names;
 }
 
-void updateDirectory()
+void updateDirectory(Tables &t)
 {
-    Tables &t = tables();
     if (t.directory.size() < requiredDirectoryEntries)
         return;
     IndexRecord *d = t.directory.data();

@@ -1,8 +1,12 @@
 #pragma once
 
-// Reads the game folder into the process-wide tables and writes it back. A save is all or
+// One game database: its tables and directory, and the folder they were read from. Reads the
+// game folder into its tables and writes them back. A save is all or
 // nothing: every file is first written beside its original under a temporary name, and the
 // originals are replaced only when all twenty are complete.
+
+#include "database/DirectoryNotifier.h"
+#include "database/Tables.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,6 +28,12 @@ public:
 
     // True after a successful load, until the next failed one: only then may Save write.
     bool isLoaded() const { return loaded; }
+
+    // The tables and directory this database holds.
+    Tables &tables() { return data; }
+    const Tables &tables() const { return data; }
+    // Tells views of the directory when a load or save rewrites it.
+    const DirectoryNotifier &directoryNotifier() const { return notifier; }
 
     // The sizes and modification times of the database files in folder, to tell whether another
     // program changed them since (equal results: unchanged as far as can be seen).
@@ -73,10 +83,12 @@ private:
     void checkConsistency();
     void fail(const QString &fileName, const QString &reason);
 
+    Tables data;
+    DirectoryNotifier notifier;
     ProgressWindow *progress = nullptr;
     bool loaded = false;
     SaveState *saving = nullptr;
 };
 
 // Recomputes the counts and offsets of directory entries 0 to 21 from the tables.
-void updateDirectory();
+void updateDirectory(Tables &tables);

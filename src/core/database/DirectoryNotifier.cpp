@@ -1,7 +1,2 @@
 #include "database/DirectoryNotifier.h"
 
-DirectoryNotifier &directoryNotifier()
-{
-    static DirectoryNotifier instance;
-    return instance;
-}

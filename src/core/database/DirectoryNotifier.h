@@ -16,5 +16,3 @@ signals:
     void aboutToChange();
     void changed();
 };
-
-DirectoryNotifier &directoryNotifier();

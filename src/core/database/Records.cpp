@@ -1,7 +1,5 @@
 #include "database/Records.h"
 
-#include "database/Tables.h"
-
 #include <cstring>
 
 // Every constructor first clears the whole record so that the bytes the program does not
@@ -10,7 +8,7 @@
 StaffRecord::StaffRecord()
 {
     std::memset(static_cast<void *>(this), 0, sizeof(*this));
-    id = qint32(tables().staff.size());
+    id = -1; // given by whoever appends it to the staff table
     firstName = -1;
     secondName = -1;
     commonName = -1;
@@ -50,7 +48,7 @@ void StaffRecord::setOpaque94(int value)
 PlayerRecord::PlayerRecord()
 {
     std::memset(static_cast<void *>(this), 0, sizeof(*this));
-    id = qint32(tables().players.size());
+    id = -1; // given by whoever appends it to the player table
     homeReputation = 1;
     currentReputation = 1;
     worldReputation = 1;
@@ -70,7 +68,7 @@ StaffAttributeRecord::StaffAttributeRecord()
 
 StaffLinkRecord::StaffLinkRecord()
 {
-    id = qint32(tables().staffLinks.size());
+    id = -1; // given by whoever appends it to the link table
     std::memset(static_cast<void *>(links), 0xFF, sizeof(links)); // every link -1
 }
 

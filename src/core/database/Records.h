@@ -38,7 +38,7 @@ CORVANE_FIELD_AT(IndexRecord, version, 63);
 // classification: 2, 3 and 4 are players, 1 and 3 are non-players (3 is both).
 struct __attribute__((packed)) StaffRecord
 {
-    StaffRecord(); // id = current staff count, the defaults of a newly created person
+    StaffRecord(); // id -1 until appended, the defaults of a newly created person
 
     qint32 id;
     qint32 firstName;
@@ -106,7 +106,7 @@ CORVANE_FIELD_AT(StaffRecord, byte109, 109);
 
 struct __attribute__((packed)) PlayerRecord
 {
-    PlayerRecord(); // id = current player count
+    PlayerRecord(); // id -1 until appended
 
     qint32 id;
     qint8 squadNumber; // 1 to 50, 0 for none
@@ -169,7 +169,7 @@ CORVANE_FIELD_AT(StaffAttributeRecord, opaque35, 35);
 
 struct __attribute__((packed)) StaffLinkRecord
 {
-    StaffLinkRecord(); // id = current link count, every link -1
+    StaffLinkRecord(); // id -1 until appended, every link -1
 
     qint32 id;
     qint32 links[12];

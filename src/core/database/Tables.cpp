@@ -1,19 +1,12 @@
 #include "database/Tables.h"
 
-Tables &tables()
-{
-    static Tables instance;
-    return instance;
-}
-
 void Tables::clear()
 {
     *this = Tables();
 }
 
-ClubRecord *resolveClub(qint64 combinedId)
+ClubRecord *resolveClub(Tables &t, qint64 combinedId)
 {
-    Tables &t = tables();
     if (combinedId < 0)
         return nullptr;
     if (combinedId < t.clubs.size())
@@ -22,4 +15,9 @@ ClubRecord *resolveClub(qint64 combinedId)
     if (national < t.natClubs.size())
         return &t.natClubs[int(national)];
     return nullptr;
+}
+
+const ClubRecord *resolveClub(const Tables &t, qint64 combinedId)
+{
+    return resolveClub(const_cast<Tables &>(t), combinedId);
 }

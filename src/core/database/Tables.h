@@ -1,8 +1,9 @@
 #pragma once
 
-// The process-wide game tables: one growable array per table file (staff.dat holds four),
-// alive for the whole run, emptied and refilled by each load, read and changed in place by
-// the Index view, the exports, the import and the validation pass.
+// The game tables of one database: one growable array per table file (staff.dat holds four)
+// and the directory. A Database owns one set, filled by its load; the Index view, the exports,
+// the import and the validation pass are handed the set they read or change. Copies share
+// their arrays until one of them is changed, so a copy taken before an import is cheap.
 
 #include "database/Records.h"
 
@@ -41,8 +42,6 @@ struct Tables
     void clear(); // every table and the directory emptied, the header zeroed
 };
 
-Tables &tables();
-
 // The number of directory entries the fixed table order needs (positions 0 to 21).
 constexpr int requiredDirectoryEntries = 22;
 
@@ -54,4 +53,5 @@ inline bool isValidReference(const QVector<T> &table, qint64 ref)
 
 // A combined club id: club.dat positions first, then nat_club.dat positions after them.
 // Returns null for a negative id or one beyond both tables.
-ClubRecord *resolveClub(qint64 combinedId);
+ClubRecord *resolveClub(Tables &tables, qint64 combinedId);
+const ClubRecord *resolveClub(const Tables &tables, qint64 combinedId);

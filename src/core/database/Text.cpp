@@ -338,39 +338,39 @@ QString nameForExport(const QVector<NameRecord> &table, qint64 ref)
     return withoutCommas(table.at(int(ref)).cachedText);
 }
 
-QString clubName(qint64 combinedId)
+QString clubName(const Tables &t, qint64 combinedId)
 {
     if (combinedId < 0)
         return QString();
-    const ClubRecord *club = resolveClub(combinedId);
+    const ClubRecord *club = resolveClub(t, combinedId);
     if (!club)
         return outOfRangeText;
     return decodeRecordText(club->name, int(sizeof(club->name)));
 }
 
-QString clubNameFolded(qint64 combinedId, Accents accents)
+QString clubNameFolded(const Tables &t, qint64 combinedId, Accents accents)
 {
     if (combinedId < 0)
         return QString();
-    const ClubRecord *club = resolveClub(combinedId);
+    const ClubRecord *club = resolveClub(t, combinedId);
     if (!club)
         return outOfRangeText;
     return foldedText(decodeRecordText(club->name, int(sizeof(club->name))), accents);
 }
 
-QString clubNameForExport(qint64 combinedId)
+QString clubNameForExport(const Tables &t, qint64 combinedId)
 {
     if (combinedId < 0)
         return QString();
-    const ClubRecord *club = resolveClub(combinedId);
+    const ClubRecord *club = resolveClub(t, combinedId);
     if (!club)
         return outOfRangeText;
     return withoutCommas(decodeRecordText(club->name, int(sizeof(club->name))));
 }
 
-QString nationName(qint64 ref)
+QString nationName(const Tables &t, qint64 ref)
 {
-    const QVector<NationRecord> &nations = tables().nations;
+    const QVector<NationRecord> &nations = t.nations;
     QString result;
     if (outOfRange(nations, ref, &result))
         return result;
@@ -378,9 +378,9 @@ QString nationName(qint64 ref)
     return decodeRecordText(nation.name, int(sizeof(nation.name)));
 }
 
-QString nationNameForExport(qint64 ref)
+QString nationNameForExport(const Tables &t, qint64 ref)
 {
-    const QVector<NationRecord> &nations = tables().nations;
+    const QVector<NationRecord> &nations = t.nations;
     QString result;
     if (outOfRange(nations, ref, &result))
         return result;
@@ -388,9 +388,9 @@ QString nationNameForExport(qint64 ref)
     return withoutCommas(decodeRecordText(nation.name, int(sizeof(nation.name))));
 }
 
-QString competitionName(qint64 ref)
+QString competitionName(const Tables &t, qint64 ref)
 {
-    const QVector<ClubCompRecord> &comps = tables().clubComps;
+    const QVector<ClubCompRecord> &comps = t.clubComps;
     QString result;
     if (outOfRange(comps, ref, &result))
         return result;
@@ -398,21 +398,20 @@ QString competitionName(qint64 ref)
     return decodeRecordText(comp.name, int(sizeof(comp.name)));
 }
 
-bool hasCommonName(const StaffRecord &staff)
+bool hasCommonName(const Tables &t, const StaffRecord &staff)
 {
     if (staff.commonName <= 0)
         return false;
-    return !nameText(tables().commonNames, staff.commonName).isEmpty();
+    return !nameText(t.commonNames, staff.commonName).isEmpty();
 }
 
-QString staffDisplayName(qint64 staffRef)
+QString staffDisplayName(const Tables &t, qint64 staffRef)
 {
-    const Tables &t = tables();
     QString result;
     if (outOfRange(t.staff, staffRef, &result))
         return result;
     const StaffRecord &staff = t.staff.at(int(staffRef));
-    if (hasCommonName(staff))
+    if (hasCommonName(t, staff))
         return nameText(t.commonNames, staff.commonName);
     return QStringLiteral("%1 %2").arg(nameText(t.firstNames, staff.firstName), nameText(t.secondNames, staff.secondName));
 }
@@ -447,7 +446,7 @@ void invalidateNameIndex(const QVector<NameRecord> &table)
     nameIndex(table).reset();
 }
 
-qint32 findOrAddName(QVector<NameRecord> &table, const QString &text, qint32 nation)
+qint32 findOrAddName(QVector<NameRecord> &table, const QString &text, qint32 nation, const QVector<NationRecord> &nations)
 {
     if (text.isEmpty())
         return -1;
@@ -471,7 +470,7 @@ qint32 findOrAddName(QVector<NameRecord> &table, const QString &text, qint32 nat
     encodeRecordText(text, name.text, int(sizeof(name.text)));
     const qint32 position = qint32(table.size());
     name.id = position;
-    name.nation = isValidReference(tables().nations, nation) ? nation : -1;
+    name.nation = isValidReference(nations, nation) ? nation : -1;
     name.useCount = 0;
     name.cachedText = text;
     table.append(name);

@@ -6,6 +6,8 @@
 
 #include "database/Records.h"
 
+struct Tables;
+
 #include <QString>
 #include <QVector>
 
@@ -35,20 +37,21 @@ QString nameText(const QVector<NameRecord> &table, qint64 ref);
 QString nameKey(const QVector<NameRecord> &table, qint64 ref, Accents accents);
 QString nameFolded(const QVector<NameRecord> &table, qint64 ref, Accents accents);
 QString nameForExport(const QVector<NameRecord> &table, qint64 ref);
-QString clubName(qint64 combinedId);
-QString clubNameFolded(qint64 combinedId, Accents accents);
-QString clubNameForExport(qint64 combinedId);
-QString nationName(qint64 ref);
-QString nationNameForExport(qint64 ref);
-QString competitionName(qint64 ref); // club_comp.dat
+QString clubName(const Tables &tables, qint64 combinedId);
+QString clubNameFolded(const Tables &tables, qint64 combinedId, Accents accents);
+QString clubNameForExport(const Tables &tables, qint64 combinedId);
+QString nationName(const Tables &tables, qint64 ref);
+QString nationNameForExport(const Tables &tables, qint64 ref);
+QString competitionName(const Tables &tables, qint64 ref); // club_comp.dat
 
-bool hasCommonName(const StaffRecord &staff);
-QString staffDisplayName(qint64 staffRef);
+bool hasCommonName(const Tables &tables, const StaffRecord &staff);
+QString staffDisplayName(const Tables &tables, qint64 staffRef);
 
 void countNameUse(QVector<NameRecord> &table, qint64 ref); // useCount + 1, capped at 127
 void refreshCachedText(QVector<NameRecord> &table);
 // Drops findOrAddName's index of the table; needed only after changing a name's cachedText or
 // nation in place (reloads, refreshes and appends are noticed on their own).
 void invalidateNameIndex(const QVector<NameRecord> &table);
-// The first name with exactly this text and nation, or a new one appended; -1 for an empty text.
-qint32 findOrAddName(QVector<NameRecord> &table, const QString &text, qint32 nation);
+// The first name with exactly this text and nation, or a new one appended (with nation -1 when
+// nation is no position in nations); -1 for an empty text.
+qint32 findOrAddName(QVector<NameRecord> &table, const QString &text, qint32 nation, const QVector<NationRecord> &nations);

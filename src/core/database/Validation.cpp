@@ -83,11 +83,11 @@ bool placeByJob(qint8 jobCode, Add &&add)
 
 } // namespace
 
-bool addToRoster(qint32 combinedClubId, qint32 staffPosition, qint8 jobCode)
+bool addToRoster(Tables &t, qint32 combinedClubId, qint32 staffPosition, qint8 jobCode)
 {
     if (combinedClubId < 0)
         return true;
-    ClubRecord *club = resolveClub(combinedClubId);
+    ClubRecord *club = resolveClub(t, combinedClubId);
     if (!club)
         return false;
     // A list takes the person in its first free (-1) place.
@@ -113,11 +113,11 @@ namespace {
 class RosterFill
 {
 public:
-    RosterFill() : used(size_t(tables().clubs.size() + tables().natClubs.size()) * ListCount, 0) {}
+    explicit RosterFill(Tables &t) : t(t), used(size_t(t.clubs.size() + t.natClubs.size()) * ListCount, 0) {}
 
     void place(qint32 combinedClubId, qint32 staffPosition, qint8 jobCode)
     {
-        ClubRecord *club = resolveClub(combinedClubId);
+        ClubRecord *club = resolveClub(t, combinedClubId);
         if (!club)
             return;
         quint8 *counts = &used[size_t(combinedClubId) * ListCount];
@@ -132,6 +132,7 @@ public:
     }
 
 private:
+    Tables &t;
     std::vector<quint8> used;
 };
 
@@ -160,9 +161,8 @@ private:
 
 } // namespace
 
-void validate(ProgressWindow &progress)
+void validate(Tables &t, ProgressWindow &progress)
 {
-    Tables &t = tables();
     progress.setSteps(progress.maximum() + 8);
 
     progress.step(QStringLiteral("Resetting club rosters"));
@@ -200,7 +200,7 @@ void validate(ProgressWindow &progress)
     }
 
     progress.step(QStringLiteral("Validating staff data"));
-    RosterFill rosters;
+    RosterFill rosters(t);
     StaffRecord *staff = t.staff.data();
     for (int p = 0, n = t.staff.size(); p < n; ++p) {
         StaffRecord &s = staff[p];
@@ -220,5 +220,5 @@ void validate(ProgressWindow &progress)
     secondUse.store();
 
     progress.step(QStringLiteral("Updating index.dat"));
-    updateDirectory();
+    updateDirectory(t);
 }

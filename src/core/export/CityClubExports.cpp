@@ -14,41 +14,40 @@ QString coordinateText(double value)
     return QString::number(value, 'g', 6);
 }
 
-void putClubRow(ExportSink &sink, const ClubRecord &club, int type, Accents accents)
+void putClubRow(const Tables &t, ExportSink &sink, const ClubRecord &club, int type, Accents accents)
 {
     const QString longName = decodeRecordText(club.name, int(sizeof club.name));
     const QString shortName = decodeRecordText(club.shortName, int(sizeof club.shortName));
     sink.shared(type);
     sink.text(longName);
     sink.text(shortName);
-    sink.text(nationNameForExport(club.nation));
-    sink.text(competitionName(club.division));
-    sink.text(competitionName(club.reserveDivision));
+    sink.text(nationNameForExport(t, club.nation));
+    sink.text(competitionName(t, club.division));
+    sink.text(competitionName(t, club.reserveDivision));
     sink.text(matchKey(longName, accents));
     sink.text(matchKey(shortName, accents));
     sink.endRow();
 }
 
-void putRosterRow(ExportSink &sink, const ClubRecord &club)
+void putRosterRow(const Tables &t, ExportSink &sink, const ClubRecord &club)
 {
     sink.text(decodeRecordText(club.shortName, int(sizeof club.shortName)));
     for (int slot = 0; slot < 50; ++slot)
-        sink.text(staffDisplayName(club.squad[slot]));
+        sink.text(staffDisplayName(t, club.squad[slot]));
     sink.endRow();
 }
 
 } // namespace
 
-bool exportCities(ExportSink &sink, Accents)
+bool exportCities(const Tables &t, ExportSink &sink, Accents)
 {
-    const Tables &t = tables();
     sink.begin(quint32(t.cities.size()) + 1);
     sink.headerRow(QStringList{QStringLiteral("Name"), QStringLiteral("Nation"), QStringLiteral("Longitude"),
                                QStringLiteral("Latitude")});
     for (const CityRecord &city : t.cities) {
         // Longitude before latitude, although the record stores them the other way round.
         sink.text(decodeRecordText(city.name, int(sizeof city.name)));
-        sink.text(nationNameForExport(city.nation));
+        sink.text(nationNameForExport(t, city.nation));
         sink.text(coordinateText(city.longitude));
         sink.text(coordinateText(city.latitude));
         if (!sink.endRow())
@@ -57,9 +56,8 @@ bool exportCities(ExportSink &sink, Accents)
     return true;
 }
 
-bool exportClubs(ExportSink &sink, Accents accents)
+bool exportClubs(const Tables &t, ExportSink &sink, Accents accents)
 {
-    const Tables &t = tables();
     sink.begin(quint32(t.clubs.size() + t.natClubs.size()) + 1);
     sink.headerRow(QStringList{QStringLiteral("Type"), QStringLiteral("Long Name"), QStringLiteral("Short Name"),
                                QStringLiteral("Nation"), QStringLiteral("Division"),
@@ -67,16 +65,15 @@ bool exportClubs(ExportSink &sink, Accents accents)
                                QStringLiteral("CSV Short Name")});
     const int domestic = sink.addShared(QStringLiteral("Dom"));
     for (const ClubRecord &club : t.clubs)
-        putClubRow(sink, club, domestic, accents);
+        putClubRow(t, sink, club, domestic, accents);
     const int national = sink.addShared(QStringLiteral("Nat"));
     for (const ClubRecord &club : t.natClubs)
-        putClubRow(sink, club, national, accents);
+        putClubRow(t, sink, club, national, accents);
     return true;
 }
 
-bool exportClubRosters(ExportSink &sink, Accents)
+bool exportClubRosters(const Tables &t, ExportSink &sink, Accents)
 {
-    const Tables &t = tables();
     sink.begin(quint32(t.clubs.size() + t.natClubs.size()) + 1);
     QStringList header;
     header.reserve(51);
@@ -85,8 +82,8 @@ bool exportClubRosters(ExportSink &sink, Accents)
         header << QStringLiteral("Player ") + QString::number(slot);
     sink.headerRow(header);
     for (const ClubRecord &club : t.clubs)
-        putRosterRow(sink, club);
+        putRosterRow(t, sink, club);
     for (const ClubRecord &club : t.natClubs)
-        putRosterRow(sink, club);
+        putRosterRow(t, sink, club);
     return true;
 }

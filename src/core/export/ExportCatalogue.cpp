@@ -8,7 +8,7 @@ QVector<ExportEntry> exportCatalogue()
     {
         const char *title;
         const char *description;
-        bool (*run)(ExportSink &, Accents);
+        bool (*run)(const Tables &, ExportSink &, Accents);
     };
     static const Item items[] = {
         {"Cities", "List of cities.", exportCities},

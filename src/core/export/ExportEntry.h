@@ -8,10 +8,11 @@
 #include <functional>
 
 class ExportSink;
+struct Tables;
 
-// Puts the export's rows from the loaded tables into the sink, folding accents in the names
+// Puts the export's rows from the given tables into the sink, folding accents in the names
 // that are folded as given; false when the export failed.
-using ExportFunction = std::function<bool(ExportSink &, Accents)>;
+using ExportFunction = std::function<bool(const Tables &, ExportSink &, Accents)>;
 
 // One export offered by the "Data Export" tab and by corvane-cli's export command.
 struct ExportEntry

@@ -73,8 +73,9 @@ private:
 
 } // namespace
 
-ExportRun::ExportRun(const ExportEntry &entry, Accents accents)
-    : entry(entry)
+ExportRun::ExportRun(const Tables &tables, const ExportEntry &entry, Accents accents)
+    : tables(tables)
+    , entry(entry)
     , accents(accents)
 {
 }
@@ -100,7 +101,7 @@ bool ExportRun::writeTo(const QString &file)
     // The rows go to a temporary file beside the target as they are made; it replaces the
     // target only once the export is complete and every byte is written.
     const bool opened = stream.open(file, SpreadsheetStream::Encoding::FromScratch);
-    const bool exported = opened && entry.run(sink, accents);
+    const bool exported = opened && entry.run(tables, sink, accents);
     if (opened && !exported && !stream.hasFailed()) {
         stream.cancel();
         sink.finish();

@@ -5,11 +5,13 @@
 
 #include "export/ExportEntry.h"
 
+struct Tables;
+
 class ExportRun
 {
 public:
     // accents: see ExportFunction (corvane-cli runs no matching before an export: always Fold).
-    explicit ExportRun(const ExportEntry &entry, Accents accents = Accents::Fold);
+    ExportRun(const Tables &tables, const ExportEntry &entry, Accents accents = Accents::Fold);
 
     // Fills a spreadsheet with the export and writes it to file. False when the export reported
     // failure (nothing is written) or the file could not be written (any earlier file of that
@@ -21,6 +23,7 @@ public:
     static QString exportFailedText();
 
 private:
+    const Tables &tables;
     ExportEntry entry;
     Accents accents;
     QString error;

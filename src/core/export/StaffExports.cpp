@@ -165,9 +165,8 @@ private:
     QHash<quint32, int> others;
 };
 
-bool exportStaff(ExportSink &sink, Layout layout, Names names, Rows rows, Accents accents)
+bool exportStaff(const Tables &t, ExportSink &sink, Layout layout, Names names, Rows rows, Accents accents)
 {
-    const Tables &t = tables();
     const bool extended = layout == Layout::Extended;
     const bool folded = names == Names::NoAccents;
 
@@ -179,9 +178,9 @@ bool exportStaff(ExportSink &sink, Layout layout, Names names, Rows rows, Accent
     ReferenceCells firstNames = nameCells(t.firstNames);
     ReferenceCells secondNames = nameCells(t.secondNames);
     ReferenceCells commonNames = nameCells(t.commonNames);
-    ReferenceCells nations(sink, t.nations.size(), [](qint64 ref) { return nationNameForExport(ref); });
-    ReferenceCells clubs(sink, qint64(t.clubs.size()) + t.natClubs.size(), [folded, accents](qint64 ref) {
-        return folded ? clubNameFolded(ref, accents) : clubNameForExport(ref);
+    ReferenceCells nations(sink, t.nations.size(), [&t](qint64 ref) { return nationNameForExport(t, ref); });
+    ReferenceCells clubs(sink, qint64(t.clubs.size()) + t.natClubs.size(), [&t, folded, accents](qint64 ref) {
+        return folded ? clubNameFolded(t, ref, accents) : clubNameForExport(t, ref);
     });
     DateCells dates(sink);
 
@@ -273,22 +272,22 @@ bool exportStaff(ExportSink &sink, Layout layout, Names names, Rows rows, Accent
 
 } // namespace
 
-bool exportStaffExtended(ExportSink &sink, Accents accents)
+bool exportStaffExtended(const Tables &t, ExportSink &sink, Accents accents)
 {
-    return exportStaff(sink, Layout::Extended, Names::Plain, Rows::Everyone, accents);
+    return exportStaff(t, sink, Layout::Extended, Names::Plain, Rows::Everyone, accents);
 }
 
-bool exportStaffImporter(ExportSink &sink, Accents accents)
+bool exportStaffImporter(const Tables &t, ExportSink &sink, Accents accents)
 {
-    return exportStaff(sink, Layout::Importer, Names::Plain, Rows::Everyone, accents);
+    return exportStaff(t, sink, Layout::Importer, Names::Plain, Rows::Everyone, accents);
 }
 
-bool exportStaffImporterNoAccents(ExportSink &sink, Accents accents)
+bool exportStaffImporterNoAccents(const Tables &t, ExportSink &sink, Accents accents)
 {
-    return exportStaff(sink, Layout::Importer, Names::NoAccents, Rows::Everyone, accents);
+    return exportStaff(t, sink, Layout::Importer, Names::NoAccents, Rows::Everyone, accents);
 }
 
-bool exportPlayersImporterNoAccents(ExportSink &sink, Accents accents)
+bool exportPlayersImporterNoAccents(const Tables &t, ExportSink &sink, Accents accents)
 {
-    return exportStaff(sink, Layout::Importer, Names::NoAccents, Rows::PlayersOnly, accents);
+    return exportStaff(t, sink, Layout::Importer, Names::NoAccents, Rows::PlayersOnly, accents);
 }

@@ -57,20 +57,20 @@ qint32 ImportChanges::dateValue(qint16 dayOfYear, qint16 year, qint32 isLeapYear
     return qint32((quint32(quint16(year)) << 16) | ((quint32(quint16(dayOfYear)) & 0x7fff) << 1) | (isLeapYear ? 1u : 0u));
 }
 
-QString ImportChanges::valueText(ImportChange::Field field, qint32 value)
+QString ImportChanges::valueText(const Tables &tables, ImportChange::Field field, qint32 value)
 {
     switch (field) {
     case ImportChange::Nation:
     case ImportChange::SecondNation: {
         if (value < 0)
             return QStringLiteral("none");
-        const QString name = nationName(value);
+        const QString name = nationName(tables, value);
         return name.isEmpty() ? QString::number(value) : name;
     }
     case ImportChange::Club: {
         if (value < 0)
             return QStringLiteral("none");
-        const QString name = clubName(value);
+        const QString name = clubName(tables, value);
         return name.isEmpty() ? QString::number(value) : name;
     }
     case ImportChange::ContractStart:
@@ -88,15 +88,15 @@ QString ImportChanges::valueText(ImportChange::Field field, qint32 value)
     }
 }
 
-QString ImportChanges::playerName(qint32 staffId)
+QString ImportChanges::playerName(const Tables &tables, qint32 staffId)
 {
-    return staffDisplayName(staffId).simplified();
+    return staffDisplayName(tables, staffId).simplified();
 }
 
-QString ImportChanges::describe(const ImportChange &change)
+QString ImportChanges::describe(const Tables &tables, const ImportChange &change)
 {
     if (change.field == ImportChange::Created)
-        return QStringLiteral("Created: %1 (staff ID %2)").arg(playerName(change.staffId)).arg(change.staffId);
+        return QStringLiteral("Created: %1 (staff ID %2)").arg(playerName(tables, change.staffId)).arg(change.staffId);
     return QStringLiteral("%1: %2 \u2192 %3")
-        .arg(fieldName(change.field), valueText(change.field, change.before), valueText(change.field, change.after));
+        .arg(fieldName(change.field), valueText(tables, change.field, change.before), valueText(tables, change.field, change.after));
 }

@@ -5,6 +5,8 @@
 // TransferMatcher::importRows when asked for; the tab's review and `corvane-cli import --changes`
 // show it.
 
+struct Tables;
+
 #include <QString>
 #include <QVector>
 
@@ -62,11 +64,11 @@ public:
 
     static QString fieldName(ImportChange::Field field); // "Club", "Value", "GK", ...
     // A value as the user reads it: nations and clubs by name, dates as dd.mm.yyyy, numbers.
-    static QString valueText(ImportChange::Field field, qint32 value);
+    static QString valueText(const Tables &tables, ImportChange::Field field, qint32 value);
     // "Club: Lakeside United → Rovers FC", or "Created: Tom Baker (staff ID 7)".
-    static QString describe(const ImportChange &change);
+    static QString describe(const Tables &tables, const ImportChange &change);
     // The name of a staff member as the tables now hold it.
-    static QString playerName(qint32 staffId);
+    static QString playerName(const Tables &tables, qint32 staffId);
 
     // A game date packed into one number and back, for before and after.
     static qint32 dateValue(qint16 dayOfYear, qint16 year, qint32 isLeapYear);

@@ -292,8 +292,9 @@ bool TransferMatcher::rowHasNameText(int row) const
     return false;
 }
 
-TransferMatcher::TransferMatcher(Spreadsheet &sheet, const ImportSettings &settings)
-    : sheet(sheet)
+TransferMatcher::TransferMatcher(Tables &tables, Spreadsheet &sheet, const ImportSettings &settings)
+    : tables(tables)
+    , sheet(sheet)
     , settings(settings)
 {
 }
@@ -321,13 +322,13 @@ void TransferMatcher::detectNameColumns()
         names = NameColumns::One;
 }
 
-void TransferMatcher::buildClubIds(KeyMap &clubIds, bool longNames, Accents accents)
+void TransferMatcher::buildClubIds(const Tables &tables, KeyMap &clubIds, bool longNames, Accents accents)
 {
     if (clubIds.isEmpty()) {
         for (const char *special : {"-", "_none", "_fa", "_free", "_free_agent", "_free_transfer"})
             clubIds.insert(QString::fromLatin1(special), noneMarker);
     }
-    const QVector<ClubRecord> &clubs = tables().clubs;
+    const QVector<ClubRecord> &clubs = tables.clubs;
     clubIds.reserve(clubIds.size() + clubs.size());
     for (const ClubRecord &club : clubs) {
         const QString text = longNames ? decodeRecordText(club.name, sizeof(club.name))
@@ -336,9 +337,9 @@ void TransferMatcher::buildClubIds(KeyMap &clubIds, bool longNames, Accents acce
     }
 }
 
-void TransferMatcher::buildNationIds(KeyMap &nationIds, Accents accents)
+void TransferMatcher::buildNationIds(const Tables &tables, KeyMap &nationIds, Accents accents)
 {
-    for (const NationRecord &nation : tables().nations)
+    for (const NationRecord &nation : tables.nations)
         nationIds.insert(textKey(decodeRecordText(nation.name, sizeof(nation.name)), accents), qint32(nation.id));
     nationIds.insert(QString(), noneMarker);
     nationIds.insert(QStringLiteral("-"), noneMarker);
@@ -378,9 +379,8 @@ private:
 
 } // namespace
 
-void TransferMatcher::buildStaffKeys(StaffKeyIndex &index, int yearAdjustment, Accents accents, EventPacer *pacer)
+void TransferMatcher::buildStaffKeys(const Tables &t, StaffKeyIndex &index, int yearAdjustment, Accents accents, EventPacer *pacer)
 {
-    const Tables &t = tables();
     index.reserve(t.players.size());
     int sinceCheck = 0;
     NameKeys firstKeys(t.firstNames, accents);
@@ -490,8 +490,8 @@ MatchCounts TransferMatcher::matchRows(TransferObserver *observerPointer)
     prepare(QStringLiteral("Creating club list"));
     {
         if (settings.shortAndLongClubNames)
-            buildClubIds(clubIds, true, settings.accents);
-        buildClubIds(clubIds, false, settings.accents);
+            buildClubIds(tables, clubIds, true, settings.accents);
+        buildClubIds(tables, clubIds, false, settings.accents);
         LookupTable lookup(LookupTable::ClubAliases);
         if (settings.clubNameLookup)
             lookup.applyTo(clubIds, settings.accents);
@@ -501,12 +501,12 @@ MatchCounts TransferMatcher::matchRows(TransferObserver *observerPointer)
 
     KeyMap nationIds;
     prepare(QStringLiteral("Creating nation list"));
-    buildNationIds(nationIds, settings.accents);
+    buildNationIds(tables, nationIds, settings.accents);
     LookupTable(LookupTable::NationAliases).applyTo(nationIds, settings.accents);
 
     StaffKeyIndex staffKeys;
     prepare(QStringLiteral("Creating staff list"));
-    buildStaffKeys(staffKeys, settings.yearAdjustment, settings.accents, &pacer);
+    buildStaffKeys(tables, staffKeys, settings.yearAdjustment, settings.accents, &pacer);
 
     prepare(QStringLiteral("Creating protected staff list"));
     loadProtectedStaff(staffKeys);
@@ -591,34 +591,34 @@ MatchCounts TransferMatcher::matchRows(TransferObserver *observerPointer)
 
 void TransferMatcher::writeNames(int row, StaffRecord &staff) const
 {
-    Tables &t = tables();
+    Tables &t = tables;
     const qint32 nation = staff.nation;
     // Stored as the game holds them, so that the next import finds them again.
     const auto nameText = [this, row](int column) { return storableText(sheet.cell(row, column)).simplified(); };
     const QString first = nameText(FirstName);
     switch (names) {
     case NameColumns::FirstSecondCommon:
-        staff.firstName = findOrAddName(t.firstNames, first, nation);
-        staff.secondName = findOrAddName(t.secondNames, nameText(SecondName), nation);
-        staff.commonName = findOrAddName(t.commonNames, nameText(CommonName), nation);
+        staff.firstName = findOrAddName(t.firstNames, first, nation, t.nations);
+        staff.secondName = findOrAddName(t.secondNames, nameText(SecondName), nation, t.nations);
+        staff.commonName = findOrAddName(t.commonNames, nameText(CommonName), nation, t.nations);
         break;
     case NameColumns::FirstAndSecond: {
         const QString second = nameText(SecondName);
         if (!first.isEmpty() && !second.isEmpty()) {
-            staff.firstName = findOrAddName(t.firstNames, first, nation);
-            staff.secondName = findOrAddName(t.secondNames, second, nation);
+            staff.firstName = findOrAddName(t.firstNames, first, nation, t.nations);
+            staff.secondName = findOrAddName(t.secondNames, second, nation, t.nations);
         } else {
-            staff.commonName = findOrAddName(t.commonNames, first + second, nation);
+            staff.commonName = findOrAddName(t.commonNames, first + second, nation, t.nations);
         }
         break;
     }
     case NameColumns::One: {
         const int space = first.indexOf(blank);
         if (space >= 0) {
-            staff.firstName = findOrAddName(t.firstNames, first.left(space), nation);
-            staff.secondName = findOrAddName(t.secondNames, first.mid(space + 1), nation);
+            staff.firstName = findOrAddName(t.firstNames, first.left(space), nation, t.nations);
+            staff.secondName = findOrAddName(t.secondNames, first.mid(space + 1), nation, t.nations);
         } else {
-            staff.commonName = findOrAddName(t.commonNames, first, nation);
+            staff.commonName = findOrAddName(t.commonNames, first, nation, t.nations);
         }
         break;
     }
@@ -638,7 +638,7 @@ void TransferMatcher::importRows(TransferObserver *observerPointer, ImportChange
     observer.setProgressRange(rowCount);
     observer.setSummary(QStringLiteral("Importing Data"));
 
-    Tables &t = tables();
+    Tables &t = tables;
     const int adjustment = settings.yearAdjustment;
     // A row changes at most every field it writes and creates at most one player: room for all
     // of them at once, so the list is never copied to a larger one in the middle of the run (the
@@ -694,9 +694,12 @@ void TransferMatcher::importRows(TransferObserver *observerPointer, ImportChange
             qint16 yearOfBirth = created.yearOfBirth;
             setYearIfAfter1900(yearOfBirth, created.dateOfBirth.year);
             created.yearOfBirth = yearOfBirth;
+            created.id = qint32(t.staff.size());
             PlayerRecord player;
+            player.id = qint32(t.players.size());
             created.playerData = player.id;
             StaffLinkRecord link;
+            link.id = qint32(t.staffLinks.size());
             created.linkData = link.id;
             t.players.append(player);
             t.staffLinks.append(link);

@@ -20,6 +20,7 @@
 class EventPacer;
 class Spreadsheet;
 struct StaffRecord;
+struct Tables;
 
 // Result-cell markers.
 constexpr qint32 noneMarker = -1;
@@ -49,7 +50,8 @@ public:
 class TransferMatcher
 {
 public:
-    TransferMatcher(Spreadsheet &sheet, const ImportSettings &settings);
+    // The matcher reads tables while matching and changes them while importing.
+    TransferMatcher(Tables &tables, Spreadsheet &sheet, const ImportSettings &settings);
 
     // Reads the header row: how many name columns come before the data columns.
     void detectNameColumns();
@@ -63,11 +65,12 @@ public:
     void importRows(TransferObserver *observer = nullptr, ImportChanges *changes = nullptr);
 
     // The preparation steps of a matching run, usable on their own.
-    static void buildClubIds(KeyMap &clubIds, bool longNames, Accents accents);
-    static void buildNationIds(KeyMap &nationIds, Accents accents);
+    static void buildClubIds(const Tables &tables, KeyMap &clubIds, bool longNames, Accents accents);
+    static void buildNationIds(const Tables &tables, KeyMap &nationIds, Accents accents);
     // A full database takes longer than a window may go without processing its events: with a
     // pacer, events are processed along the way.
-    static void buildStaffKeys(StaffKeyIndex &index, int yearAdjustment, Accents accents, EventPacer *pacer = nullptr);
+    static void buildStaffKeys(const Tables &tables, StaffKeyIndex &index, int yearAdjustment, Accents accents,
+                               EventPacer *pacer = nullptr);
     // Reads vlookup_protected_players.csv (creating it when missing), fills protectedStaffIds
     // from the date map and writes the file back with the staff ID found for every row.
     void loadProtectedStaff(const StaffKeyIndex &staffKeys);
@@ -103,6 +106,7 @@ private:
     // A new player's first, second and common names, found in or added to the name tables.
     void writeNames(int row, StaffRecord &staff) const;
 
+    Tables &tables;
     Spreadsheet &sheet;
     ImportSettings settings;
 };

@@ -154,11 +154,12 @@ QString RowReview::suggestions() const
     return parts.join(separator);
 }
 
-TransferReview::TransferReview(const Spreadsheet &sheet, NameColumns names, const ImportSettings &settings)
-    : sheet(sheet)
+TransferReview::TransferReview(const Tables &tables, const Spreadsheet &sheet, NameColumns names, const ImportSettings &settings)
+    : tables(tables)
+    , sheet(sheet)
     , names(names)
     , settings(settings)
-    , matchedStaffCount(tables().staff.size())
+    , matchedStaffCount(tables.staff.size())
 {
 }
 
@@ -237,17 +238,16 @@ QString TransferReview::rowName(int row) const
     return parts.join(blank);
 }
 
-QString TransferReview::describeStaff(qint32 id)
+QString TransferReview::describeStaff(const Tables &t, qint32 id)
 {
-    const Tables &t = tables();
     if (!isValidReference(t.staff, id))
         return QStringLiteral("staff ID %1").arg(id);
     const StaffRecord &staff = t.staff.at(id);
-    QString text = staffDisplayName(id).simplified();
+    QString text = staffDisplayName(t, id).simplified();
     const GameDate born = staff.dateOfBirth;
     if (toCalendarDate(born).isValid())
         text += QStringLiteral(" born ") + formatDate(born, 0, true);
-    const QString club = staff.club >= 0 ? clubName(staff.club) : QString();
+    const QString club = staff.club >= 0 ? clubName(t, staff.club) : QString();
     text += club.isEmpty() ? QStringLiteral(" without a club") : QStringLiteral(" at ") + club;
     return text + QStringLiteral(" (staff ID %1)").arg(id);
 }
@@ -298,7 +298,7 @@ QStringList TransferReview::nearestClubs(const QString &text) const
     if (!index.clubsBuilt) {
         index.clubsBuilt = true;
         QSet<QString> seen;
-        for (const ClubRecord &club : tables().clubs) {
+        for (const ClubRecord &club : tables.clubs) {
             QStringList texts{decodeRecordText(club.shortName, sizeof(club.shortName))};
             if (settings.shortAndLongClubNames)
                 texts << decodeRecordText(club.name, sizeof(club.name));
@@ -323,7 +323,7 @@ QStringList TransferReview::nearestNations(const QString &text) const
     Indexes &index = indexes();
     if (!index.nationsBuilt) {
         index.nationsBuilt = true;
-        for (const NationRecord &nation : tables().nations) {
+        for (const NationRecord &nation : tables.nations) {
             index.nationTexts << decodeRecordText(nation.name, sizeof(nation.name)).simplified();
             index.nationKeys << foldedKey(index.nationTexts.last());
         }
@@ -385,7 +385,7 @@ QStringList TransferReview::unreadableCells(int row) const
 QStringList TransferReview::duplicatesOf(int row) const
 {
     Indexes &index = indexes();
-    const Tables &t = tables();
+    const Tables &t = tables;
     if (!index.staffBuilt) {
         index.staffBuilt = true;
         for (int position = 0; position < qMin(matchedStaffCount, t.staff.size()); ++position) {
@@ -450,7 +450,7 @@ QStringList TransferReview::duplicatesOf(int row) const
     }
     QStringList texts;
     for (qint32 id : qAsConst(found))
-        texts << describeStaff(id);
+        texts << describeStaff(tables, id);
     return texts;
 }
 
@@ -460,7 +460,7 @@ RowReview TransferReview::review(int row) const
     result.status = status(row);
     const qint32 id = staffId(row);
     if (id >= 0) {
-        result.who = describeStaff(id);
+        result.who = describeStaff(tables, id);
     } else if (id == notFound) {
         const QString born = sheet.cell(row, sheetColumn(names, BirthDate)).trimmed();
         result.who = QStringLiteral("New player: %1").arg(rowName(row));

@@ -22,6 +22,7 @@
 #include <memory>
 
 class Spreadsheet;
+struct Tables;
 
 enum class ReviewStatus { Matched, NewPlayer, Protected, Error };
 
@@ -52,8 +53,9 @@ public:
     // The summary boxes a row counts in; the same tallies as the matching's counts.
     enum Counter { PlayersMatched = 0, PlayersToBeCreated, ProtectedPlayers, RowsWithErrors };
 
-    // The sheet must have been matched; it and the database must outlive the review.
-    TransferReview(const Spreadsheet &sheet, transfer::NameColumns names, const ImportSettings &settings);
+    // The sheet must have been matched against tables; both must outlive the review.
+    TransferReview(const Tables &tables, const Spreadsheet &sheet, transfer::NameColumns names,
+                   const ImportSettings &settings);
     ~TransferReview();
 
     int rowCount() const;
@@ -72,7 +74,7 @@ public:
 
     static QString statusText(ReviewStatus status); // "Matched", "New player", "Protected", "Error"
     // "Tom Baker born 03.07.1985 at Lakeside United (staff ID 3)", as the database holds him.
-    static QString describeStaff(qint32 staffId);
+    static QString describeStaff(const Tables &tables, qint32 staffId);
 
     // Up to limit texts of candidates nearest to text (edit distance of their folded keys, a few
     // letters at most), nearest first; an exact key match counts as nearest.
@@ -90,6 +92,7 @@ private:
     QStringList nearestNations(const QString &text) const;
     QStringList duplicatesOf(int row) const;
 
+    const Tables &tables;
     const Spreadsheet &sheet;
     transfer::NameColumns names;
     ImportSettings settings;

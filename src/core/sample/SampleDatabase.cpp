@@ -1,4 +1,5 @@
 #include "sample/SampleDatabase.h"
+#include "sample/SampleTransfers.h"
 
 #include "shell/ProgressWindow.h"
 #include "database/Database.h"
@@ -383,11 +384,11 @@ GameDate randomDate(Random &random, int firstYear, int lastYear)
 class SampleBuilder
 {
 public:
-    explicit SampleBuilder(bool small) : scale(scaleFor(small)), random(small ? 0x5EED5A11ull : 0x5EEDF011ull) {}
+    SampleBuilder(Tables &t, bool small) : t(t), scale(scaleFor(small)), random(small ? 0x5EED5A11ull : 0x5EEDF011ull) {}
 
     void build()
     {
-        tables().clear();
+        t.clear();
         buildDirectory();
         buildWorld();
         buildNames();
@@ -410,6 +411,7 @@ private:
         int weight;
     };
 
+    Tables &t;
     Scale scale;
     Random random;
     QVector<Nation> nations;
@@ -436,7 +438,6 @@ private:
     {
         const char *entryNames[requiredDirectoryEntries] = {};
         forEachTableFile([&](const auto &file) { entryNames[file.entry] = file.fileName; });
-        Tables &t = tables();
         const char header[8] = {'\x03', '\x00', '\x00', '\x00', '\x16', '\x00', '\x00', '\x00'};
         std::memcpy(t.directoryHeader.data(), header, 8);
         for (int i = 0; i < requiredDirectoryEntries; ++i) {
@@ -450,7 +451,6 @@ private:
 
     void buildWorld()
     {
-        Tables &t = tables();
         for (const char *name : continentNames) {
             ContinentRecord continent;
             random.fill(continent.bytes, sizeof(continent.bytes));
@@ -581,7 +581,6 @@ private:
 
     void buildNames()
     {
-        Tables &t = tables();
 
         // Second names: each nation takes its share of the total by weight.
         int totalWeight = 0;
@@ -628,7 +627,6 @@ private:
 
     void buildClubs()
     {
-        Tables &t = tables();
         // Club competitions: the divisions of every nation.
         QVector<QVector<qint32>> divisions(nations.size());
         for (int n = 0; n < nations.size(); ++n) {
@@ -731,9 +729,9 @@ private:
     // One staff member; players get their player data, the others their attributes and links.
     void addStaff(int nation, qint32 club, int job, bool player)
     {
-        Tables &t = tables();
         const Nation &n = nations.at(nation);
-        StaffRecord staff; // reads the current staff count as id
+        StaffRecord staff;
+        staff.id = t.staff.size();
         staff.firstName = pickName(n.firstNames, t.firstNames);
         staff.secondName = pickName(n.secondNames, t.secondNames);
         if (!n.commonNames.isEmpty() && random.chance(25))
@@ -758,7 +756,8 @@ private:
 
         if (player) {
             staff.setClassification(job >= 12 && job <= 15 ? 3 : (random.chance(3) ? 4 : 2));
-            PlayerRecord data; // reads the current player count as id
+            PlayerRecord data;
+            data.id = t.players.size();
             const int level = club >= 0 && club < clubLevel.size() ? clubLevel.at(club) : 4;
             data.currentAbility = qint16(qBound(20, 170 - level * 25 + random.between(-30, 25), 200));
             data.potentialAbility = random.chance(2) ? qint16(-2) : qint16(qMin(200, data.currentAbility + random.below(40)));
@@ -789,7 +788,8 @@ private:
             StaffAttributeRecord attributes;
             randomBytes(random, attributes);
             t.staffAttributes.append(attributes);
-            StaffLinkRecord links; // reads the current link count as id
+            StaffLinkRecord links;
+            links.id = t.staffLinks.size();
             for (int l = 0; l < 12; ++l) {
                 const qint32 ref = random.chance(30) ? random.below(t.staff.size() + 1) : -1;
                 std::memcpy(reinterpret_cast<char *>(&links) + offsetof(StaffLinkRecord, links) + 4 * l, &ref, 4);
@@ -804,7 +804,7 @@ private:
 
     void buildStaff()
     {
-        const int clubs = tables().clubs.size();
+        const int clubs = t.clubs.size();
         const int freePlayers = scale.players / 33;
         const int clubPlayers = scale.players - freePlayers;
 
@@ -842,7 +842,7 @@ private:
         }
 
         for (int c = 0; c < clubs; ++c) {
-            const int nation = tables().clubs.at(c).nation;
+            const int nation = t.clubs.at(c).nation;
             for (int s = 0; s < staffSize.at(c); ++s)
                 addStaff(nation, c, staffJobs[s % 14], false);
             for (int p = 0; p < squadSize.at(c); ++p) {
@@ -857,7 +857,7 @@ private:
         // The national managers, who hold no club job.
         for (int n = 0; n < nations.size(); ++n) {
             addStaff(n, -1, 0, false);
-            StaffRecord &manager = tables().staff.last();
+            StaffRecord &manager = t.staff.last();
             manager.nationalClub = clubs + n;
             manager.nationalClubJob = 1;
         }
@@ -865,7 +865,6 @@ private:
 
     void buildNationalTeams()
     {
-        Tables &t = tables();
         const int clubs = t.clubs.size();
         for (int n = 0; n < nations.size(); ++n) {
             int picked = 0;
@@ -889,7 +888,6 @@ private:
 
     void buildOfficials()
     {
-        Tables &t = tables();
         for (int i = 0; i < scale.officials; ++i) {
             const int nation = pickWeightedNation();
             OfficialRecord official;
@@ -907,7 +905,6 @@ private:
     // Tables the program only carries through: competition entries and histories.
     void buildCarriedTables()
     {
-        Tables &t = tables();
         for (int i = 0; i < qMax(10, t.clubComps.size() / 2); ++i) {
             StaffCompRecord comp;
             random.fill(comp.bytes, sizeof(comp.bytes));
@@ -948,25 +945,27 @@ SampleCounts sampleCounts(bool small)
     return {s.nations, s.clubs, s.players, s.nonPlayers, s.secondNames};
 }
 
-void buildSampleTables(bool small)
+void buildSampleTables(Tables &tables, bool small)
 {
-    SampleBuilder(small).build();
+    SampleBuilder(tables, small).build();
     ProgressWindow progress(QStringLiteral("Progress Dialog Window"), 100, false);
-    validate(progress);
+    validate(tables, progress);
     progress.complete(QStringLiteral("Process Complete"));
 }
 
-bool writeSampleDatabase(const QString &folder, bool small, QString *error)
+bool writeSampleDatabase(const QString &folder, bool small, QString *error, SampleFiles files)
 {
     if (!QDir().mkpath(folder)) {
         if (error)
             *error = QStringLiteral("%1: the folder could not be created").arg(folder);
         return false;
     }
-    buildSampleTables(small);
     Database database;
+    buildSampleTables(database.tables(), small);
     const bool saved = database.save(QDir(folder).filePath(QStringLiteral("index.dat")));
     if (error)
         *error = database.errorString();
-    return saved;
+    if (!saved || files == SampleFiles::DatabaseOnly)
+        return saved;
+    return SampleTransfers::write(database.tables(), folder, SampleTransfers::samplePlan(small), error);
 }

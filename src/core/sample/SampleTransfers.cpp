@@ -69,9 +69,9 @@ bool fitsLatin1(const QString &text)
     return true;
 }
 
-QString clubText(int club, bool longName)
+QString clubText(const Tables &t, int club, bool longName)
 {
-    const ClubRecord &record = tables().clubs[club];
+    const ClubRecord &record = t.clubs[club];
     return longName ? decodeRecordText(record.name, int(sizeof(record.name)))
                     : decodeRecordText(record.shortName, int(sizeof(record.shortName)));
 }
@@ -124,9 +124,8 @@ SampleTransferPlan SampleTransfers::benchmarkPlan()
     return plan;
 }
 
-void SampleTransfers::fill(Spreadsheet &transfers, Spreadsheet &protectedPlayers, const SampleTransferPlan &plan)
+void SampleTransfers::fill(const Tables &t, Spreadsheet &transfers, Spreadsheet &protectedPlayers, const SampleTransferPlan &plan)
 {
-    const Tables &t = tables();
     SampleRandom random(0x5eed0001u + quint64(plan.rows));
 
     // Players a row can name: by their first and second names, or by their common name.
@@ -135,13 +134,13 @@ void SampleTransfers::fill(Spreadsheet &transfers, Spreadsheet &protectedPlayers
         const StaffRecord &s = t.staff[i];
         const bool named = (s.firstName >= 0 && s.secondName >= 0) || s.commonName >= 0;
         const bool writable = fitsLatin1(nameText(t.firstNames, s.firstName)) && fitsLatin1(nameText(t.secondNames, s.secondName))
-                              && fitsLatin1(nameText(t.commonNames, s.commonName)) && fitsLatin1(nationName(s.nation));
+                              && fitsLatin1(nameText(t.commonNames, s.commonName)) && fitsLatin1(nationName(t, s.nation));
         if (s.isPlayer() && named && writable && toCalendarDate(s.dateOfBirth).isValid())
             players.append(i);
     }
     QVector<int> clubs;
     for (int i = 0; i < t.clubs.size(); ++i)
-        if (!clubText(i, false).isEmpty() && fitsLatin1(clubText(i, false)) && fitsLatin1(clubText(i, true)))
+        if (!clubText(t, i, false).isEmpty() && fitsLatin1(clubText(t, i, false)) && fitsLatin1(clubText(t, i, true)))
             clubs.append(i);
 
     QVector<int> firstNames;
@@ -178,7 +177,7 @@ void SampleTransfers::fill(Spreadsheet &transfers, Spreadsheet &protectedPlayers
                        .arg(random.between(1, 28), 2, 10, QLatin1Char('0'))
                        .arg(random.between(1, 12), 2, 10, QLatin1Char('0'))
                        .arg(random.between(1975, 1985));
-            nation = t.nations.isEmpty() ? QString() : nationName(random.next() % quint32(t.nations.size()));
+            nation = t.nations.isEmpty() ? QString() : nationName(t, random.next() % quint32(t.nations.size()));
         } else {
             const StaffRecord &s = t.staff[players[int(random.next() % quint32(players.size()))]];
             const bool byCommonName = s.commonName >= 0 && (s.firstName < 0 || s.secondName < 0);
@@ -197,17 +196,17 @@ void SampleTransfers::fill(Spreadsheet &transfers, Spreadsheet &protectedPlayers
             default:
                 row << formatDate(s.dateOfBirth, 0, true);
             }
-            nation = nationName(s.nation);
+            nation = nationName(t, s.nation);
             if (!byCommonName && protectedMade < plan.protectedRows && r % 5 == 1) {
                 ++protectedMade;
                 protectedPlayers.appendDataRow(
                     {row[0], row[1], formatDate(s.dateOfBirth, 0, true)});
             }
         }
-        QString club = clubs.isEmpty() ? QString() : clubText(clubs[int(random.next() % quint32(clubs.size()))], r % 4 == 0);
+        QString club = clubs.isEmpty() ? QString() : clubText(t, clubs[int(random.next() % quint32(clubs.size()))], r % 4 == 0);
         QString loanClub;
         if (r % 11 == 0 && !clubs.isEmpty())
-            loanClub = clubText(clubs[int(random.next() % quint32(clubs.size()))], false);
+            loanClub = clubText(t, clubs[int(random.next() % quint32(clubs.size()))], false);
         else if (r % 13 == 0)
             club = QStringLiteral("_free");
         if (isErrored) {
@@ -222,13 +221,13 @@ void SampleTransfers::fill(Spreadsheet &transfers, Spreadsheet &protectedPlayers
     }
 }
 
-bool SampleTransfers::write(const QString &folder, const SampleTransferPlan &plan, QString *errorMessage)
+bool SampleTransfers::write(const Tables &tables, const QString &folder, const SampleTransferPlan &plan, QString *errorMessage)
 {
     Spreadsheet transfers(false);
     Spreadsheet protectedPlayers(false);
     transfers.setQuiet(true);
     protectedPlayers.setQuiet(true);
-    fill(transfers, protectedPlayers, plan);
+    fill(tables, transfers, protectedPlayers, plan);
     const QDir dir(folder);
     for (const auto &[sheet, name] : {std::pair<Spreadsheet *, QString>{&transfers, QStringLiteral("transfers.csv")},
                                       {&protectedPlayers, protectedPlayersFileName}}) {

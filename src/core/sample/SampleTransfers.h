@@ -1,6 +1,6 @@
 #pragma once
 
-// Transfer spreadsheets for the database in tables(), in the importer's three-name-column
+// Transfer spreadsheets for the database in the given tables, in the importer's three-name-column
 // layout: rows naming existing players (some by birth date with slashes, some by birth year
 // only), new players, rows with unknown clubs or nations, and players listed as protected.
 // The same tables and arguments always give the same rows.
@@ -8,6 +8,7 @@
 #include <QString>
 
 class Spreadsheet;
+struct Tables;
 
 struct SampleTransferPlan
 {
@@ -28,8 +29,10 @@ public:
     static SampleTransferPlan samplePlan(bool small);
 
     // Fills the empty transfer sheet, and the protected-players sheet with the matched players it protects.
-    static void fill(Spreadsheet &transfers, Spreadsheet &protectedPlayers, const SampleTransferPlan &plan);
+    static void fill(const Tables &tables, Spreadsheet &transfers, Spreadsheet &protectedPlayers,
+                     const SampleTransferPlan &plan);
     // Writes folder/transfers.csv and the example folder/vlookup_protected_players.csv; false when
     // either could not be written, with the file and the system's reason in errorMessage.
-    static bool write(const QString &folder, const SampleTransferPlan &plan = smallPlan(), QString *errorMessage = nullptr);
+    static bool write(const Tables &tables, const QString &folder, const SampleTransferPlan &plan = smallPlan(),
+                      QString *errorMessage = nullptr);
 };

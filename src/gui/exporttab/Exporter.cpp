@@ -33,8 +33,9 @@ void showCritical(const QString &text)
 
 } // namespace
 
-Exporter::Exporter(QWidget *parent)
+Exporter::Exporter(const Tables &tables, QWidget *parent)
     : QWidget(parent)
+    , tables(tables)
 {
     model = new ExporterModel(entries, this);
     mapper = new QDataWidgetMapper(this);
@@ -108,7 +109,7 @@ void Exporter::exportSelected()
         return;
     SpreadsheetFiles::rememberPath(path);
 
-    ExportRun run(entries[id], accents);
+    ExportRun run(tables, entries[id], accents);
     if (!run.writeTo(path))
         showCritical(run.errorString());
 }

@@ -10,6 +10,7 @@ class QDataWidgetMapper;
 class QLineEdit;
 class QListView;
 class QPushButton;
+struct Tables;
 
 // The "Data Export" tab: the list of exports, the selected one's title, description and ID,
 // and the "Export Data" button that runs it into a file the user chooses.
@@ -18,7 +19,8 @@ class Exporter : public QWidget
     Q_OBJECT
 
 public:
-    explicit Exporter(QWidget *parent = nullptr);
+    // The exports read tables.
+    explicit Exporter(const Tables &tables, QWidget *parent = nullptr);
     ~Exporter() override;
 
     // Registers an export under the next ID and shows entry 0 in the fields.
@@ -40,6 +42,7 @@ public slots:
     void exportSelected();
 
 private:
+    const Tables &tables;
     QVector<ExportEntry> entries;
     Accents accents = Accents::Fold;
     QDataWidgetMapper *mapper = nullptr;

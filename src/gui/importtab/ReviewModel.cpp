@@ -25,8 +25,9 @@ QColor statusColour(ReviewStatus status)
 
 } // namespace
 
-ReviewModel::ReviewModel(QObject *parent)
+ReviewModel::ReviewModel(const Tables &tables, QObject *parent)
     : QAbstractTableModel(parent)
+    , tables(tables)
     , worded(4000)
 {
 }
@@ -100,7 +101,7 @@ QString ReviewModel::changesOf(int row) const
     const QPair<int, int> range = changes->rowRange(row);
     QStringList texts;
     for (int i = range.first; i < range.second; ++i)
-        texts << ImportChanges::describe(changes->items.at(i));
+        texts << ImportChanges::describe(tables, changes->items.at(i));
     return texts.join(QStringLiteral("; "));
 }
 

@@ -15,6 +15,7 @@
 #include <memory>
 
 class ImportChanges;
+struct Tables;
 
 class ReviewModel : public QAbstractTableModel
 {
@@ -24,7 +25,8 @@ public:
     enum Column { RowNumber = 0, Status, Name, Details, Suggestions, Changes, ColumnCount };
     static constexpr int allRows = -1;
 
-    explicit ReviewModel(QObject *parent = nullptr);
+    // The review and the changes are worded from tables.
+    explicit ReviewModel(const Tables &tables, QObject *parent = nullptr);
     ~ReviewModel() override;
 
     // Shows the review of a matched sheet (null: nothing), all rows.
@@ -46,6 +48,7 @@ private:
     const RowReview &reviewOf(int row) const;
     QString changesOf(int row) const;
 
+    const Tables &tables;
     std::unique_ptr<TransferReview> review;
     const ImportChanges *changes = nullptr;
     int counter = allRows;

@@ -57,10 +57,11 @@ private:
     EventPacer pacer;
 };
 
-TransferImporter::TransferImporter(SettingsFile &settingsFile, const TransferImportSlots &slotNumbers, QWidget *parent)
+TransferImporter::TransferImporter(Tables &tables, SettingsFile &settingsFile, const TransferImportSlots &slotNumbers, QWidget *parent)
     : QWidget(parent)
     , settings(settingsFile)
     , storage(slotNumbers)
+    , tables(tables)
 {
     buildButtonPanel();
     buildProgressPanel();
@@ -113,7 +114,7 @@ void TransferImporter::buildProgressPanel()
 
     // The review takes the free height above the progress bar. Rows are of one height and the
     // columns of fixed widths, so the view never measures the rows of a long sheet.
-    review = new ReviewModel(this);
+    review = new ReviewModel(tables, this);
     reviewView = new QTableView(progressPanel);
     reviewView->setModel(review);
     reviewView->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -240,7 +241,7 @@ void TransferImporter::onOpen()
     setButtonsEnabled(false, false, false, false);
     const ImportSettings importSettings = settingsWidget->importSettings();
     emit matchingStarted(importSettings.accents);
-    matcher = std::make_unique<TransferMatcher>(*spreadsheet, importSettings);
+    matcher = std::make_unique<TransferMatcher>(tables, *spreadsheet, importSettings);
     matcher->detectNameColumns();
     const MatchCounts counts = matcher->matchRows(observer.get());
     showCounts(counts);
@@ -249,7 +250,7 @@ void TransferImporter::onOpen()
                                                           : spreadsheet->loadTimer().elapsed();
     showTimings(loading, spreadsheet->dataRowCount(), timingBoxes.at(LoadingTotal),
                 timingBoxes.at(LoadingPerRecord));
-    review->setReview(std::make_unique<TransferReview>(*spreadsheet, matcher->names, importSettings));
+    review->setReview(std::make_unique<TransferReview>(tables, *spreadsheet, matcher->names, importSettings));
     finishRun();
 
     setButtonsEnabled(false, true, true, true);

@@ -23,6 +23,7 @@ class SettingsFile;
 class Spreadsheet;
 class SummaryItem;
 class TransferMatcher;
+struct Tables;
 struct MatchCounts;
 
 // Where the tab keeps its values in settings.dat.
@@ -40,7 +41,8 @@ public:
     enum Counter { PlayersMatched = 0, PlayersToBeCreated, ProtectedPlayers, RowsWithErrors };
     enum Timing { LoadingPerRecord = 0, LoadingTotal, ImportPerRecord, ImportTotal };
 
-    TransferImporter(SettingsFile &settings, const TransferImportSlots &storage, QWidget *parent = nullptr);
+    // The tab matches spreadsheets against tables and imports them into tables.
+    TransferImporter(Tables &tables, SettingsFile &settings, const TransferImportSlots &storage, QWidget *parent = nullptr);
     ~TransferImporter() override;
 
     void resetTimings();
@@ -104,6 +106,7 @@ private:
     ImportSettingsPanel *settingsWidget = nullptr;
     SettingsFile &settings;
     TransferImportSlots storage;
+    Tables &tables;
     QList<SummaryItem *> timingBoxes;
     std::unique_ptr<Spreadsheet> spreadsheet;
     qint32 reservedRows = 300005;

@@ -184,7 +184,7 @@ private slots:
         writeFile(folder + "/city.dat", cities + QByteArray(30, 'x'));
         Database db;
         QVERIFY(db.load(folder + "/index.dat"));
-        QCOMPARE(tables().cities.size(), cities.size() / 56);
+        QCOMPARE(db.tables().cities.size(), cities.size() / 56);
         QVERIFY(db.save(folder + "/index.dat"));
         QCOMPARE(fileBytes(folder + "/city.dat"), cities);
     }
@@ -195,7 +195,7 @@ private slots:
         writeFile(folder + "/stadium.dat", QByteArray());
         Database db;
         QVERIFY(db.load(folder + "/index.dat"));
-        QCOMPARE(tables().directory.at(6).recordCount, 0);
+        QCOMPARE(db.tables().directory.at(6).recordCount, 0);
     }
 
     void directoryUpdateWithAddedStaffAndPlayers()
@@ -203,15 +203,17 @@ private slots:
         const QString folder = freshCopy("added");
         Database db;
         QVERIFY(db.load(folder + "/index.dat"));
-        Tables &t = tables();
+        Tables &t = db.tables();
         const int staff = t.staff.size(), attributes = t.staffAttributes.size(), players = t.players.size(),
                   links = t.staffLinks.size();
         for (int i = 0; i < 3; ++i) {
             StaffRecord s;
+            s.id = t.staff.size();
             t.staff.append(s);
         }
         for (int i = 0; i < 2; ++i) {
             PlayerRecord p;
+            p.id = t.players.size();
             t.players.append(p);
         }
         QCOMPARE(t.staff.last().id, staff + 2);
@@ -233,10 +235,10 @@ private slots:
 
         // The next load finds all four stretches whole.
         QVERIFY(db.load(folder + "/index.dat"));
-        QCOMPARE(tables().staff.size(), staff + 3);
-        QCOMPARE(tables().players.size(), players + 2);
-        QCOMPARE(tables().staffLinks.size(), links);
-        QCOMPARE(tables().players.last().homeReputation, qint16(1));
+        QCOMPARE(db.tables().staff.size(), staff + 3);
+        QCOMPARE(db.tables().players.size(), players + 2);
+        QCOMPARE(db.tables().staffLinks.size(), links);
+        QCOMPARE(db.tables().players.last().homeReputation, qint16(1));
     }
 
     void missingFileKeepsPreviousTableAndFails()
@@ -244,11 +246,11 @@ private slots:
         const QString folder = freshCopy("missing");
         Database db;
         QVERIFY(db.load(folder + "/index.dat"));
-        const int cities = tables().cities.size();
+        const int cities = db.tables().cities.size();
         QFile::remove(folder + "/city.dat");
         QVERIFY(!db.load(folder + "/index.dat"));
         QVERIFY(!db.isLoaded());
-        QCOMPARE(tables().cities.size(), cities);
+        QCOMPARE(db.tables().cities.size(), cities);
         QCOMPARE(db.failedFiles, QStringList{"city.dat"});
         QCOMPARE(db.errorString(), QStringLiteral("The following file(s) could not be accessed:\n\n%1: No such file or directory")
                                        .arg(QDir::toNativeSeparators(folder + "/city.dat")));
@@ -298,7 +300,7 @@ private slots:
         QVERIFY2(db.errorString().contains(reported), qPrintable(db.errorString()));
 
         // A save with a directory that cannot place the tables writes nothing.
-        if (tables().directory.size() < requiredDirectoryEntries) {
+        if (db.tables().directory.size() < requiredDirectoryEntries) {
             const QString out = work.filePath("damaged-out");
             QDir(out).removeRecursively();
             QDir().mkpath(out);
@@ -416,7 +418,8 @@ private slots:
         for (const QString &file : tableFiles)
             QVERIFY2(fileBytes(sample + "/" + file) == fileBytes(again + "/" + file), qPrintable(file));
 
-        const Tables &t = tables();
+        Tables t;
+        buildSampleTables(t, true);
         QVERIFY(t.staff.size() >= 200 && t.staff.size() <= 1000);
         int players = 0, listed = 0;
         for (int i = 0; i < t.staff.size(); ++i) {
@@ -425,11 +428,11 @@ private slots:
             QVERIFY(isValidReference(t.firstNames, s.firstName));
             QVERIFY(isValidReference(t.secondNames, s.secondName));
             QVERIFY(isValidReference(t.nations, s.nation));
-            QVERIFY(s.club == -1 || resolveClub(s.club));
+            QVERIFY(s.club == -1 || resolveClub(t, s.club));
             QVERIFY(s.playerData == -1 || isValidReference(t.players, s.playerData));
             QCOMPARE(int(s.yearOfBirth), int(s.dateOfBirth.year));
             players += s.isPlayer() ? 1 : 0;
-            QVERIFY(!staffDisplayName(i).contains('?'));
+            QVERIFY(!staffDisplayName(t, i).contains('?'));
         }
         QVERIFY(players > t.staff.size() / 2);
         for (const ClubRecord &club : t.clubs) {
@@ -446,7 +449,7 @@ private slots:
         for (const char *name : {"Holland", "Republic of Ireland", "Ivory Coast"}) {
             bool found = false;
             for (int n = 0; n < t.nations.size(); ++n)
-                found = found || nationName(n) == QLatin1String(name);
+                found = found || nationName(t, n) == QLatin1String(name);
             QVERIFY2(found, name);
         }
     }

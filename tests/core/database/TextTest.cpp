@@ -6,6 +6,9 @@
 
 namespace {
 
+// The tables the tests build and read.
+Tables db;
+
 NameRecord makeName(const QString &text, qint32 nation, qint32 id = 0)
 {
     NameRecord name;
@@ -28,7 +31,7 @@ qint32 linearFindOrAdd(QVector<NameRecord> &table, const QString &text, qint32 n
     NameRecord name;
     encodeRecordText(text, name.text, 51);
     name.id = table.size();
-    name.nation = isValidReference(tables().nations, nation) ? nation : -1;
+    name.nation = isValidReference(db.nations, nation) ? nation : -1;
     name.cachedText = text;
     table.append(name);
     return table.size() - 1;
@@ -43,7 +46,7 @@ class TextTest : public QObject
 private slots:
     void init()
     {
-        tables().clear();
+        db.clear();
     }
 
     void decode_data()
@@ -137,7 +140,7 @@ private slots:
 
     void lookupsCheckTheReference()
     {
-        Tables &t = tables();
+        Tables &t = db;
         t.firstNames << makeName("Jan", -1) << makeName("Jiří, Jr", -1);
         NationRecord nation;
         encodeRecordText(QStringLiteral("Czech, Rep"), nation.name, 52);
@@ -159,16 +162,16 @@ private slots:
         QCOMPARE(nameFolded(t.firstNames, 1, Accents::Fold), QStringLiteral("Jiri_ Jr"));
         QCOMPARE(nameForExport(t.firstNames, 1), QString::fromUtf8("Jiří Jr"));
         QCOMPARE(nameForExport(t.firstNames, 9), outOfRangeText);
-        QCOMPARE(clubName(0), QStringLiteral("Sparta"));
-        QCOMPARE(clubName(1), QString::fromUtf8("Česko")); // club count resolves to nat_club.dat
-        QCOMPARE(clubNameFolded(1, Accents::Fold), QString::fromUtf8("Česko"));
-        QCOMPARE(clubName(2), outOfRangeText);
-        QCOMPARE(clubName(-1), QString());
-        QCOMPARE(nationName(0), QStringLiteral("Czech, Rep"));
-        QCOMPARE(nationNameForExport(0), QStringLiteral("Czech Rep"));
-        QCOMPARE(nationNameForExport(1), outOfRangeText);
-        QCOMPARE(competitionName(0), QStringLiteral("First League"));
-        QCOMPARE(competitionName(-2), QString());
+        QCOMPARE(clubName(db, 0), QStringLiteral("Sparta"));
+        QCOMPARE(clubName(db, 1), QString::fromUtf8("Česko")); // club count resolves to nat_club.dat
+        QCOMPARE(clubNameFolded(db, 1, Accents::Fold), QString::fromUtf8("Česko"));
+        QCOMPARE(clubName(db, 2), outOfRangeText);
+        QCOMPARE(clubName(db, -1), QString());
+        QCOMPARE(nationName(db, 0), QStringLiteral("Czech, Rep"));
+        QCOMPARE(nationNameForExport(db, 0), QStringLiteral("Czech Rep"));
+        QCOMPARE(nationNameForExport(db, 1), outOfRangeText);
+        QCOMPARE(competitionName(db, 0), QStringLiteral("First League"));
+        QCOMPARE(competitionName(db, -2), QString());
     }
 
     void staffDisplayName_data()
@@ -185,7 +188,7 @@ private slots:
     {
         QFETCH(int, commonName);
         QFETCH(QString, expected);
-        Tables &t = tables();
+        Tables &t = db;
         t.firstNames << makeName("Pavel", -1);
         t.secondNames << makeName(QString::fromUtf8("Nedvěd"), -1);
         t.commonNames << makeName("Zero", -1) << makeName("Nedy", -1) << makeName("", -1);
@@ -194,9 +197,9 @@ private slots:
         s.secondName = 0;
         s.commonName = commonName;
         t.staff << s;
-        QCOMPARE(::staffDisplayName(0), expected);
-        QCOMPARE(::staffDisplayName(-1), QString());
-        QCOMPARE(::staffDisplayName(1), outOfRangeText);
+        QCOMPARE(::staffDisplayName(db, 0), expected);
+        QCOMPARE(::staffDisplayName(db, -1), QString());
+        QCOMPARE(::staffDisplayName(db, 1), outOfRangeText);
     }
 
     void countNameUseIsCapped()
@@ -214,23 +217,23 @@ private slots:
 
     void findOrAddName()
     {
-        Tables &t = tables();
+        Tables &t = db;
         t.nations.resize(3);
         QVector<NameRecord> &names = t.secondNames;
         names << makeName("Novák", 1, 0);
 
-        QCOMPARE(::findOrAddName(names, QString(), 1), -1);
+        QCOMPARE(::findOrAddName(names, QString(), 1, t.nations), -1);
         QCOMPARE(names.size(), 1);
-        QCOMPARE(::findOrAddName(names, QStringLiteral("Novák"), 1), 0);
-        QCOMPARE(::findOrAddName(names, QStringLiteral("novák"), 1), 1); // case significant
-        QCOMPARE(::findOrAddName(names, QStringLiteral("Novák"), 2), 2); // another nation
-        QCOMPARE(::findOrAddName(names, QStringLiteral("Novák"), 2), 2);
+        QCOMPARE(::findOrAddName(names, QStringLiteral("Novák"), 1, t.nations), 0);
+        QCOMPARE(::findOrAddName(names, QStringLiteral("novák"), 1, t.nations), 1); // case significant
+        QCOMPARE(::findOrAddName(names, QStringLiteral("Novák"), 2, t.nations), 2); // another nation
+        QCOMPARE(::findOrAddName(names, QStringLiteral("Novák"), 2, t.nations), 2);
         // A nation beyond nation.dat is stored as -1, and the search compares the reference as
         // given, so each call creates another record.
-        QCOMPARE(::findOrAddName(names, QStringLiteral("Svoboda"), 7), 3);
-        QCOMPARE(::findOrAddName(names, QStringLiteral("Svoboda"), 7), 4);
+        QCOMPARE(::findOrAddName(names, QStringLiteral("Svoboda"), 7, t.nations), 3);
+        QCOMPARE(::findOrAddName(names, QStringLiteral("Svoboda"), 7, t.nations), 4);
         QCOMPARE(names.at(3).nation, -1);
-        QCOMPARE(::findOrAddName(names, QStringLiteral("Svoboda"), -1), 3);
+        QCOMPARE(::findOrAddName(names, QStringLiteral("Svoboda"), -1, t.nations), 3);
 
         const NameRecord &created = names.at(2);
         QCOMPARE(created.id, 2);
@@ -241,20 +244,20 @@ private slots:
 
         // A new name keeps the text it was created with until the table is refreshed.
         const QString longName(60, QChar(0x20AC)); // "€": no base letter
-        const int longPosition = ::findOrAddName(names, longName, 1);
+        const int longPosition = ::findOrAddName(names, longName, 1, t.nations);
         QCOMPARE(names.at(longPosition).cachedText, longName);
-        QCOMPARE(::findOrAddName(names, longName, 1), longPosition);
+        QCOMPARE(::findOrAddName(names, longName, 1, t.nations), longPosition);
         refreshCachedText(names);
         QCOMPARE(names.at(longPosition).cachedText, QString(50, '?'));
-        QCOMPARE(::findOrAddName(names, QString(50, '?'), 1), longPosition);
+        QCOMPARE(::findOrAddName(names, QString(50, '?'), 1, t.nations), longPosition);
     }
 
     // Random calls, with names appended, changed and the table reloaded by other code in
     // between, give exactly the positions of a first-match linear scan.
     void findOrAddNameMatchesLinearScan()
     {
-        tables().nations.resize(4);
-        QVector<NameRecord> &indexed = tables().firstNames;
+        db.nations.resize(4);
+        QVector<NameRecord> &indexed = db.firstNames;
         QVector<NameRecord> linear;
         QRandomGenerator random(42);
         const auto randomText = [&] { return QStringLiteral("n%1").arg(random.bounded(40)); };
@@ -279,7 +282,7 @@ private slots:
             } else {
                 const QString text = random.bounded(30) == 0 ? QString() : randomText();
                 const qint32 nation = random.bounded(-1, 6);
-                QCOMPARE(::findOrAddName(indexed, text, nation), linearFindOrAdd(linear, text, nation));
+                QCOMPARE(::findOrAddName(indexed, text, nation, db.nations), linearFindOrAdd(linear, text, nation));
             }
             QCOMPARE(indexed.size(), linear.size());
         }

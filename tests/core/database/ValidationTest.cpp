@@ -12,6 +12,9 @@
 
 namespace {
 
+// The tables the tests build and read.
+Tables db;
+
 struct RosterField
 {
     const char *name;
@@ -76,7 +79,7 @@ class ValidationTest : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { tables().clear(); }
+    void init() { db.clear(); }
 
     void addToRoster_data()
     {
@@ -120,10 +123,10 @@ private slots:
         QFETCH(QString, taken);
         QFETCH(bool, placed);
         QFETCH(QString, places);
-        Tables &t = tables();
+        Tables &t = db;
         t.clubs.resize(2);
         t.natClubs.resize(2);
-        ClubRecord *target = resolveClub(club);
+        ClubRecord *target = resolveClub(db, club);
         for (const QString &entry : taken.split(' ')) {
             if (entry.isEmpty())
                 continue;
@@ -132,7 +135,7 @@ private slots:
             for (int i = 0; i < count; ++i)
                 setSlot(*target, field(parts.at(0)), i, 100 + i);
         }
-        QCOMPARE(::addToRoster(club, 500, qint8(job)), placed);
+        QCOMPARE(::addToRoster(db, club, 500, qint8(job)), placed);
         if (target)
             QCOMPARE(placesOf(*target, 500), places);
         for (const ClubRecord *other : {&t.clubs[0], &t.clubs[1], &t.natClubs[0], &t.natClubs[1]}) {
@@ -145,7 +148,7 @@ private slots:
     // years of birth.
     void validateRecomputesDerivedData()
     {
-        Tables &t = tables();
+        Tables &t = db;
         t.nations.resize(3);
         t.nations[2].clubCount = 55;
         t.nations[2].staffCount = 66;
@@ -203,7 +206,7 @@ private slots:
 
         ProgressWindow progress("Progress Dialog Window", 100);
         const quint32 maximum = progress.maximum();
-        validate(progress);
+        validate(db, progress);
         QCOMPARE(progress.maximum(), maximum + 8 + 2);
         QCOMPARE(progress.value(), 8u);
 
@@ -237,7 +240,7 @@ private slots:
         const QVector<ClubRecord> clubs = t.clubs;
         const QVector<NationRecord> nations = t.nations;
         ProgressWindow again("Progress Dialog Window", 100);
-        validate(again);
+        validate(db, again);
         QCOMPARE(memcmp(clubs.constData(), t.clubs.constData(), sizeof(ClubRecord) * 2), 0);
         QCOMPARE(memcmp(nations.constData(), t.nations.constData(), sizeof(NationRecord) * 3), 0);
     }
@@ -246,8 +249,8 @@ private slots:
     // every job code and crowded clubs alike.
     void validatePlacesAsAddToRoster()
     {
-        buildSampleTables(true);
-        Tables &t = tables();
+        buildSampleTables(db, true);
+        Tables &t = db;
         const int clubs = t.clubs.size() + t.natClubs.size();
         QRandomGenerator random(7);
         for (int i = 0; i < 2000; ++i) {
@@ -259,7 +262,7 @@ private slots:
             t.staff.append(s);
         }
         ProgressWindow progress("Progress Dialog Window", 100);
-        validate(progress);
+        validate(db, progress);
         const QVector<ClubRecord> validated = t.clubs + t.natClubs;
 
         for (QVector<ClubRecord> *table : {&t.clubs, &t.natClubs}) {
@@ -267,8 +270,8 @@ private slots:
                 memset(reinterpret_cast<char *>(&club) + offsetof(ClubRecord, jobSlot1), 0xFF, 71 * 4);
         }
         for (int p = 0; p < t.staff.size(); ++p) {
-            ::addToRoster(t.staff[p].club, p, t.staff[p].clubJob);
-            ::addToRoster(t.staff[p].nationalClub, p, t.staff[p].nationalClubJob);
+            ::addToRoster(db, t.staff[p].club, p, t.staff[p].clubJob);
+            ::addToRoster(db, t.staff[p].nationalClub, p, t.staff[p].nationalClubJob);
         }
         const QVector<ClubRecord> expected = t.clubs + t.natClubs;
         for (int c = 0; c < clubs; ++c)

@@ -20,6 +20,9 @@ using namespace fixture;
 
 namespace {
 
+// The tables the tests build and read.
+Tables db;
+
 const QString outOfRange = QStringLiteral("[Error: Out of range]");
 
 QStringList repeated(const QString &text, int count)
@@ -51,10 +54,10 @@ GameDate gameDate(qint16 dayOfYear, qint16 year)
 //          3 classification 4 with player data 1 (the last), club 0
 void buildWorld()
 {
-    Tables &t = tables();
+    Tables &t = db;
     t.clear();
-    addNation(QStringLiteral("España"));
-    addNation(QStringLiteral("Côte d'Ivoire, Rep"));
+    addNation(db, QStringLiteral("España"));
+    addNation(db, QStringLiteral("Côte d'Ivoire, Rep"));
     addClub(t.clubs, QStringLiteral("Sporting, Lisbon"), QStringLiteral("Sporting"));
     addClub(t.clubs, QStringLiteral("Atlético Madrid"), QStringLiteral("Atlético"));
     addClub(t.natClubs, QStringLiteral("España"), QStringLiteral("España"));
@@ -67,7 +70,7 @@ void buildWorld()
     addName(t.commonNames, QStringLiteral("Ronaldinho"));
 
     {
-        PlayerRecord &p = addPlayer();
+        PlayerRecord &p = addPlayer(db);
         p.goalkeeper = qint8(0xFF);
         p.sweeper = 2;
         p.defender = 3;
@@ -89,10 +92,10 @@ void buildWorld()
         p.currentReputation = 140;
         p.setSquadNumber(9);
     }
-    addPlayer();
+    addPlayer(db);
 
     {
-        StaffRecord &s = addStaff();
+        StaffRecord &s = addStaff(db);
         s.firstName = 0;
         s.secondName = 1;
         s.commonName = -1;
@@ -109,7 +112,7 @@ void buildWorld()
         s.playerData = 0;
     }
     {
-        StaffRecord &s = addStaff();
+        StaffRecord &s = addStaff(db);
         s.firstName = 1;
         s.secondName = 2;
         s.commonName = 0;
@@ -122,7 +125,7 @@ void buildWorld()
         s.playerData = -1;
     }
     {
-        StaffRecord &s = addStaff();
+        StaffRecord &s = addStaff(db);
         s.firstName = -1;
         s.secondName = 0;
         s.commonName = 1;
@@ -131,7 +134,7 @@ void buildWorld()
         s.playerData = t.players.size();
     }
     {
-        StaffRecord &s = addStaff();
+        StaffRecord &s = addStaff(db);
         s.firstName = 0;
         s.secondName = 0;
         s.commonName = t.commonNames.size();
@@ -141,7 +144,7 @@ void buildWorld()
     }
 }
 
-using ExportFn = bool (*)(ExportSink &, Accents);
+using ExportFn = bool (*)(const Tables &, ExportSink &, Accents);
 
 } // namespace
 
@@ -218,15 +221,15 @@ void ExportsTest::catalogue()
 
 void ExportsTest::cities()
 {
-    Tables &t = tables();
-    addCity(QStringLiteral("London"), -1, 51.507351, 0);
-    addCity(QStringLiteral("Yamoussoukro"), 1, 1000000, -5.2767);
-    addCity(QStringLiteral("Nowhere"), t.nations.size(), -0.000012345, 123456789);
-    addCity(QStringLiteral("Plzeň"), 0, 49.7384, 13.3736);
-    addCity(QStringLiteral("Beyond"), t.nations.size() + 1000, -90, 180);
+    Tables &t = db;
+    addCity(db, QStringLiteral("London"), -1, 51.507351, 0);
+    addCity(db, QStringLiteral("Yamoussoukro"), 1, 1000000, -5.2767);
+    addCity(db, QStringLiteral("Nowhere"), t.nations.size(), -0.000012345, 123456789);
+    addCity(db, QStringLiteral("Plzeň"), 0, 49.7384, 13.3736);
+    addCity(db, QStringLiteral("Beyond"), t.nations.size() + 1000, -90, 180);
 
     ExportTable sheet;
-    QVERIFY(exportCities(sheet));
+    QVERIFY(exportCities(db, sheet));
     QCOMPARE(sheet.headerRows.size(), 1);
     QCOMPARE(sheet.headerRows[0], (QStringList{"Name", "Nation", "Longitude", "Latitude"}));
     QCOMPARE(sheet.dataRows.size(), 5);
@@ -256,11 +259,11 @@ void ExportsTest::clubs()
     QFETCH(bool, accentsIgnored);
     QFETCH(QStringList, atletico);
 
-    Tables &t = tables();
-    addCompetition(QStringLiteral("Premier Division"));
-    addCompetition(QStringLiteral("Liga, Primera"));
-    addCompetition(QStringLiteral("Second Division"));
-    addCompetition(QStringLiteral("Reserve League"));
+    Tables &t = db;
+    addCompetition(db, QStringLiteral("Premier Division"));
+    addCompetition(db, QStringLiteral("Liga, Primera"));
+    addCompetition(db, QStringLiteral("Second Division"));
+    addCompetition(db, QStringLiteral("Reserve League"));
     t.clubs[0].nation = 0;
     t.clubs[0].division = -1;
     t.clubs[0].reserveDivision = 3;
@@ -272,7 +275,7 @@ void ExportsTest::clubs()
     addClub(t.natClubs, QStringLiteral("Česko; U21"), QStringLiteral("ČR U21"));
 
     ExportTable sheet;
-    QVERIFY(exportClubs(sheet, accentsIgnored ? Accents::Fold : Accents::Keep));
+    QVERIFY(exportClubs(db, sheet, accentsIgnored ? Accents::Fold : Accents::Keep));
     QCOMPARE(sheet.headerRows.size(), 1);
     QCOMPARE(sheet.headerRows[0], (QStringList{"Type", "Long Name", "Short Name", "Nation", "Division",
                                                "Reserve Division", "CSV Long Name", "CSV Short Name"}));
@@ -292,22 +295,22 @@ void ExportsTest::clubs()
 
 void ExportsTest::clubsWithoutNationalClubs()
 {
-    tables().natClubs.clear();
+    db.natClubs.clear();
     ExportTable clubs;
-    QVERIFY(exportClubs(clubs));
+    QVERIFY(exportClubs(db, clubs));
     QCOMPARE(clubs.dataRows.size(), 2);
     QCOMPARE(clubs.dataRows[0][0], QStringLiteral("Dom"));
     QCOMPARE(clubs.dataRows[1][0], QStringLiteral("Dom"));
 
     ExportTable rosters;
-    QVERIFY(exportClubRosters(rosters));
+    QVERIFY(exportClubRosters(db, rosters));
     QCOMPARE(rosters.dataRows.size(), 2);
     QCOMPARE(rosters.dataRows[1][0], QStringLiteral("Atlético"));
 }
 
 void ExportsTest::clubRosters()
 {
-    Tables &t = tables();
+    Tables &t = db;
     // club 0: common name 0 ignored, common name, out of range, a gap, then the last slot
     t.clubs[0].squad[0] = 0;
     t.clubs[0].squad[1] = 2;
@@ -318,7 +321,7 @@ void ExportsTest::clubRosters()
     t.natClubs[0].squad[0] = 2;
 
     ExportTable sheet;
-    QVERIFY(exportClubRosters(sheet));
+    QVERIFY(exportClubRosters(db, sheet));
     QCOMPARE(sheet.headerRows.size(), 1);
     QStringList header{QStringLiteral("Club")};
     for (int i = 0; i < 50; ++i)
@@ -361,7 +364,7 @@ void ExportsTest::staffHeaders()
     QFETCH(ExportFn, exporter);
     QFETCH(QStringList, header);
     ExportTable sheet;
-    QVERIFY(exporter(sheet, Accents::Fold));
+    QVERIFY(exporter(db, sheet, Accents::Fold));
     QCOMPARE(sheet.headerRows.size(), 1);
     QCOMPARE(sheet.headerRows[0].size(), 32);
     QCOMPARE(sheet.headerRows[0], header);
@@ -474,7 +477,7 @@ void ExportsTest::staffRows()
     QFETCH(QStringList, cells);
 
     ExportTable sheet;
-    QVERIFY(exporter(sheet, accentsIgnored ? Accents::Fold : Accents::Keep));
+    QVERIFY(exporter(db, sheet, accentsIgnored ? Accents::Fold : Accents::Keep));
     QVERIFY(row < sheet.dataRows.size());
     const QStringList &actual = sheet.dataRows[row];
     for (int c = 0; c < qMin(actual.size(), cells.size()); ++c) {
@@ -499,29 +502,29 @@ void ExportsTest::playersOnlyFilter()
     QFETCH(int, classification);
     QFETCH(bool, listed);
 
-    Tables &t = tables();
+    Tables &t = db;
     t.staff.clear();
-    StaffRecord &s = addStaff();
+    StaffRecord &s = addStaff(db);
     s.firstName = 1;
     s.setClassification(classification);
     QCOMPARE(int(s.classification), classification);
 
     ExportTable players;
-    QVERIFY(exportPlayersImporterNoAccents(players));
+    QVERIFY(exportPlayersImporterNoAccents(db, players));
     QCOMPARE(players.dataRows.size(), listed ? 1 : 0);
     QCOMPARE(players.announcedRows, quint32(listed ? 2 : 1)); // the progress counts the header too
 
     // The other staff lists keep everyone.
     ExportTable staff;
-    QVERIFY(exportStaffImporterNoAccents(staff));
+    QVERIFY(exportStaffImporterNoAccents(db, staff));
     QCOMPARE(staff.dataRows.size(), 1);
 }
 
 void ExportsTest::exportsChangeNothing()
 {
-    Tables &t = tables();
-    addCity(QStringLiteral("London"), 0, 51.5, 0);
-    addCompetition(QStringLiteral("Premier Division"));
+    Tables &t = db;
+    addCity(db, QStringLiteral("London"), 0, 51.5, 0);
+    addCompetition(db, QStringLiteral("Premier Division"));
     t.clubs[0].squad[0] = 0;
     const QByteArray staffBefore(reinterpret_cast<const char *>(t.staff.constData()),
                                  t.staff.size() * int(sizeof(StaffRecord)));
@@ -529,7 +532,7 @@ void ExportsTest::exportsChangeNothing()
                                  t.clubs.size() * int(sizeof(ClubRecord)));
     for (const ExportEntry &entry : exportCatalogue()) {
         ExportTable sheet;
-        QVERIFY(entry.run(sheet, Accents::Fold));
+        QVERIFY(entry.run(db, sheet, Accents::Fold));
         QCOMPARE(sheet.headerRows.size(), 1);
         QCOMPARE(sheet.announcedRows, quint32(sheet.dataRows.size() + 1));
     }
@@ -563,10 +566,10 @@ void ExportsTest::streamedFileMatchesTheTable()
     QFETCH(int, id);
     QFETCH(bool, beyondLatin1);
     QFETCH(bool, utf8);
-    Tables &t = tables();
-    addCity(QStringLiteral("London"), 0, 51.5, 0);
+    Tables &t = db;
+    addCity(db, QStringLiteral("London"), 0, 51.5, 0);
     if (beyondLatin1)
-        addCity(QStringLiteral("Plzeň"), 0, 49.7384, 13.3736);
+        addCity(db, QStringLiteral("Plzeň"), 0, 49.7384, 13.3736);
     else
         t.staff[1].secondName = 0; // "Dvořák" stays in the name table, unused
     t.clubs[0].squad[0] = 0;
@@ -576,11 +579,11 @@ void ExportsTest::streamedFileMatchesTheTable()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString streamed = dir.filePath(QStringLiteral("streamed.csv"));
-    ExportRun run(entry, Accents::Keep);
+    ExportRun run(db, entry, Accents::Keep);
     QVERIFY2(run.writeTo(streamed), qPrintable(run.errorString()));
 
     ExportTable rows;
-    QVERIFY(entry.run(rows, Accents::Keep));
+    QVERIFY(entry.run(db, rows, Accents::Keep));
     Spreadsheet sheet(false);
     for (const QStringList &row : qAsConst(rows.headerRows))
         sheet.appendHeaderRow(row);

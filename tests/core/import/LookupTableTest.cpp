@@ -15,6 +15,9 @@ using namespace fixture;
 
 namespace {
 
+// The tables the tests build and read.
+Tables db;
+
 QString line(const QStringList &cells)
 {
     return cells.join(localeDelimiter) + QStringLiteral("\r\n");
@@ -25,7 +28,7 @@ QList<qint32> matchOneRow(const QMap<int, QString> &data, const ImportSettings &
     QMap<int, QString> cells = data;
     cells.insert(BirthDate, QStringLiteral("03.07.1985"));
     auto sheet = transferSheet(NameColumns::FirstAndSecond, {transferRow({"Tom", "Baker"}, cells)});
-    TransferMatcher matcher(*sheet, settings);
+    TransferMatcher matcher(db, *sheet, settings);
     matcher.detectNameColumns();
     matcher.matchRows();
     return resultCells(*sheet, 0);
@@ -46,7 +49,7 @@ private slots:
     }
     void init()
     {
-        fillTables();
+        fillTables(db);
         workingDirectory = std::make_unique<WorkingDirectory>();
     }
     void cleanup() { workingDirectory.reset(); }

@@ -12,12 +12,15 @@ using namespace fixture;
 
 namespace {
 
+// The tables the tests build and read.
+Tables db;
+
 // Matches and imports the given rows (two name columns: first and second name).
 MatchCounts matchAndImport(const QList<QStringList> &rows, const ImportSettings &settings = {},
                            NameColumns names = NameColumns::FirstAndSecond)
 {
     auto sheet = transferSheet(names, rows);
-    TransferMatcher matcher(*sheet, settings);
+    TransferMatcher matcher(db, *sheet, settings);
     matcher.detectNameColumns();
     const MatchCounts counts = matcher.matchRows();
     matcher.importRows();
@@ -34,12 +37,12 @@ QStringList tomBakerRow(const QMap<int, QString> &data)
 
 StaffRecord &tom()
 {
-    return tables().staff[TomBaker];
+    return db.staff[TomBaker];
 }
 
 PlayerRecord &tomPlayer()
 {
-    return tables().players[tom().playerData];
+    return db.players[tom().playerData];
 }
 
 using FieldReader = std::function<qint64()>;
@@ -104,7 +107,7 @@ private slots:
     }
     void init()
     {
-        fillTables();
+        fillTables(db);
         workingDirectory = std::make_unique<WorkingDirectory>();
     }
     void cleanup() { workingDirectory.reset(); }
@@ -230,8 +233,8 @@ private slots:
         presetTom();
         const MatchCounts counts = matchAndImport({transferRow(names, cells)});
         QCOMPARE(counts.errored, 0);
-        const StaffRecord &s = column == BirthDate ? tables().staff.last() : tom();
-        const PlayerRecord &p = tables().players[s.playerData];
+        const StaffRecord &s = column == BirthDate ? db.staff.last() : tom();
+        const PlayerRecord &p = db.players[s.playerData];
         const qint64 ratings[] = {p.goalkeeper, p.sweeper, p.defender, p.defensiveMidfielder, p.midfielder,
                                   p.attackingMidfielder, p.striker, p.wingBack, p.freeRole, p.rightSide,
                                   p.leftSide, p.centralSide, p.rightFoot, p.leftFoot};
@@ -343,36 +346,36 @@ private slots:
 
     void staffWithoutPlayerRecordGetsStaffFieldsOnly()
     {
-        const int players = tables().players.size();
+        const int players = db.players.size();
         matchAndImport({transferRow({"Jorg", "Smith"},
                                     {{BirthDate, "01.01.1990"}, {Club, "Bridgeton"}, {Goalkeeper, "20"}, {Value, "1000000"}})});
-        QCOMPARE(int(tables().staff[JorgSmith].club), int(Bridgeton));
-        QCOMPARE(int(tables().staff[JorgSmith].estimatedValue), 1000000);
-        QCOMPARE(tables().players.size(), players);
+        QCOMPARE(int(db.staff[JorgSmith].club), int(Bridgeton));
+        QCOMPARE(int(db.staff[JorgSmith].estimatedValue), 1000000);
+        QCOMPARE(db.players.size(), players);
     }
 
     void skipsRowsThatCannotBeWritten()
     {
-        const QByteArray before(reinterpret_cast<const char *>(tables().staff.constData()),
-                                tables().staff.size() * int(sizeof(StaffRecord)));
+        const QByteArray before(reinterpret_cast<const char *>(db.staff.constData()),
+                                db.staff.size() * int(sizeof(StaffRecord)));
         auto sheet = transferSheet(NameColumns::FirstAndSecond, {
                                           transferRow({"Tom", "Baker"}, {{Club, "Rovers FC"}}), // no birth date
                                           tomBakerRow({{Club, "Rovers FC"}}),
                                           tomBakerRow({{Club, "Rovers FC"}}),
                                           tomBakerRow({{Club, "Rovers FC"}}),
                                       });
-        TransferMatcher matcher(*sheet, {});
+        TransferMatcher matcher(db, *sheet, {});
         matcher.detectNameColumns();
         matcher.matchRows();
         const int staffIdCell = resultCell(sheet->dataRow(1).size(), StaffId);
         sheet->setCell(1, staffIdCell, QString());
         sheet->setCell(2, staffIdCell, QStringLiteral("-"));
         // A Staff ID past the end of the staff table is not written through.
-        sheet->setCell(3, staffIdCell, QString::number(tables().staff.size()));
+        sheet->setCell(3, staffIdCell, QString::number(db.staff.size()));
         matcher.importRows();
-        QCOMPARE(tables().staff.size(), 7);
-        QCOMPARE(QByteArray(reinterpret_cast<const char *>(tables().staff.constData()),
-                            tables().staff.size() * int(sizeof(StaffRecord))),
+        QCOMPARE(db.staff.size(), 7);
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(db.staff.constData()),
+                            db.staff.size() * int(sizeof(StaffRecord))),
                  before);
         QVERIFY(matcher.importMilliseconds >= 0);
     }
@@ -381,12 +384,12 @@ private slots:
     {
         auto sheet = transferSheet(NameColumns::FirstAndSecond,
                                    {tomBakerRow({{Club, "Rovers FC"}}) + QStringList{"1", "-1", "-1", "2", "-126", "0", "0", "0"}});
-        TransferMatcher matcher(*sheet, {});
+        TransferMatcher matcher(db, *sheet, {});
         matcher.detectNameColumns();
         matcher.matchRows();
         matcher.importRows();
         QCOMPARE(int(tom().club), int(Rovers));
-        QCOMPARE(int(tables().staff[JanDeVries].club), int(Lakeside));
+        QCOMPARE(int(db.staff[JanDeVries].club), int(Lakeside));
     }
 
     void createsNewPlayers_data()
@@ -410,7 +413,7 @@ private slots:
         QFETCH(QStringList, names);
         QFETCH(QStringList, expected);
 
-        Tables &t = tables();
+        Tables &t = db;
         const int staffCount = t.staff.size();
         const int playerCount = t.players.size();
         const int linkCount = t.staffLinks.size();
@@ -447,7 +450,7 @@ private slots:
 
     void newPlayersReuseNamesOfTheirNation()
     {
-        Tables &t = tables();
+        Tables &t = db;
         const int firstNames = t.firstNames.size();
         const int secondNames = t.secondNames.size();
         // "Jan" exists for Holland, "Baker" only for England; the second new Dutch "Baker" reuses the first.
@@ -468,7 +471,7 @@ private slots:
     // name text creates nobody.
     void reimportCreatesNothingTwice()
     {
-        Tables &t = tables();
+        Tables &t = db;
         const int staffBefore = t.staff.size();
         const QStringList lukasz{QString::fromUtf8("\xc5\x81ukasz"), QString::fromUtf8("Fabia\xc5\x84ski")};
         const QList<QStringList> rows{transferRow(lukasz, {{BirthDate, "15.06.1995"}, {CurrentAbility, "100"}}),
@@ -491,11 +494,11 @@ private slots:
     void newPlayerWithoutRealBirthDateKeepsTheDefault()
     {
         matchAndImport({transferRow({"Aa", "Bb"}, {{BirthDate, "31.02.1995"}})});
-        const StaffRecord &created = tables().staff.last();
+        const StaffRecord &created = db.staff.last();
         QCOMPARE(int(created.dateOfBirth.year), int(StaffRecord().dateOfBirth.year));
         QCOMPARE(int(created.dateOfBirth.dayOfYear), int(StaffRecord().dateOfBirth.dayOfYear));
         QCOMPARE(int(created.yearOfBirth), int(StaffRecord().yearOfBirth));
-        QCOMPARE(tables().firstNames.last().cachedText, QStringLiteral("Aa"));
+        QCOMPARE(db.firstNames.last().cachedText, QStringLiteral("Aa"));
     }
 
 private:

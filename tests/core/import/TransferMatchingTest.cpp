@@ -11,6 +11,9 @@ using namespace fixture;
 
 namespace {
 
+// The tables the tests build and read.
+Tables db;
+
 struct Run
 {
     std::unique_ptr<Spreadsheet> sheet;
@@ -22,7 +25,7 @@ Run match(NameColumns names, const QList<QStringList> &rows, const ImportSetting
 {
     Run run;
     run.sheet = transferSheet(names, rows);
-    TransferMatcher matcher(*run.sheet, settings);
+    TransferMatcher matcher(db, *run.sheet, settings);
     matcher.detectNameColumns();
     run.counts = matcher.matchRows();
     run.protectedIds = matcher.protectedStaffIds;
@@ -57,7 +60,7 @@ private slots:
     }
     void init()
     {
-        fillTables();
+        fillTables(db);
         workingDirectory = std::make_unique<WorkingDirectory>();
     }
     void cleanup() { workingDirectory.reset(); }
@@ -83,7 +86,7 @@ private slots:
         QFETCH(int, squadColumn);
         Spreadsheet sheet(false);
         sheet.appendHeaderRow(header);
-        TransferMatcher matcher(sheet, {});
+        TransferMatcher matcher(db, sheet, {});
         matcher.detectNameColumns();
         QCOMPARE(int(matcher.names), int(names));
         QCOMPARE(matcher.dataColumn(BirthDate), birthDateColumn);
@@ -204,7 +207,7 @@ private slots:
                                           transferRow({"New", "Player"}, {{BirthDate, "01.01.2000"}, {Club, "Nowhere"}}),
                                           {"Short", "Row"},
                                       });
-        TransferMatcher matcher(*sheet, {});
+        TransferMatcher matcher(db, *sheet, {});
         matcher.detectNameColumns();
         const MatchCounts counts = matcher.matchRows(&observer);
 
@@ -236,7 +239,7 @@ private slots:
                                        QStringList{"-127", "-1", "-1", "-126", "-126", "0", "0", "1"}});
         for (const QString &header : TransferMatcher::resultHeaders())
             sheet->appendHeaderCell(header, 0);
-        TransferMatcher matcher(*sheet, {});
+        TransferMatcher matcher(db, *sheet, {});
         matcher.detectNameColumns();
         matcher.matchRows();
         QCOMPARE(sheet->headerRow(0).size(), 31 + 16);

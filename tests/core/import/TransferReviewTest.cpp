@@ -11,12 +11,15 @@ using namespace fixture;
 
 namespace {
 
+// The tables the tests build and read.
+Tables db;
+
 using Cells = QMap<int, QString>;
 
 std::unique_ptr<Spreadsheet> matched(const QList<QStringList> &rows, MatchCounts *counts = nullptr)
 {
     auto sheet = transferSheet(NameColumns::FirstAndSecond, rows);
-    TransferMatcher matcher(*sheet, ImportSettings());
+    TransferMatcher matcher(db, *sheet, ImportSettings());
     matcher.detectNameColumns();
     const MatchCounts result = matcher.matchRows();
     if (counts)
@@ -39,7 +42,7 @@ QByteArray bytesOf(const void *data, int size)
 // The staff and player tables as bytes, to compare two imports.
 QByteArray tableBytes()
 {
-    const Tables &t = tables();
+    const Tables &t = db;
     return bytesOf(t.staff.constData(), t.staff.size() * int(sizeof(StaffRecord)))
            + bytesOf(t.players.constData(), t.players.size() * int(sizeof(PlayerRecord)));
 }
@@ -61,7 +64,7 @@ private slots:
     }
     void init()
     {
-        fillTables();
+        fillTables(db);
         workingDirectory = std::make_unique<WorkingDirectory>();
     }
     void cleanup() { workingDirectory.reset(); }
@@ -136,7 +139,7 @@ private slots:
         QFETCH(QString, warnings);
 
         const auto sheet = matched({cells});
-        const TransferReview review(*sheet, NameColumns::FirstAndSecond, ImportSettings());
+        const TransferReview review(db, *sheet, NameColumns::FirstAndSecond, ImportSettings());
         const RowReview r = review.review(0);
         QCOMPARE(review.status(0), status);
         QCOMPARE(r.status, status);
@@ -163,7 +166,7 @@ private slots:
                                     row({"Tom", "Baker"}, "03.07.1985", {{Nation, "Atlantis"}}),
                                     row({"Ann", "Other"}, "02.02.1992")},
                                    &counts);
-        const TransferReview review(*sheet, NameColumns::FirstAndSecond, ImportSettings());
+        const TransferReview review(db, *sheet, NameColumns::FirstAndSecond, ImportSettings());
         const int expected[] = {counts.matched, counts.toBeCreated, counts.protectedPlayers, counts.errored};
         for (int counter = TransferReview::PlayersMatched; counter <= TransferReview::RowsWithErrors; ++counter) {
             int rows = 0;
@@ -200,18 +203,18 @@ private slots:
         // Without the list first, for the bytes.
         {
             auto sheet = matched(rows);
-            TransferMatcher matcher(*sheet, ImportSettings());
+            TransferMatcher matcher(db, *sheet, ImportSettings());
             matcher.detectNameColumns();
             matcher.importRows();
         }
         const QByteArray withoutList = tableBytes();
 
-        fillTables();
-        const qint32 tomGoalkeeper = tables().players.at(tables().staff.at(TomBaker).playerData).goalkeeper;
-        const qint32 firstNew = tables().staff.size();
+        fillTables(db);
+        const qint32 tomGoalkeeper = db.players.at(db.staff.at(TomBaker).playerData).goalkeeper;
+        const qint32 firstNew = db.staff.size();
         auto sheet = matched(rows);
-        const TransferReview review(*sheet, NameColumns::FirstAndSecond, ImportSettings());
-        TransferMatcher matcher(*sheet, ImportSettings());
+        const TransferReview review(db, *sheet, NameColumns::FirstAndSecond, ImportSettings());
+        TransferMatcher matcher(db, *sheet, ImportSettings());
         matcher.detectNameColumns();
         ImportChanges changes;
         matcher.importRows(nullptr, &changes);
@@ -219,7 +222,7 @@ private slots:
 
         QStringList lines;
         for (const ImportChange &change : changes.items)
-            lines << QStringLiteral("%1 %2 %3").arg(change.row).arg(change.staffId).arg(ImportChanges::describe(change));
+            lines << QStringLiteral("%1 %2 %3").arg(change.row).arg(change.staffId).arg(ImportChanges::describe(db, change));
         const QString tom = QStringLiteral("0 %1 ").arg(TomBaker);
         const QString zed = QStringLiteral("%1 ").arg(firstNew);
         const QStringList expected{

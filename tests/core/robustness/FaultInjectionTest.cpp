@@ -25,10 +25,13 @@
 
 namespace {
 
+// What the saves below write: each test's database is given a copy.
+Tables db;
+
 // A database of a few hundred bytes per table, with staff.dat the largest file.
 void fillTables(int staffCount)
 {
-    Tables &t = tables();
+    Tables &t = db;
     t.clear();
     t.directory.resize(requiredDirectoryEntries);
     for (int i = 0; i < 2; ++i) {
@@ -42,8 +45,8 @@ void fillTables(int staffCount)
         encodeRecordText(QStringLiteral("Club %1").arg(i), club.name, int(sizeof club.name));
         t.clubs.append(club);
     }
-    findOrAddName(t.firstNames, QStringLiteral("John"), 0);
-    findOrAddName(t.secondNames, QStringLiteral("Smith"), 0);
+    findOrAddName(t.firstNames, QStringLiteral("John"), 0, t.nations);
+    findOrAddName(t.secondNames, QStringLiteral("Smith"), 0, t.nations);
     for (int i = 0; i < staffCount; ++i) {
         StaffRecord staff;
         staff.id = i;
@@ -52,10 +55,12 @@ void fillTables(int staffCount)
         staff.nation = i % 2;
         staff.club = i % 2;
         t.staff.append(staff);
-        t.players.append(PlayerRecord());
+        PlayerRecord player;
+        player.id = i;
+        t.players.append(player);
     }
     t.cities.append(CityRecord());
-    updateDirectory();
+    updateDirectory(db);
 }
 
 } // namespace
@@ -102,6 +107,7 @@ void FaultInjectionTest::saveOriginalDatabase()
     ScriptedPrompter prompter;
     fillTables(4);
     Database database;
+    database.tables() = db;
     QVERIFY(database.save(databaseFolder + QStringLiteral("index.dat")));
     QVERIFY(prompter.messages.isEmpty());
     // What the failing saves below try to write differs from what is on disk.
@@ -145,6 +151,7 @@ void FaultInjectionTest::databaseSave()
 
     ScriptedPrompter prompter;
     Database database;
+    database.tables() = db;
     bool saved = true;
     {
         const FileSizeLimit fullDisk(fault == QLatin1String("full disk") ? rlim_t(room) : RLIM_INFINITY);
@@ -168,7 +175,7 @@ void FaultInjectionTest::databaseSave()
         QVERIFY(QDir(folder + fileName).removeRecursively());
     QVERIFY2(database.save(folder + QStringLiteral("index.dat")), qPrintable(database.errorString()));
     QVERIFY(database.load(folder + QStringLiteral("index.dat")));
-    QCOMPARE(tables().staff.size(), 40);
+    QCOMPARE(database.tables().staff.size(), 40);
     if (fault == QLatin1String("missing folder"))
         QVERIFY(QDir(folder).removeRecursively());
 }
@@ -184,6 +191,7 @@ void FaultInjectionTest::failedSaveIntoNewFoldersRemovesThem()
     QVERIFY2(safesave::makeFolders(folder, &created, &reason), qPrintable(reason));
     QCOMPARE(created.size(), 2);
     Database database;
+    database.tables() = db;
     bool saved = true;
     {
         const FileSizeLimit fullDisk(4000);
@@ -213,6 +221,7 @@ void FaultInjectionTest::databaseSaveStepsAroundFolderInPlaceOfTemporary()
 
     ScriptedPrompter prompter;
     Database database;
+    database.tables() = db;
     QVERIFY(database.save(databaseFolder + QStringLiteral("index.dat")));
     QVERIFY(prompter.messages.isEmpty());
     // Only the contents changed: the same entries, the folder left alone.
@@ -360,7 +369,7 @@ void FaultInjectionTest::exportWrite()
     QVERIFY(!catalogue.isEmpty());
     int failures = 0;
     for (const ExportEntry &entry : catalogue) {
-        ExportRun run(entry);
+        ExportRun run(db, entry);
         bool written = true;
         {
             const FileSizeLimit fullDisk(fault == QLatin1String("full disk") ? 64 : RLIM_INFINITY);
@@ -430,7 +439,7 @@ void FaultInjectionTest::protectedPlayersTemplateWrite()
     Spreadsheet sheet;
     ImportSettings settings;
     settings.protectedPlayers = true;
-    TransferMatcher matcher(sheet, settings);
+    TransferMatcher matcher(db, sheet, settings);
     ScriptedPrompter prompter;
     {
         const FileSizeLimit fullDisk(16);

@@ -27,6 +27,9 @@ using namespace fixture;
 
 namespace {
 
+// The tables the tests build and export.
+Tables db;
+
 const QString rememberedPath = QStringLiteral("/data/cities.csv");
 
 QString storedSpreadsheetPath()
@@ -36,14 +39,14 @@ QString storedSpreadsheetPath()
 
 void buildClubs()
 {
-    Tables &t = tables();
+    Tables &t = db;
     t.clear();
-    addNation(QStringLiteral("España"));
+    addNation(db, QStringLiteral("España"));
     addClub(t.clubs, QStringLiteral("Atlético Madrid"), QStringLiteral("Atlético")).nation = 0;
     addClub(t.natClubs, QStringLiteral("Sporting, Lisbon"), QStringLiteral("Sporting"));
-    addCity(QStringLiteral("Plzeň"), 0, 49.7384, 13.3736);
+    addCity(db, QStringLiteral("Plzeň"), 0, 49.7384, 13.3736);
     addName(t.firstNames, QStringLiteral("Jürgen"));
-    StaffRecord &s = addStaff();
+    StaffRecord &s = addStaff(db);
     s.firstName = 0;
     s.club = 1;
 }
@@ -102,7 +105,7 @@ void ExporterTest::init()
 
 void ExporterTest::layoutAndModel()
 {
-    Exporter exporter;
+    Exporter exporter(db);
     QCOMPARE(exporter.titleField()->text(), QStringLiteral("Title"));
     QCOMPARE(exporter.descriptionField()->text(), QStringLiteral("Description"));
     QCOMPARE(exporter.numberField()->text(), QStringLiteral("ID"));
@@ -175,7 +178,7 @@ void ExporterTest::selectionDecidesExport()
     const QString target = folder.filePath(QStringLiteral("selected-%1.csv").arg(QTest::currentDataTag()));
     scripted.answers << target;
 
-    Exporter exporter;
+    Exporter exporter(db);
     exporter.addCatalogue();
     exporter.show();
     QVERIFY(QTest::qWaitForWindowExposed(&exporter));
@@ -221,7 +224,7 @@ void ExporterTest::selectionDecidesExport()
 void ExporterTest::cancelledDialog()
 {
     ScriptedPrompter scripted; // no answers: the dialog is cancelled
-    Exporter exporter;
+    Exporter exporter(db);
     exporter.addCatalogue();
     exporter.exportSelected();
 
@@ -238,8 +241,8 @@ void ExporterTest::failedExport()
     const QString target = folder.filePath(QStringLiteral("failed-export.csv"));
     scripted.answers << target;
 
-    Exporter exporter;
-    exporter.addExport([](ExportSink &sink, Accents) {
+    Exporter exporter(db);
+    exporter.addExport([](const Tables &, ExportSink &sink, Accents) {
         sink.headerRow({QStringLiteral("half done")});
         return false;
     },
@@ -272,7 +275,7 @@ void ExporterTest::failedWrite()
     const QString target = folder.filePath(QStringLiteral("no such folder/clubs.csv"));
     scripted.answers << target;
 
-    Exporter exporter;
+    Exporter exporter(db);
     exporter.addCatalogue();
     exporter.exportSelected();
 
@@ -322,7 +325,7 @@ void ExporterTest::everyExportWritesItsBytes()
     QFETCH(int, id);
     QFETCH(QByteArray, bytes);
     ScriptedPrompter scripted;
-    Exporter exporter;
+    Exporter exporter(db);
     exporter.addCatalogue();
     const QString target = folder.filePath(QStringLiteral("tab-%1.csv").arg(id));
     scripted.answers << target;

@@ -33,6 +33,7 @@ private slots:
 private:
     QTemporaryDir folder;
     QString sample;
+    Database database;
 };
 
 void SampleExportTest::initTestCase()
@@ -45,14 +46,13 @@ void SampleExportTest::initTestCase()
     sample = folder.filePath(QStringLiteral("sample"));
     QString error;
     QVERIFY2(writeSampleDatabase(sample, true, &error), qPrintable(error));
-    Database database;
     QVERIFY(database.load(sample + QStringLiteral("/index.dat")));
 }
 
 void SampleExportTest::sameBytesAsTheTab()
 {
     ScriptedPrompter scripted;
-    Exporter exporter;
+    Exporter exporter(database.tables());
     exporter.addCatalogue();
     const QVector<ExportEntry> catalogue = exportCatalogue();
     for (const ExportEntry &entry : catalogue) {

@@ -83,8 +83,7 @@ private slots:
         QVERIFY(QDir::setCurrent(dir.path()));
         sample = dir.filePath(QStringLiteral("sample"));
         QString error;
-        QVERIFY2(writeSampleDatabase(sample, true, &error), qPrintable(error));
-        QVERIFY(SampleTransfers::write(sample));
+        QVERIFY2(writeSampleDatabase(sample, true, &error, SampleFiles::WithTransfers), qPrintable(error));
     }
 
     void tabAtTheMinimumWindowSize()

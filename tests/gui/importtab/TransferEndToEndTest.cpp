@@ -37,8 +37,7 @@ private slots:
         QVERIFY(dir.isValid());
         const QString db = dir.filePath(QStringLiteral("db"));
         QString error;
-        QVERIFY2(writeSampleDatabase(db, true, &error), qPrintable(error));
-        QVERIFY(SampleTransfers::write(db));
+        QVERIFY2(writeSampleDatabase(db, true, &error, SampleFiles::WithTransfers), qPrintable(error));
         const QString transfers = db + QStringLiteral("/transfers.csv");
         // Each run reads (and rewrites) the lookup files of its own working directory.
         for (const char *run : {"window", "cli"}) {
@@ -52,12 +51,12 @@ private slots:
         QVERIFY(QDir::setCurrent(dir.filePath(QStringLiteral("window"))));
         Database database;
         QVERIFY(database.load(db + QStringLiteral("/index.dat")));
-        const int staffBefore = tables().staff.size();
+        const int staffBefore = database.tables().staff.size();
         QStringList counters;
         {
             ScriptedPrompter prompter;
             SettingsFile settings(dir.filePath(QStringLiteral("settings.dat")));
-            TransferImporter tab(settings, TransferImportSlots{});
+            TransferImporter tab(database.tables(), settings, TransferImportSlots{});
             const auto click = [&tab](const QString &text) {
                 for (QPushButton *b : tab.findChildren<QPushButton *>())
                     if (b->text() == text && b->isEnabled())
@@ -104,7 +103,7 @@ private slots:
         Spreadsheet matched(false);
         QVERIFY(matched.readFile(dir.filePath(QStringLiteral("window-matched.csv"))));
         QVERIFY(database.load(dir.filePath(QStringLiteral("window-db/index.dat"))));
-        const Tables &t = tables();
+        const Tables &t = database.tables();
         QCOMPARE(t.staff.size(), staffBefore + counters[1].toInt());
         int checkedClubs = 0;
         for (int row = 0; row < matched.dataRowCount(); ++row) {

@@ -80,15 +80,15 @@ void TransferImportEndToEndTest::tabImportReachesTheSavedDatabase()
     ScriptedPrompter prompter;
     Database database;
     QVERIFY(database.load(path("original/index.dat")));
-    QVERIFY(SampleTransfers::write(dir.path()));
+    QVERIFY(SampleTransfers::write(database.tables(), dir.path()));
     const SampleTransferPlan plan = SampleTransfers::smallPlan();
-    const int staffBefore = tables().staff.size();
+    const int staffBefore = database.tables().staff.size();
 
     // Through the tab, with its default settings.
     QStringList counters;
     {
         SettingsFile settings(path("settings.dat"));
-        TransferImporter tab(settings, TransferImportSlots{});
+        TransferImporter tab(database.tables(), settings, TransferImportSlots{});
         prompter.answers << path("transfers.csv") << path("matched.csv");
         click(tab, QStringLiteral("Open File"));
         for (int i = 0; i < 4; ++i)
@@ -98,14 +98,14 @@ void TransferImportEndToEndTest::tabImportReachesTheSavedDatabase()
         click(tab, QStringLiteral("Close File"));
     }
     QVERIFY2(prompter.messages.isEmpty(), qPrintable(prompter.messages.value(0).text));
-    QCOMPARE(tables().staff.size(), staffBefore + counters.at(TransferImporter::PlayersToBeCreated).toInt());
+    QCOMPARE(database.tables().staff.size(), staffBefore + counters.at(TransferImporter::PlayersToBeCreated).toInt());
     QVERIFY(database.save(path("viaTab/index.dat")));
 
     // The same file through the core matcher, on a fresh load of the same database.
     QVERIFY(database.load(path("original/index.dat")));
     Spreadsheet sheet;
     QVERIFY(sheet.readFile(path("transfers.csv")));
-    TransferMatcher matcher(sheet, ImportSettings());
+    TransferMatcher matcher(database.tables(), sheet, ImportSettings());
     matcher.detectNameColumns();
     const MatchCounts counts = matcher.matchRows();
     matcher.importRows();
@@ -135,7 +135,7 @@ void TransferImportEndToEndTest::tabImportReachesTheSavedDatabase()
 
     // Reload what the tab's import saved and look at the records the rows name.
     QVERIFY(database.load(path("viaTab/index.dat")));
-    const Tables &t = tables();
+    const Tables &t = database.tables();
     QCOMPARE(t.staff.size(), staffBefore + plan.newPlayers);
 
     // The last row naming a player decides that player's club: the loan club when it has one.
@@ -222,8 +222,9 @@ void TransferImportEndToEndTest::secondOpenReplacesTheTabs()
     prompter.answers << path("window-export.csv");
     exporter->exportSelected();
     const ExportEntry entry = exportCatalogue()[noAccents];
-    QVERIFY(ExportRun(entry, Accents::Keep).writeTo(path("kept.csv")));
-    QVERIFY(ExportRun(entry, Accents::Fold).writeTo(path("folded.csv")));
+    const Tables &shown = window.databaseObject().tables();
+    QVERIFY(ExportRun(shown, entry, Accents::Keep).writeTo(path("kept.csv")));
+    QVERIFY(ExportRun(shown, entry, Accents::Fold).writeTo(path("folded.csv")));
     QVERIFY(fileBytes(path("kept.csv")) != fileBytes(path("folded.csv"))); // the sample has accented names
     QCOMPARE(fileBytes(path("window-export.csv")), fileBytes(path("kept.csv")));
 }

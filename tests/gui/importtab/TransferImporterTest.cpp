@@ -22,6 +22,8 @@
 
 namespace {
 
+// The tables the tab matches against and imports into.
+Tables db;
 const TransferImportSlots slotNumbers;
 const int firstSlot = slotNumbers.firstSetting;
 const int folderSlot = slotNumbers.spreadsheetFolder;
@@ -101,7 +103,7 @@ void TransferImporterTest::init()
     QFile::remove(dir.filePath(QStringLiteral("settings.dat")));
     settings = std::make_unique<SettingsFile>(dir.filePath(QStringLiteral("settings.dat")));
     prompter = std::make_unique<ScriptedPrompter>();
-    tab = std::make_unique<TransferImporter>(*settings, slotNumbers);
+    tab = std::make_unique<TransferImporter>(db, *settings, slotNumbers);
     tab->show();
     QApplication::setActiveWindow(tab.get());
     QVERIFY(QTest::qWaitForWindowActive(tab.get()));
@@ -137,7 +139,7 @@ void TransferImporterTest::proposedSavePath()
 // second click brings all rows back; after Import Data each row shows what it changed.
 void TransferImporterTest::reviewFiltersByTheClickedBoxAndShowsTheChanges()
 {
-    fixture::fillTables();
+    fixture::fillTables(db);
     presetLookupFiles();
     using namespace fixture;
     auto sheet = transferSheet(NameColumns::FirstAndSecond,
@@ -465,7 +467,7 @@ void TransferImporterTest::openStoresTheSettingsBeforeTheDialog()
     QCOMPARE(settings->value(firstSlot + 11).toInt(), 3);
 
     // A tab built later (the next start) shows them.
-    TransferImporter next(*settings, slotNumbers);
+    TransferImporter next(db, *settings, slotNumbers);
     QVERIFY(next.settingsPanel()->radioButton(ImportSettingsPanel::ShortOnly)->isChecked());
     QCOMPARE(next.settingsPanel()->exchangeRate(), 0.5);
     QCOMPARE(next.settingsPanel()->yearAdjustment(), 3);
@@ -503,7 +505,7 @@ void TransferImporterTest::failedSaveNamesTheFile()
 void TransferImporterTest::tabSettingsReachTheMatchAndTheImport()
 {
     using namespace fixture;
-    fillTables();
+    fillTables(db);
     presetLookupFiles();
     auto sheet = transferSheet(NameColumns::FirstAndSecond,
                                {
@@ -542,10 +544,10 @@ void TransferImporterTest::tabSettingsReachTheMatchAndTheImport()
     QCOMPARE(tab->counterBox(TransferImporter::RowsWithErrors)->valueText(), QStringLiteral("2"));
 
     click(QStringLiteral("Import Data"));
-    const StaffRecord &tom = tables().staff[TomBaker];
+    const StaffRecord &tom = db.staff[TomBaker];
     QCOMPARE(int(tom.estimatedValue), 500000);
-    QCOMPARE(int(tables().players[tom.playerData].goalkeeper), 20); // listed as protected, but protection is off
-    tables().clear(); // no fixture left behind for the other tests
+    QCOMPARE(int(db.players[tom.playerData].goalkeeper), 20); // listed as protected, but protection is off
+    db.clear(); // no fixture left behind for the other tests
     QFile::remove(dir.filePath(QStringLiteral("vlookup_clubs.csv")));
     QFile::remove(dir.filePath(QStringLiteral("vlookup_protected_players.csv")));
 }

@@ -16,7 +16,8 @@ class IndexModelTest : public QObject
 private slots:
     void headers()
     {
-        IndexModel model;
+        const Database db;
+        IndexModel model(db);
         QCOMPARE(model.columnCount(), 5);
         const QStringList expected{"Filename", "ID", "Records", "Offest", "Version"};
         for (int c = 0; c < 5; ++c)
@@ -34,9 +35,9 @@ private slots:
         QString error;
         QVERIFY(writeSampleDatabase(dir.path(), true, &error));
 
-        IndexModel model;
-        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
         Database db;
+        IndexModel model(db);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
         QVERIFY(db.load(dir.filePath("index.dat")));
         QCOMPARE(resets.count(), 1);
         QCOMPARE(model.rowCount(), 22);
@@ -57,7 +58,7 @@ private slots:
         QVERIFY(!flags.testFlag(Qt::ItemIsEditable));
 
         // Negative numbers and a name with no zero byte stay within their entry.
-        IndexRecord &entry = tables().directory[0];
+        IndexRecord &entry = db.tables().directory[0];
         entry.version = -7;
         memset(entry.fileName, 'a', sizeof(entry.fileName));
         QCOMPARE(number(0, 4), -7);
