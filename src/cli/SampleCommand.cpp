@@ -24,10 +24,9 @@ void printWritten(const QString &folder, const SampleTransferPlan &plan)
         << databaseFileNames().size() - 1 << " table files holding " << t.staff.size() << " staff ("
         << t.players.size() << " players), " << t.clubs.size() << " clubs and " << t.nations.size() << " nations.\n";
     out << "Wrote " << path(QStringLiteral("transfers.csv")) << ": a transfer spreadsheet of " << plan.rows
-        << " rows for this database (" << plan.newPlayers << " new players, " << plan.erroredRows << " rows with errors, "
-        << plan.protectedRows << " protected players).\n";
-    out << "Wrote " << path(QStringLiteral("vlookup_protected_players.csv"))
-        << ": the example list of protected players; copy it into the working folder to use it.\n";
+        << " rows for this database (" << plan.newPlayers << " new players, " << plan.erroredRows << " rows with errors).\n";
+    out << "Wrote " << path(QStringLiteral("vlookup_protected_players.csv")) << ": an example list of " << plan.protectedRows
+        << " protected players; copy it into the working folder to use it.\n";
 }
 
 int runSample(const CliContext &context)

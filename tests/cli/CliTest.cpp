@@ -135,22 +135,23 @@ private slots:
                                 "%4 clubs and %5 nations.")
                      .arg(folder).arg(t.staff.size()).arg(t.players.size()).arg(t.clubs.size()).arg(t.nations.size()));
 
-        QFile transfers(folder + "/transfers.csv");
-        QVERIFY(transfers.open(QIODevice::ReadOnly));
-        const int rows = transfers.readAll().count('\n') - 1;
+        // Data rows: the lines after the header.
+        const auto rowsOf = [](const QString &path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') - 1 : -1;
+        };
         const QString cwd = work.filePath("cwd-told");
-        QVERIFY(QDir().mkpath(cwd));
-        QVERIFY(QFile::copy(folder + "/vlookup_protected_players.csv", cwd + "/vlookup_protected_players.csv"));
+        QVERIFY(QDir().mkpath(cwd)); // the lookup files the match creates go there
         const QList<QByteArray> counts = runCli({"match", folder, folder + "/transfers.csv"}, cwd).standardOutput.split('\n');
         const auto count = [&counts](int line) { return QString::fromUtf8(counts.value(line).split(' ').last()); };
         QCOMPARE(QString::fromUtf8(lines.at(1)),
                  QStringLiteral("Wrote %1/transfers.csv: a transfer spreadsheet of %2 rows for this database (%3 new players, "
-                                "%4 rows with errors, %5 protected players).")
-                     .arg(folder).arg(rows).arg(count(1), count(3), count(2)));
+                                "%4 rows with errors).")
+                     .arg(folder).arg(rowsOf(folder + "/transfers.csv")).arg(count(1), count(3)));
         QCOMPARE(QString::fromUtf8(lines.at(2)),
-                 QStringLiteral("Wrote %1/vlookup_protected_players.csv: the example list of protected players; copy it "
+                 QStringLiteral("Wrote %1/vlookup_protected_players.csv: an example list of %2 protected players; copy it "
                                 "into the working folder to use it.")
-                     .arg(folder));
+                     .arg(folder).arg(rowsOf(folder + "/vlookup_protected_players.csv")));
     }
 
     // Every row: the exit status, a part of standard output or error, and that nothing was
