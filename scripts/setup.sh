@@ -14,6 +14,7 @@ compiler=(cmake g++ make)                             # the build
 font=(fonts-noto-core)                                # Noto Sans: the sans-serif the style sheet's fonts fall back to, close to their metrics
 testing=(
     dpkg-dev file                 # dpkg-shlibdeps and file: cpack works out the package's library dependencies
+    lintian                       # the package test checks the package with Debian's own checker
     xvfb xauth                    # a virtual display for running the window without one
     libbenchmark-dev              # bench/
     python3-pandas                # the reference reader the spreadsheet benchmark compares with
