@@ -81,7 +81,7 @@ fi
 
 # The unpacked corvane-cli on the sample: made, listed, matched and imported.
 "$cli" --version | grep -qx 'corvane-cli [0-9.]\+' || fail "--version"
-"$cli" --quiet sample "$scratch/sample" --small || fail "sample"
+"$cli" --quiet sample "$scratch/sample" --small >/dev/null || fail "sample"
 [[ $("$cli" --quiet info "$scratch/sample" | head -n 1) == $'#\tFilename\tID\tRecords\tOffest\tVersion' ]] || fail "info"
 mkdir "$scratch/work"
 cp "$scratch/sample/vlookup_protected_players.csv" "$scratch/work/"
