@@ -156,6 +156,8 @@ int runMatching(const TransferCommandOptions &options, Database &database, Sprea
             << " row(s) are not UTF-8 like the rest of the file and were read as Windows-1252. Lines: "
             << lineList(sheet.windows1252Lines()) << "\n";
     }
+    for (const QString &warning : sheet.readWarnings())
+        err << "corvane-cli: warning: " << warning << "\n";
     matcher.detectNameColumns();
     const MatchCounts counts = matcher.matchRows(&observer);
     observer.endLine();

@@ -68,6 +68,10 @@ public:
         appendLatin1CellElsewhere(text, size);
     }
     void endRow();
+    // Removes the last count rows: rows a read took and then found it did not want (a title
+    // before the header, the header repeated, a second table). Their room is given back when
+    // they are the last rows made, as they are while a file is read.
+    void removeLastRows(int count);
 
     // To an existing row.
     void appendNumber(int row, qint32 value);
