@@ -545,10 +545,10 @@ bool backslashQuotedCell(const Unit *u, qint64 q, qint64 lineEnd, qint64 n, bool
 // first quote that is not doubled. That reading stands when the closing quote ends the cell
 // (blanks, then a delimiter, a line break or the end of the file), and for a cell over several
 // lines only when the closing quote lies within reach, does not stand right after a delimiter
-// (where it would rather open a cell of its own line), and the row it makes is no wider than
-// the table (width; 0 when not known). Otherwise the opening line is tried with quotes escaped
-// by a backslash, and failing that the quote is text. NeedMore when the text given ends before
-// this is known.
+// (where it would rather open a cell of its own line), no line inside the cell has as many
+// cells as the table (width, when known and three or more) and the row it makes is no wider
+// than the table. Otherwise the opening line is tried with quotes escaped by a backslash, and
+// failing that the quote is text. NeedMore when the text given ends before this is known.
 template <typename Unit>
 QuoteEnd resolveQuote(const Unit *u, qint64 q, qint64 n, bool last, Unit delimiter, int cellsBefore, int width)
 {
@@ -580,6 +580,9 @@ QuoteEnd resolveQuote(const Unit *u, qint64 q, qint64 n, bool last, Unit delimit
             end.multiLine = lines > 0;
             return end;
         }
+        // A line inside the cell with as many cells as a row of the table is rather a row.
+        if (lines > 0 && width >= 3 && std::count(u + from, u + lineEnd, delimiter) + 1 == width)
+            break;
         if (lineEnd == n || ++lines > quotedCellMaxLines)
             break;
         from = pastLineBreak(u, lineEnd, n);
