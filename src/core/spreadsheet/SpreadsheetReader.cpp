@@ -876,11 +876,11 @@ void RowParser<Unit>::chooseLayout(const Unit *u, qint64 n, bool last)
             if (i < 0)
                 break;
             shapes.append(shape);
-            filled += shape.blank ? 0 : 1;
+            filled += shape.blank || shape.flawed ? 0 : 1;
         }
         // The number of cells, two or more, that most rows holding anything have. A row whose
-        // quotes this delimiter cannot make sense of does not count: read with the wrong
-        // delimiter, a quoted cell seldom ends at a delimiter.
+        // quotes this delimiter cannot make sense of does not count (read with the wrong
+        // delimiter, a quoted cell seldom ends at a delimiter), nor do blank rows.
         int width = 0, rowsOfWidth = 0;
         for (const RowShape &s : shapes) {
             if (s.blank || s.flawed || s.cells < 2)

@@ -1,5 +1,5 @@
-// The window's side of spreadsheet files: the dialogs, the warning about unexpected characters
-// and the path remembered in the per-user store.
+// The window's side of spreadsheet files: the dialogs, the warnings about unexpected characters
+// and about rows that part from the file's lines, and the path remembered in the per-user store.
 
 #include "SpreadsheetFiles.h"
 #include "support/ScriptedPrompter.h"
@@ -151,6 +151,29 @@ private slots:
         QCOMPARE(prompter.messages.first().icon, Prompter::Icon::Warning);
         QCOMPARE(prompter.messages.first().text, QStringLiteral("1 row(s) are not UTF-8 like the rest of the file."));
         QCOMPARE(prompter.messages.first().detailedText, QStringLiteral("3"));
+    }
+
+    // Where the rows part from the file's lines (a stray quote, a skipped title, a ragged row),
+    // one box names each place for the user to check before importing.
+    void shapeOfTheRowsIsWarnedAbout()
+    {
+        const QString name = dir.filePath(QStringLiteral("damaged.csv"));
+        writeBytes(name, "Transfers 2001\nName,Club,Value\nSmith,Ajax,\"\nJones,Celtic\nBrown,Porto,300\nWhite,Lazio,400\n");
+        ScriptedPrompter prompter;
+        prompter.answers << name;
+        Spreadsheet sheet;
+        QVERIFY(SpreadsheetFiles::open(sheet, QString(), SpreadsheetReadOptions()));
+        QCOMPARE(sheet.dataRowCount(), 4);
+        QCOMPARE(prompter.messages.size(), 1);
+        const Prompter::Message &box = prompter.messages.first();
+        QCOMPARE(box.icon, Prompter::Icon::Warning);
+        QCOMPARE(box.text, QStringLiteral("Some lines of the spreadsheet were not read as plain rows."));
+        QCOMPARE(box.informativeText,
+                 QStringLiteral("line 1: a title or other line before the header, not of the table's shape, was skipped\n"
+                                "line 3: a quote that is never closed was read as text\n"
+                                "line 4: a row with fewer cells than the header's 3\n\n"
+                                "Check these rows before importing: a shifted cell puts a value into the wrong field, "
+                                "and a row not read is a transfer not made."));
     }
 
     // The export's dialog proposes "<folder>/<title>.csv": a stored file path gives its folder,
