@@ -21,12 +21,12 @@ QString repairPath;
 
 void readCells(const Spreadsheet &sheet)
 {
-    for (int r = 0; r < sheet.headerRows.size(); ++r) {
-        for (int c = 0; c <= sheet.headerRows.at(r).size(); ++c)
+    for (int r = 0; r < sheet.headerRowCount(); ++r) {
+        for (int c = 0; c <= sheet.headerCellCount(r); ++c)
             sheet.headerCell(r, c);
     }
-    for (int r = 0; r < sheet.dataRows.size(); ++r) {
-        for (int c = 0; c <= sheet.dataRows.at(r).size(); ++c) {
+    for (int r = 0; r < sheet.dataRowCount(); ++r) {
+        for (int c = 0; c <= sheet.cellCount(r); ++c) {
             sheet.cell(r, c);
             sheet.cellNumber(r, c);
             sheet.cellDateKey(r, c);
@@ -75,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     }
     readCells(sheet);
+    sheet.readWarnings();
 
     if (!sheet.writeFile(writtenPath)) {
         std::fprintf(stderr, "writing the table failed: %s\n", qPrintable(sheet.errorString()));

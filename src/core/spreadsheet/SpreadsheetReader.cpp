@@ -597,7 +597,8 @@ QuoteEnd resolveQuote(const Unit *u, qint64 q, qint64 n, bool last, Unit delimit
 }
 
 // The cells of a row, whether every one of them is empty, and whether a quote in it was not
-// written as spreadsheet programs write them (read as text, or escaped with a backslash).
+// where spreadsheet programs write quotes (read as text, inside a cell, or escaped with a
+// backslash).
 struct RowShape
 {
     int cells = 1;
@@ -636,6 +637,7 @@ qint64 scanRowShape(const Unit *u, qint64 i, qint64 n, bool last, Unit delimiter
             return pastLineBreak(u, i, n);
         } else {
             shape->blank = false;
+            shape->flawed = shape->flawed || c == '"';
             ++i;
         }
     }
@@ -853,11 +855,13 @@ private:
     qint32 lastSkippedLine = 0;
 };
 
+// The first line's delimiter when most of the first rows have its number of cells; otherwise
+// the delimiter, of the other two, that gives most of them one number of cells (two or more)
+// without finding more quotes out of place than the first line's does.
 template <typename Unit>
 void RowParser<Unit>::chooseLayout(const Unit *u, qint64 n, bool last)
 {
     const Unit firstLine = firstLineDelimiter(u, n);
-    // The first line's choice goes first, so that it stays unless another does better.
     Unit order[3] = {firstLine, firstLine, firstLine};
     int candidates = 1;
     for (const char d : {',', ';', '\t'}) {
@@ -866,16 +870,18 @@ void RowParser<Unit>::chooseLayout(const Unit *u, qint64 n, bool last)
     }
     Unit chosen = firstLine;
     int bestRows = 0;
+    int firstLineFlaws = 0;
     QVarLengthArray<RowShape, 2 * layoutSampleRows> chosenShapes;
     for (const Unit d : order) {
         QVarLengthArray<RowShape, 2 * layoutSampleRows> shapes;
-        int filled = 0;
-        for (qint64 i = 0; i < n && filled < layoutSampleRows;) {
+        int filled = 0, flaws = 0;
+        for (qint64 i = 0; i < n && filled + flaws < layoutSampleRows;) {
             RowShape shape;
             i = scanRowShape(u, i, n, last, d, &shape);
             if (i < 0)
                 break;
             shapes.append(shape);
+            flaws += shape.flawed ? 1 : 0;
             filled += shape.blank || shape.flawed ? 0 : 1;
         }
         // The number of cells, two or more, that most rows holding anything have. A row whose
@@ -893,12 +899,16 @@ void RowParser<Unit>::chooseLayout(const Unit *u, qint64 n, bool last)
                 rowsOfWidth = same;
             }
         }
-        if (rowsOfWidth >= 2 && 2 * rowsOfWidth > filled && rowsOfWidth > bestRows) {
+        if (d == firstLine)
+            firstLineFlaws = flaws;
+        if (rowsOfWidth >= 2 && 2 * rowsOfWidth > filled && rowsOfWidth > bestRows && flaws <= firstLineFlaws) {
             chosen = d;
             bestRows = rowsOfWidth;
             tableWidth = width;
             chosenShapes = shapes;
         }
+        if (chosen == firstLine && bestRows > 0)
+            break; // the first line's choice holds for most rows: it stays
     }
     // Before the header: a title (one cell, or far fewer cells than the table) or a line of
     // delimiters only is no part of the table.
