@@ -67,6 +67,18 @@ QString CellTable::cell(int row, int column) const
     return QString::fromLatin1(at, int(length));
 }
 
+// Text of one row kept wide beside text of one kept narrow.
+bool CellTable::sameMixedText(const char *wide, const char *narrow, qsizetype length)
+{
+    for (qsizetype i = 0; i < length; ++i) {
+        char16_t c;
+        std::memcpy(&c, wide + 2 * i, sizeof c);
+        if (c != uchar(narrow[i]))
+            return false;
+    }
+    return true;
+}
+
 QStringList CellTable::row(int row) const
 {
     QStringList cells;

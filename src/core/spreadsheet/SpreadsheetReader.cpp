@@ -759,15 +759,14 @@ public:
     void finish();
 
     QVector<qint32> unexpectedLines;
-    NoticeTally notices;
     LineTally tally; // bytes only
 
 private:
     static constexpr bool bytes = sizeof(Unit) == 1;
-    // What a character is to the parser: letters are Ordinary; Stop ends a run of letters
-    // (delimiter, quote, line break); Angle and High (a byte from 0x80 up) are letters to take
-    // note of.
-    enum Kind : uchar { Ordinary, Stop, Angle, High };
+    // What a character is to the parser: letters are Ordinary; Stop ends a cell (delimiter,
+    // line break); a Quote opens a quoted cell at the start of a cell and is a letter elsewhere;
+    // Angle and High (a byte from 0x80 up) are letters to take note of.
+    enum Kind : uchar { Ordinary, Stop, Quote, Angle, High };
     enum State { CellStart, Unquoted, Quoted };
 
     Kind kindOf(Unit c) const
@@ -785,6 +784,7 @@ private:
     void endCell(const Unit *text, qint64 size, qint64 readable);
     void store(const Unit *text, qint64 size, qint64 readable);
     void endRow();
+    void endOtherRow(int cells, qint32 rowLine);
     void noteRowWidth(int cells, qint32 rowLine);
     bool lastRowRepeatsHeader() const;
     bool lastRowLooksLikeHeader() const;
@@ -837,13 +837,12 @@ private:
     qint32 rows = 0;
 
     // The table's shape: the width most of the first rows have (0 when they do not agree), the
-    // rows to skip before the header, the header's width and first cell.
+    // rows to skip before the header, the header's width.
     int tableWidth = 0;
     int preambleRows = 0;
     int headerWidth = 0;
-    std::basic_string<Unit> headerFirstCell;
-    bool rowHasText = false;
-    bool firstCellIsHeaders = false;
+    qint64 headerLength = 0; // the characters of the header's cells together
+    bool plainRows = false; // past the header, no blank rows pending, the rest of the table read
     // A second table: blank rows from blankRow (in data) and blankLine on, then a row of
     // candidateWidth cells that looks like a header, begun on candidateLine; once a second row
     // of that width follows, the rest is not read.
@@ -853,6 +852,9 @@ private:
     qint32 candidateLine = 0;
     bool skippingRest = false;
     qint32 lastSkippedLine = 0;
+
+public:
+    NoticeTally notices; // last: the parser's hot members stay together at its start
 };
 
 // The first line's delimiter when most of the first rows have its number of cells; otherwise
@@ -933,7 +935,7 @@ void RowParser<Unit>::setDelimiter(Unit d)
     kinds[uchar(delimiter)] = Stop;
     kinds[uchar('\n')] = Stop;
     kinds[uchar('\r')] = Stop;
-    kinds[uchar('"')] = Stop;
+    kinds[uchar('"')] = Quote;
     kinds[uchar('<')] = Angle;
     kinds[uchar('>')] = Angle;
     if (bytes) {
@@ -988,41 +990,45 @@ Q_ALWAYS_INLINE void RowParser<Unit>::store(const Unit *text, qint64 size, qint6
 template <typename Unit>
 Q_ALWAYS_INLINE void RowParser<Unit>::endCell(const Unit *text, qint64 size, qint64 readable)
 {
-    if (!cell.empty()) {
+    if (cell.empty()) {
+        store(text, size, readable);
+    } else {
         cell.append(text, size_t(size));
-        text = cell.data();
-        size = qint64(cell.size());
-        readable = size;
+        store(cell.data(), qint64(cell.size()), qint64(cell.size()));
+        cell.clear();
     }
-    if (rowCells == 0) {
-        // The header's first cell, kept to tell the header repeated among the data rows.
-        if (rows == 0)
-            headerFirstCell.assign(text, size_t(size));
-        else
-            firstCellIsHeaders = rows >= headerRowCount && headerRowCount > 0 && size_t(size) == headerFirstCell.size()
-                && std::equal(text, text + size, headerFirstCell.data());
-    }
-    rowHasText = rowHasText || size != 0;
-    store(text, size, readable);
-    cell.clear();
     ++rowCells;
     state = CellStart;
 }
 
 template <typename Unit>
-void RowParser<Unit>::endRow()
+Q_ALWAYS_INLINE void RowParser<Unit>::endRow()
+{
+    table().endRow();
+    const int cells = rowCells;
+    const qint32 at = rowLine;
+    rowCells = 0;
+    rowLine = line + 1; // the line break that ends the row follows
+    // Nearly every row: a data row as wide as the header, neither blank nor (being as long as
+    // the header) perhaps the header again, and no blank line before it.
+    if (plainRows && cells == headerWidth) {
+        const qint64 length = data.textLength(data.rowCount() - 1);
+        if (length != 0 && length != headerLength) {
+            ++rows;
+            return;
+        }
+    }
+    endOtherRow(cells, at);
+    plainRows = headerRowCount > 0 && rows >= headerRowCount && preambleRows == 0 && !skippingRest && blankRow < 0
+        && candidateWidth == 0;
+}
+
+// A row that is not plain: before the header, the header, a blank row, a row after blank rows,
+// a row of another width than the header's or one that may be the header again.
+template <typename Unit>
+Q_NEVER_INLINE void RowParser<Unit>::endOtherRow(int cells, qint32 at)
 {
     CellTable &t = table();
-    t.endRow();
-    const qint32 at = rowLine;
-    rowLine = line + 1; // the line break that ends the row follows
-    const int cells = rowCells;
-    const bool blank = !rowHasText;
-    const bool repeatsHeader = firstCellIsHeaders;
-    rowCells = 0;
-    rowHasText = false;
-    firstCellIsHeaders = false;
-
     if (preambleRows > 0) {
         t.removeLastRows(1);
         --preambleRows;
@@ -1032,6 +1038,7 @@ void RowParser<Unit>::endRow()
     if (rows < headerRowCount) {
         if (rows == 0) {
             headerWidth = cells;
+            headerLength = t.textLength(t.rowCount() - 1);
             notices.setHeaderCells(cells);
         }
         ++rows;
@@ -1042,15 +1049,17 @@ void RowParser<Unit>::endRow()
         lastSkippedLine = line;
         return;
     }
-    if (repeatsHeader && cells == headerWidth && headerWidth >= 2 && lastRowRepeatsHeader()) {
+    ++rows;
+    if (headerRowCount == 0)
+        return;
+    const qint64 length = data.textLength(data.rowCount() - 1);
+    if (length == headerLength && cells == headerWidth && headerWidth >= 2 && lastRowRepeatsHeader()) {
+        --rows;
         t.removeLastRows(1);
         notices.note(SpreadsheetNotice::RepeatedHeader, at);
         return;
     }
-    ++rows;
-    if (headerRowCount == 0)
-        return;
-    if (blank) {
+    if (length == 0) {
         // An empty line, or one of delimiters only: a row as before, but perhaps the end of the
         // table.
         if (candidateWidth > 0)
@@ -1104,9 +1113,8 @@ template <typename Unit>
 bool RowParser<Unit>::lastRowRepeatsHeader() const
 {
     const int row = data.rowCount() - 1;
-    QString a, b;
     for (int column = 0; column < headerWidth; ++column) {
-        if (data.cellText(row, column, a) != headers.cellText(headerBase, column, b))
+        if (!data.sameText(row, column, headers, headerBase, column))
             return false;
     }
     return true;
@@ -1226,14 +1234,13 @@ qint64 RowParser<Unit>::parse(const Unit *u, qint64 n, bool last)
 
         qint64 j = skipOrdinary(u, i, n);
         for (; j < n; j = skipOrdinary(u, j + 1, n)) {
-            const Unit c = u[j];
-            const Kind kind = kindOf(c);
+            const Kind kind = kindOf(u[j]);
+            if (kind == Stop)
+                break;
             if (kind == Angle) {
                 noteAngle();
             } else if (kind == High) {
                 j = takeHighRun(u, j, n) - 1;
-            } else if (c != '"') {
-                break;
             } else if (state == CellStart && skipBlanks(u, i, j, delimiter) == j) {
                 break; // a quote opening the cell, blanks before it
             } else if (u + j != textQuote) {
