@@ -71,8 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     options.reservedRows = 16;
     options.warn = warn;
     if (!sheet.readFile(sheetPath, options)) {
-        std::fprintf(stderr, "an existing readable file was refused\n");
-        std::abort();
+        // Binary bytes and workbooks are refused, but never without a reason.
+        if (sheet.errorString().isEmpty()) {
+            std::fprintf(stderr, "an existing readable file was refused without a reason\n");
+            std::abort();
+        }
+        return 0;
     }
     readCells(sheet);
     sheet.readWarnings();

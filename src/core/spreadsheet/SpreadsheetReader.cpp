@@ -1280,7 +1280,8 @@ void RowParser<Unit>::finish()
     // A last line without a line break gives a row unless it holds nothing at all (a line that
     // held nothing but quotes, say).
     if (rowCells > 0 || !cell.empty()) {
-        endCell(nullptr, 0, 0);
+        static const Unit nothing = 0;
+        endCell(&nothing, 0, 0);
         endRow();
     }
     endLine();
