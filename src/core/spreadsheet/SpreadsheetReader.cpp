@@ -1618,39 +1618,23 @@ bool Spreadsheet::read(QIODevice &device, const SpreadsheetReadOptions &options)
 
 QString spreadsheetNoticeText(const SpreadsheetNoticeLines &notice)
 {
-    QString what;
-    switch (notice.kind) {
-    case SpreadsheetNotice::SkippedPreamble:
-        what = QStringLiteral("a title or other line before the header, not of the table's shape, was skipped");
-        break;
-    case SpreadsheetNotice::UnclosedQuote:
-        what = QStringLiteral("a quote that is never closed was read as text");
-        break;
-    case SpreadsheetNotice::TextAfterQuote:
-        what = QStringLiteral("a quoted cell with text after its closing quote was read as text");
-        break;
-    case SpreadsheetNotice::BackslashQuote:
-        what = QStringLiteral("a quote escaped with a backslash was read as a quote in its cell");
-        break;
-    case SpreadsheetNotice::QuoteInCell:
-        what = QStringLiteral("a quote inside a cell was kept as text");
-        break;
-    case SpreadsheetNotice::MultiLineCell:
-        what = QStringLiteral("a quoted cell runs over more than one line, read as one row");
-        break;
-    case SpreadsheetNotice::RepeatedHeader:
-        what = QStringLiteral("the header repeated was skipped");
-        break;
-    case SpreadsheetNotice::SecondTable:
-        what = QStringLiteral("a second table after a blank line was not read");
-        break;
-    case SpreadsheetNotice::ShortRow:
-        what = QStringLiteral("a row with fewer cells than the header's %1").arg(notice.headerCells);
-        break;
-    case SpreadsheetNotice::LongRow:
-        what = QStringLiteral("a row with more cells than the header's %1").arg(notice.headerCells);
-        break;
-    }
+    // In the order of SpreadsheetNotice; %1 is the header's cell count.
+    static const char *const whats[] = {
+        "a title or other line before the header, not of the table's shape, was skipped",
+        "a quote that is never closed was read as text",
+        "a quoted cell with text after its closing quote was read as text",
+        "a quote escaped with a backslash was read as a quote in its cell",
+        "a quote inside a cell was kept as text",
+        "a quoted cell runs over more than one line, read as one row",
+        "the header repeated was skipped",
+        "a second table after a blank line was not read",
+        "a row with fewer cells than the header's %1",
+        "a row with more cells than the header's %1",
+    };
+    static_assert(sizeof whats / sizeof *whats == size_t(SpreadsheetNotice::LongRow) + 1, "a text for every notice");
+    QString what = QString::fromLatin1(whats[size_t(notice.kind)]);
+    if (notice.kind == SpreadsheetNotice::ShortRow || notice.kind == SpreadsheetNotice::LongRow)
+        what = what.arg(notice.headerCells);
     const qint32 first = notice.lines.value(0);
     if (notice.kind == SpreadsheetNotice::SecondTable && notice.lastLine > first)
         return QStringLiteral("lines %1 to %2: %3").arg(first).arg(notice.lastLine).arg(what);

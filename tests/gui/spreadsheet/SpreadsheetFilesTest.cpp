@@ -15,6 +15,16 @@ class SpreadsheetFilesTest : public QObject
 
     QTemporaryDir dir;
 
+    // Writes bytes as name, lets the open dialog choose it and reads it.
+    bool openChosen(Spreadsheet &sheet, ScriptedPrompter &prompter, const QString &name, const QByteArray &bytes,
+                    const SpreadsheetReadOptions &options = SpreadsheetReadOptions())
+    {
+        const QString path = dir.filePath(name);
+        writeBytes(path, bytes);
+        prompter.answers << path;
+        return SpreadsheetFiles::open(sheet, QString(), options);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -80,14 +90,11 @@ private slots:
     void unexpectedCharactersAreWarnedAbout()
     {
         QFETCH(bool, warn);
-        const QString name = dir.filePath(QStringLiteral("html.csv"));
-        writeBytes(name, "a\n<\n\n3\n>\n");
         ScriptedPrompter prompter;
-        prompter.answers << name;
         Spreadsheet sheet;
         SpreadsheetReadOptions options;
         options.warn = warn;
-        QVERIFY(SpreadsheetFiles::open(sheet, QString(), options));
+        QVERIFY(openChosen(sheet, prompter, QStringLiteral("html.csv"), "a\n<\n\n3\n>\n", options));
         if (!warn) {
             QVERIFY(prompter.messages.isEmpty());
             return;
@@ -140,12 +147,9 @@ private slots:
     // Lines of a UTF-8 file that had to be read as Windows-1252 are listed for the user to check.
     void windowsLinesAreWarnedAbout()
     {
-        const QString name = dir.filePath(QStringLiteral("mixed.csv"));
-        writeBytes(name, "Name\nHerv\xC3\xA9\n\x8Amicer\nM\xC3\xBCller\n");
         ScriptedPrompter prompter;
-        prompter.answers << name;
         Spreadsheet sheet;
-        QVERIFY(SpreadsheetFiles::open(sheet, QString(), SpreadsheetReadOptions()));
+        QVERIFY(openChosen(sheet, prompter, QStringLiteral("mixed.csv"), "Name\nHerv\xC3\xA9\n\x8Amicer\nM\xC3\xBCller\n"));
         QCOMPARE(sheet.cell(1, 0), QString::fromUtf8("\xC5\xA0micer"));
         QCOMPARE(prompter.messages.size(), 1);
         QCOMPARE(prompter.messages.first().icon, Prompter::Icon::Warning);
@@ -157,12 +161,10 @@ private slots:
     // one box names each place for the user to check before importing.
     void shapeOfTheRowsIsWarnedAbout()
     {
-        const QString name = dir.filePath(QStringLiteral("damaged.csv"));
-        writeBytes(name, "Transfers 2001\nName,Club,Value\nSmith,Ajax,\"\nJones,Celtic\nBrown,Porto,300\nWhite,Lazio,400\n");
         ScriptedPrompter prompter;
-        prompter.answers << name;
         Spreadsheet sheet;
-        QVERIFY(SpreadsheetFiles::open(sheet, QString(), SpreadsheetReadOptions()));
+        QVERIFY(openChosen(sheet, prompter, QStringLiteral("damaged.csv"),
+                           "Transfers 2001\nName,Club,Value\nSmith,Ajax,\"\nJones,Celtic\nBrown,Porto,300\nWhite,Lazio,400\n"));
         QCOMPARE(sheet.dataRowCount(), 4);
         QCOMPARE(prompter.messages.size(), 1);
         const Prompter::Message &box = prompter.messages.first();
