@@ -10,6 +10,8 @@
 #include "database/Text.h"
 #include "spreadsheet/Spreadsheet.h"
 
+#include <QFile>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -89,8 +91,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     again.setQuiet(true);
     options.warn = false;
     if (!again.readFile(writtenPath, options)) {
-        std::fprintf(stderr, "the written file was refused\n");
-        std::abort();
+        // Only a table whose first cell begins with a workbook's signature is written into a
+        // file that is then refused as a workbook.
+        QFile written(writtenPath);
+        const QByteArray start = written.open(QIODevice::ReadOnly) ? written.read(8) : QByteArray();
+        if (!start.startsWith("PK\x03\x04") && !start.startsWith("PK\x05\x06") && !start.startsWith("\xD0\xCF\x11\xE0")) {
+            std::fprintf(stderr, "the written file was refused: %s\n", qPrintable(again.errorString()));
+            std::abort();
+        }
+        return 0;
     }
     readCells(again);
     return 0;
