@@ -2,8 +2,9 @@
 // out and reads the written file back.
 //
 // Input: a flags byte (bit 0 repairs delimiters, bits 1-2 the header row count, bit 3 warns,
-// bit 4 makes ";" the locale delimiter, bit 5 supplies delimiter_repair.txt), then with bit 5 a
-// length byte and that many bytes of delimiter_repair.txt, then the spreadsheet file itself.
+// bit 4 makes ";" the locale delimiter, bit 5 supplies delimiter_repair.txt, bit 6 reads only
+// the table), then with bit 5 a length byte and that many bytes of delimiter_repair.txt, then
+// the spreadsheet file itself.
 
 #include "FuzzSupport.h"
 
@@ -72,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     options.headerRows = headerRowCount;
     options.reservedRows = 16;
     options.warn = warn;
+    options.tableOnly = flags & 64;
     if (!sheet.readFile(sheetPath, options)) {
         // Binary bytes and workbooks are refused, but never without a reason.
         if (sheet.errorString().isEmpty()) {

@@ -130,7 +130,7 @@ put('fuzz_spreadsheet_read', 'tab-latin1', b'\x0a' + 'Name\tNation\nMüller\tGer
 put('fuzz_spreadsheet_read', 'repair', b'\x23' + bytes([12]) + b'Smith, John' + b'\n' + b'Name,Club\nSmith, John,Club 0\n<td>x</td>,y')
 put('fuzz_spreadsheet_read', 'nul-and-cr', b'\x00' + b'a,b\x00c\rd\n"quoted ""x""",\n,,,\n')
 put('fuzz_spreadsheet_read', 'pipe-no-break', b'\x08' + b'a|b|c')
-put('fuzz_spreadsheet_read', 'damaged', b'\x02' + b'Transfers 2001\nName,Item,Size\nSmith,"Boot 48\\"",42\n'
+put('fuzz_spreadsheet_read', 'damaged', b'\x42' + b'Transfers 2001\nName,Item,Size\nSmith,"Boot 48\\"",42\n'
     b'Jones,size 10" boot,40\nBrown,Porto,"\n9,"CC-9259,$48.00,"Throw Pillow, Wooden Paddles"\n'
     b'Name,Item,Size\n\nClub,Players\nAjax,1\nCeltic,2\n')
 

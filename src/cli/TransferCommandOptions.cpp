@@ -120,6 +120,7 @@ int runMatching(const TransferCommandOptions &options, Database &database, Sprea
         return 1;
     SpreadsheetReadOptions readOptions;
     readOptions.warn = true;
+    readOptions.tableOnly = true;
     // "-" is standard input, a pipe or a file alike.
     const bool standardInput = options.spreadsheet == QLatin1String("-");
     bool read = false;

@@ -10,8 +10,8 @@
 // delimiters, quotes doubled and line breaks); lines end with CR LF, LF or a lone CR. Workbooks
 // and other binary files are refused. Files nobody cleaned are read without losing or shifting
 // a row unnoticed: a stray quote is read as text, the delimiter is the one most of the first
-// lines agree on, a title before the header is skipped, and every place where the rows part
-// from the file's lines is named in readWarnings(). A file written from one that was read keeps
+// lines agree on, a title before the header can be skipped (tableOnly), and every place where
+// the rows part from the file's lines is named in readWarnings(). A file written from one that was read keeps
 // its encoding; a file made from scratch is Latin-1 when every character fits, UTF-8 with a
 // byte-order mark otherwise.
 
@@ -39,6 +39,11 @@ struct SpreadsheetReadOptions
     int headerRows = 1;      // the first lines, read into headerRows
     qint32 reservedRows = 0; // data rows to make room for before the read (the window's "Row Buffer:" + 5)
     bool warn = false;       // note the lines holding "<" or ">" in unexpectedLines()
+    // The header is the first line of the table: lines before it that are not of the table's
+    // shape, the header repeated among the rows and a second table after a blank line are left
+    // out (and named in readWarnings()). Off, every line is a row, as a lookup file that is
+    // written back after the read needs.
+    bool tableOnly = false;
 };
 
 // How the bytes of a spreadsheet file are (or are to be) encoded. None: not read from a file.

@@ -727,10 +727,10 @@ private:
 // cannot yet tell for the next piece.
 //
 // The delimiter is the one that gives most of the first rows the same number of cells, the first
-// line's own suggestion when no other does better; rows before the header that are not of the
-// table's shape are skipped. Once read, a row that repeats the header is dropped, a blank line
-// followed by a table of another shape ends the rows, and rows of another width than the header
-// are noted.
+// line's own suggestion when no other does better. Rows of another width than the header are
+// noted. Reading only the table, rows before the header that are not of the table's shape are
+// skipped, a row that repeats the header is dropped, and a blank line followed by a table of
+// another shape ends the rows.
 //
 // Unit is char16_t for decoded text, or char for the file's own bytes where the file is in a
 // one-byte encoding or UTF-8: every sign that shapes the rows (delimiters, quotes, line breaks)
@@ -742,10 +742,11 @@ template <typename Unit>
 class RowParser
 {
 public:
-    RowParser(CellTable &headers, CellTable &data, int headerRowCount, SpreadsheetEncoding encoding)
+    RowParser(CellTable &headers, CellTable &data, const SpreadsheetReadOptions &options, SpreadsheetEncoding encoding)
         : headers(headers)
         , data(data)
-        , headerRowCount(headerRowCount)
+        , headerRowCount(options.headerRows)
+        , tableOnly(options.tableOnly && options.headerRows > 0)
         , headerBase(headers.rowCount())
         , encoding(encoding)
     {
@@ -812,6 +813,7 @@ private:
     CellTable &headers;
     CellTable &data;
     const int headerRowCount;
+    const bool tableOnly; // the lines around the table are left out
     const int headerBase; // this read's first header row in headers
     const SpreadsheetEncoding encoding;
     Unit delimiter = ';';
@@ -914,7 +916,7 @@ void RowParser<Unit>::chooseLayout(const Unit *u, qint64 n, bool last)
     }
     // Before the header: a title (one cell, or far fewer cells than the table) or a line of
     // delimiters only is no part of the table.
-    if (tableWidth > 0 && headerRowCount > 0) {
+    if (tableWidth > 0 && tableOnly) {
         int skipped = 0;
         while (skipped < chosenShapes.size()) {
             const RowShape &s = chosenShapes[skipped];
@@ -1053,7 +1055,7 @@ Q_NEVER_INLINE void RowParser<Unit>::endOtherRow(int cells, qint32 at)
     if (headerRowCount == 0)
         return;
     const qint64 length = data.textLength(data.rowCount() - 1);
-    if (length == headerLength && cells == headerWidth && headerWidth >= 2 && lastRowRepeatsHeader()) {
+    if (tableOnly && length == headerLength && cells == headerWidth && headerWidth >= 2 && lastRowRepeatsHeader()) {
         --rows;
         t.removeLastRows(1);
         notices.note(SpreadsheetNotice::RepeatedHeader, at);
@@ -1081,7 +1083,8 @@ Q_NEVER_INLINE void RowParser<Unit>::endOtherRow(int cells, qint32 at)
             return;
         }
         endSecondTableCandidate();
-    } else if (blankRow >= 0 && headerWidth >= 2 && cells >= 2 && cells != headerWidth && lastRowLooksLikeHeader()) {
+    } else if (tableOnly && blankRow >= 0 && headerWidth >= 2 && cells >= 2 && cells != headerWidth
+               && lastRowLooksLikeHeader()) {
         candidateWidth = cells;
         candidateLine = at;
         return;
@@ -1533,7 +1536,7 @@ bool Spreadsheet::read(QIODevice &device, const SpreadsheetReadOptions &options)
     QVector<qint32> angleLines;
     QVector<SpreadsheetNoticeLines> shapeNotices;
     const auto parseBytes = [&](SpreadsheetEncoding encoding, bool untilNotUtf8) -> std::optional<LineTally> {
-        RowParser<char> parser(headers, this->data, options.headerRows, encoding);
+        RowParser<char> parser(headers, this->data, options, encoding);
         // A quoted cell whose end the parser could not yet tell is read again with the next
         // block: the blocks lie one after the other in memory.
         const char *unread = nullptr;
@@ -1590,7 +1593,7 @@ bool Spreadsheet::read(QIODevice &device, const SpreadsheetReadOptions &options)
         if (!isUtf16(sniffed.encoding) && !sniffed.perLine && pairs.isEmpty()) {
             parseBytes(sniffed.encoding, false);
         } else {
-            RowParser<char16_t> parser(headers, this->data, options.headerRows, sniffed.encoding);
+            RowParser<char16_t> parser(headers, this->data, options, sniffed.encoding);
             qint32 line = 1;
             QString unread; // a quoted cell whose end the parser could not yet tell
             readBlocks([&](const char *block, qint64 blockSize, bool first, bool last) {

@@ -219,8 +219,10 @@ private slots:
         QFETCH(Rows, rows);
         QFETCH(QStringList, warnings);
 
+        SpreadsheetReadOptions table;
+        table.tableOnly = true;
         Spreadsheet sheet;
-        QVERIFY(sheet.readFile(fixture(QStringLiteral("damaged/") + file)));
+        QVERIFY(sheet.readFile(fixture(QStringLiteral("damaged/") + file), table));
         QCOMPARE(allRows(sheet), rows);
         QCOMPARE(sheet.readWarnings(), warnings);
 
@@ -240,9 +242,34 @@ private slots:
             const QString name = filePath(QStringLiteral("variant.csv"));
             writeBytes(name, variant.first);
             Spreadsheet again;
-            QVERIFY(again.readFile(name));
+            QVERIFY(again.readFile(name, table));
             QCOMPARE(allRows(again), variant.second);
             QCOMPARE(again.readWarnings(), warnings);
+        }
+    }
+
+    // A file read whole (a lookup file, written back after the read) keeps every line as a row:
+    // a title, the header repeated and a second table are rows like any other.
+    void withoutTableOnlyEveryLineIsARow_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("a title") << "title_line_before_header.csv" << 4;
+        QTest::newRow("delimiters only and an empty line") << "preamble_of_delimiters_only.csv" << 5;
+        QTest::newRow("the header repeated") << "header_repeated.csv" << 4;
+        QTest::newRow("a second table") << "second_table_after_blank_line.csv" << 7;
+    }
+
+    void withoutTableOnlyEveryLineIsARow()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, rows);
+        Spreadsheet sheet;
+        QVERIFY(sheet.readFile(fixture(QStringLiteral("damaged/") + file)));
+        QCOMPARE(sheet.headerRowCount() + sheet.dataRowCount(), rows);
+        for (const SpreadsheetNoticeLines &notice : sheet.readNotices()) {
+            QVERIFY(notice.kind != SpreadsheetNotice::SkippedPreamble && notice.kind != SpreadsheetNotice::RepeatedHeader
+                    && notice.kind != SpreadsheetNotice::SecondTable);
         }
     }
 
@@ -307,8 +334,10 @@ private slots:
         QFETCH(QStringList, warnings);
         const QString name = filePath(QStringLiteral("unusual.csv"));
         writeBytes(name, bytes);
+        SpreadsheetReadOptions table;
+        table.tableOnly = true;
         Spreadsheet sheet;
-        QVERIFY(sheet.readFile(name));
+        QVERIFY(sheet.readFile(name, table));
         QCOMPARE(allRows(sheet), rows);
         QCOMPARE(sheet.readWarnings(), warnings);
     }

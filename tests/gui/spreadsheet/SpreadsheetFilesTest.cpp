@@ -163,8 +163,11 @@ private slots:
     {
         ScriptedPrompter prompter;
         Spreadsheet sheet;
+        SpreadsheetReadOptions table;
+        table.tableOnly = true;
         QVERIFY(openChosen(sheet, prompter, QStringLiteral("damaged.csv"),
-                           "Transfers 2001\nName,Club,Value\nSmith,Ajax,\"\nJones,Celtic\nBrown,Porto,300\nWhite,Lazio,400\n"));
+                           "Transfers 2001\nName,Club,Value\nSmith,Ajax,\"\nJones,Celtic\nBrown,Porto,300\nWhite,Lazio,400\n",
+                           table));
         QCOMPARE(sheet.dataRowCount(), 4);
         QCOMPARE(prompter.messages.size(), 1);
         const Prompter::Message &box = prompter.messages.first();
