@@ -150,7 +150,7 @@ void MainWindow::buildUserGuideTab()
     tabs = new QTabWidget(central);
     auto *layout = new QGridLayout(central);
     // Every pixel of height goes to the tabs: the window must fit the smallest screen.
-    layout->setContentsMargins(4, 4, 4, 0);
+    layout->setContentsMargins(4, 2, 4, 0);
     layout->addWidget(tabs, 0, 0);
     userGuide = new QTextEdit(tabs);
     tabs->addTab(userGuide, tr("User Guide"));
@@ -165,6 +165,8 @@ void MainWindow::buildToolBar()
     addToolBar(toolbar);
     toolbar->setFloatable(false);
     toolbar->setMovable(true);
+    // A little smaller than the style's 24 pixels: the height goes to the tabs.
+    toolbar->setIconSize(QSize(20, 20));
 
     openButton = makeToolButton(toolbar, QStringLiteral(":/buttons/document-open.png"), tr("Open"));
     connect(openButton, &QToolButton::clicked, this, &MainWindow::onOpen);
@@ -340,7 +342,7 @@ bool MainWindow::openDatabase(const QString &path)
     showNotices(*loaded);
     if (!ok) {
         showFileErrors(*loaded);
-        if (loaded->notFound)
+        if (!QFileInfo::exists(Database::indexPathOf(path)))
             removeRecent(path);
         if (database->isLoaded())
             statusBar()->showMessage(tr("%1 could not be opened; %2 is still open.")
@@ -509,7 +511,11 @@ void MainWindow::removeRecent(const QString &path)
 
 void MainWindow::fillRecentMenu()
 {
-    recent->clear();
+    // Deleted later: the item whose database is being opened may be the one still triggering.
+    for (QAction *action : recent->actions()) {
+        recent->removeAction(action);
+        action->deleteLater();
+    }
     const QStringList list = recentDatabases();
     for (int i = 0; i < list.size(); ++i) {
         const QString folder = QDir::toNativeSeparators(Database::folderOfPath(list.at(i)));

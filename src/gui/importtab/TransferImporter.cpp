@@ -161,6 +161,8 @@ TransferImporter::TransferImporter(Tables &tables, SettingsFile &settingsFile, c
     // the top and the summary boxes together at the bottom. (A column of its own rather than
     // rows shared with the settings: the settings' height must not push the boxes off the tab.)
     auto *grid = new QGridLayout(this);
+    // Narrow margins: on the smallest screen every pixel of height is needed.
+    grid->setContentsMargins(4, 4, 4, 4);
     auto *column = new QVBoxLayout;
     column->addWidget(buttonPanel);
     column->addWidget(progressPanel, 1);
