@@ -64,7 +64,7 @@ void ImportSettingsPanelTest::groupsCarryTitlesDescriptionsAndStyleNames()
     ImportSettingsPanel panel(settings, firstSlot);
     QCOMPARE(panel.width(), ImportSettingsPanel::panelWidth);
     QCOMPARE(panel.minimumWidth(), ImportSettingsPanel::panelWidth);
-    QCOMPARE(panel.maximumWidth(), 360);
+    QCOMPARE(panel.maximumWidth(), ImportSettingsPanel::panelWidth);
 
     const QList<QPair<QString, QString>> expected = {
         {"Accent Matching", "Accented text matching sensitivity"},
