@@ -10,7 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QKeyEvent>
+#include <QAction>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QRegularExpression>
@@ -260,22 +260,19 @@ void ScriptDriver::run(const Step &step)
             fail(QStringLiteral("the message box says \"%1\", not \"%2\"").arg(box->text(), args.at(1)));
         box->button(QMessageBox::Ok)->click();
     } else if (command == QLatin1String("key")) {
+        // The menu item the keys are bound to, as the keyboard reaches it (Qt's own delivery of
+        // keys to shortcuts is not open to a program; the window tests press the real keys).
         const QKeySequence keys(first);
-        if (keys.isEmpty())
-            fail(QStringLiteral("\"%1\" names no keys").arg(first));
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-        const Qt::Key key = keys[0].key();
-        const Qt::KeyboardModifiers modifiers = keys[0].keyboardModifiers();
-#else
-        const auto key = Qt::Key(keys[0] & ~Qt::KeyboardModifierMask);
-        const auto modifiers = Qt::KeyboardModifiers(keys[0] & Qt::KeyboardModifierMask);
-#endif
-        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
-        // Delivered as the keyboard would: the window's shortcuts get it first.
-        QKeyEvent press(QEvent::KeyPress, key, modifiers);
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, modifiers);
-        QApplication::sendEvent(target, &release);
+        QAction *bound = nullptr;
+        for (QAction *action : window.findChildren<QAction *>()) {
+            if (!keys.isEmpty() && action->shortcut() == keys)
+                bound = action;
+        }
+        if (!bound)
+            fail(QStringLiteral("no menu item is bound to %1").arg(first));
+        if (!bound->isEnabled())
+            fail(QStringLiteral("%1 (%2) is disabled").arg(first, bound->text()));
+        bound->trigger();
     } else if (command == QLatin1String("expect-status") || command == QLatin1String("expect-no-status")) {
         QStringList shown{window.statusBar()->currentMessage()};
         for (QLabel *label : visibleChildren<QLabel>(window.statusBar()))

@@ -15,7 +15,7 @@
 //   select TEXT               click the item showing TEXT in the current tab's list
 //   message TITLE[|TEXT]      a message box titled TITLE (its text containing TEXT) is open: press OK
 //   press TITLE|BUTTON        a message box titled TITLE is open: press its button showing BUTTON
-//   key KEYS                  press KEYS (e.g. Ctrl+Z) in the window, shortcuts included
+//   key KEYS                  trigger the menu item bound to KEYS (e.g. Ctrl+Z); it must be enabled
 //   expect-tabs A|B|...       the tab titles, in order
 //   expect-current-tab TITLE  the current tab
 //   expect-text TEXT          a visible label, field or button shows exactly TEXT

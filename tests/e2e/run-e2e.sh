@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the real corvane program on its own virtual X display and clicks through a working day:
 # open the small sample database, match and import its transfers.csv, save the matched
-# spreadsheet, Save As into a new folder, run two exports, quit. Then checks every file the
+# spreadsheet, undo the import and make it again, try to close with the changes unsaved and
+# cancel, Save As into a new folder, run two exports, quit. Then checks every file the
 # run wrote against what corvane-cli makes of the same inputs and against the sample's own
 # numbers.
 #
@@ -117,10 +118,25 @@ click Import Data
 expect-box-like Import (Total)|\d\d:\d\d\.\d\d\d
 expect-disabled Import Data
 expect-enabled Close File
+expect-status Modified
+# Undo Import puts the tab back to matched; the import is then made again.
+key Ctrl+Z
+expect-enabled Import Data
+expect-box Import (Total)|--:--.---
+expect-no-status Modified
+click Import Data
+expect-disabled Import Data
+expect-status Modified
+# Closing with unsaved changes asks; Cancel keeps the window and the changes.
+quit
+press Unsaved Changes|Cancel
+expect-current-tab Transfer Import
+expect-status Modified
 grab $tmp/shots/transfer-import.png
 answer $tmp/saved/index.dat
 click Save As
 message Database Saved|The database was successfully saved to $tmp/saved/index.dat
+expect-no-status Modified
 tab Index
 grab $tmp/shots/index.png
 tab Data Export
