@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 #include "Version.h"
+#include "importtab/ReviewModel.h"
 #include "importtab/TransferImporter.h"
 #include "sample/SampleDatabase.h"
 #include "database/Text.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -642,6 +644,42 @@ private slots:
         QCOMPARE(script.messages.last().text,
                  QStringLiteral("The database was successfully saved to %1").arg(folder + QStringLiteral("/index.dat")));
         QVERIFY(!QFile::exists(missing));
+    }
+
+    // Open File and Export start in the open database's folder until the user has gone
+    // elsewhere; what Save File and Export Data wrote is said in the status bar.
+    void dialogsStartInTheDatabaseFolderAndTheStatusBarSaysWhatWasWritten()
+    {
+        const QString folder = sampleFolder(QStringLiteral("game"));
+        const QString shown = QDir::toNativeSeparators(folder);
+        ScriptedPrompter script;
+        MainWindow w;
+        openDatabase(w, script, folder);
+        tabButton(w, QStringLiteral("Open File"))->click(); // cancelled
+        QCOMPARE(script.dialogs.last().startPath, shown);
+
+        script.answers << folder + QStringLiteral("/transfers.csv") << dir->filePath(QStringLiteral("matched.csv"));
+        tabButton(w, QStringLiteral("Open File"))->click();
+        tabButton(w, QStringLiteral("Save File"))->click();
+        const int rows = w.findChild<TransferImporter *>()->reviewModel()->rowCount();
+        QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Saved %1 rows to %2")
+                                                      .arg(rows)
+                                                      .arg(QDir::toNativeSeparators(dir->filePath(QStringLiteral("matched.csv")))));
+
+        w.tabWidget()->setCurrentIndex(3);
+        QPushButton *exportButton = nullptr;
+        for (QPushButton *button : w.tabWidget()->currentWidget()->findChildren<QPushButton *>())
+            exportButton = button;
+        QVERIFY(exportButton);
+        exportButton->click(); // cancelled: nothing saved yet, so it starts in the database's folder
+        QCOMPARE(script.dialogs.last().startPath, QDir::toNativeSeparators(folder + QStringLiteral("/Cities.csv")));
+        const QString cities = dir->filePath(QStringLiteral("Cities.csv"));
+        script.answers << cities;
+        exportButton->click();
+        QCOMPARE(w.statusBar()->currentMessage(),
+                 QStringLiteral("Exported %1 rows to %2").arg(w.databaseObject().tables().cities.size()).arg(QDir::toNativeSeparators(cities)));
+        exportButton->click(); // cancelled: it starts where the last export went
+        QCOMPARE(script.dialogs.last().startPath, QDir::toNativeSeparators(cities));
     }
 
 private:
