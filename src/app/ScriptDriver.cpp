@@ -8,6 +8,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QAction>
@@ -321,6 +324,24 @@ void ScriptDriver::run(const Step &step)
         QApplication::processEvents(); // let the last click repaint
         // The strongest compression: the pictures go into the repository.
         if (!window.grab().save(first, "PNG", 0))
+            fail(QStringLiteral("cannot write %1").arg(first));
+    } else if (command == QLatin1String("open-menu")) {
+        for (QAction *menu : window.menuBar()->actions()) {
+            if (menu->menu() && QString(menu->text()).remove(QLatin1Char('&')) == first) {
+                window.menuBar()->setActiveAction(menu);
+                return;
+            }
+        }
+        fail(QStringLiteral("no menu \"%1\"").arg(first));
+    } else if (command == QLatin1String("close-menu")) {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        else
+            fail(QStringLiteral("no menu is open"));
+    } else if (command == QLatin1String("grab-screen")) {
+        QApplication::processEvents(); // let the menu paint
+        const QRect area(window.mapToGlobal(QPoint(0, 0)), window.size());
+        if (!window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(first, "PNG", 0))
             fail(QStringLiteral("cannot write %1").arg(first));
     } else if (command == QLatin1String("quit")) {
         // A question the close asks is answered by the next steps, run while it is open.

@@ -27,6 +27,9 @@
 //   expect-status TEXT        the status bar shows TEXT (in one of its labels or its message)
 //   expect-no-status TEXT     ... does not
 //   grab PATH                 save a PNG of the window
+//   open-menu TITLE           open the menu bar's menu TITLE (e.g. Edit), as a click on it does
+//   close-menu                close the open menu
+//   grab-screen PATH          save a PNG of the screen where the window is, open menus included
 //   quit                      close the window as its title bar's X does; a question it asks is
 //                             answered by the next step, and when the window stays open the
 //                             script goes on

@@ -127,6 +127,9 @@ expect-no-status Modified
 click Import Data
 expect-disabled Import Data
 expect-status Modified
+open-menu Edit
+grab-screen $tmp/shots/edit-menu.png
+close-menu
 # Closing with unsaved changes asks; Cancel keeps the window and the changes.
 quit
 press Unsaved Changes|Cancel
