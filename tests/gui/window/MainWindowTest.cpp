@@ -471,9 +471,7 @@ private slots:
         const QString folder = sampleFolder(QStringLiteral("game"));
         ScriptedPrompter script;
         MainWindow w;
-        w.show();
-        QApplication::setActiveWindow(&w);
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        showActive(w);
         openDatabase(w, script, folder);
         QVERIFY(!w.undoAction()->isEnabled());
         QVERIFY(!w.revertAction()->isEnabled());
@@ -546,9 +544,7 @@ private slots:
         const QString folder = sampleFolder(QStringLiteral("game"));
         ScriptedPrompter script;
         MainWindow w;
-        w.show();
-        QApplication::setActiveWindow(&w);
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        showActive(w);
         QVERIFY(w.openToolButton()->toolTip().contains(QStringLiteral("Ctrl+O")));
         QVERIFY(w.saveToolButton()->toolTip().contains(QStringLiteral("Ctrl+S")));
         QVERIFY(w.saveAsToolButton()->toolTip().contains(QStringLiteral("Ctrl+Shift+S")));
@@ -691,6 +687,14 @@ private:
         if (!writeSampleDatabase(folder, true, &error, SampleFiles::WithTransfers))
             qWarning("%s", qPrintable(error));
         return folder;
+    }
+
+    // Shown and active, as keys reach a window's shortcuts only then.
+    static void showActive(MainWindow &w)
+    {
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
     }
 
     void openDatabase(MainWindow &w, ScriptedPrompter &script, const QString &folder)
