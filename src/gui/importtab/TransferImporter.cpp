@@ -415,7 +415,7 @@ bool TransferImporter::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         const int counter = counterBoxes.indexOf(static_cast<SummaryItem *>(watched));
-        if (counter >= 0 && spreadsheet) {
+        if (counter >= 0 && spreadsheet && !running) {
             // A second click on the same box shows all rows again.
             review->setFilter(review->filter() == counter ? int(ReviewModel::allRows) : counter);
             return true;
