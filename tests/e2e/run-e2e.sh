@@ -230,7 +230,7 @@ check_equal "vlookup_nations.csv rows" "$(($(wc -l <"$work/vlookup_nations.csv")
 check_equal "protected players found" "$(tail -n +2 "$work/vlookup_protected_players.csv" | tr -d '\r' | awk -F, '$4 >= 0' | wc -l)" "$protected"
 [[ -s $work/stylesheet.css ]] && echo "e2e: ok: stylesheet.css" || fail "stylesheet.css was not created"
 
-# Screenshots of the window at its minimum size.
+# Screenshots of the window at its opening size.
 for shot in "$tmp"/shots/*.png; do
     size=$(python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print("%dx%d" % struct.unpack(">II", d[16:24]))' "$shot")
     check_equal "$(basename "$shot")" "$size" 1152x648
