@@ -1,4 +1,4 @@
-// Paints the four toolbar images in flat colours and writes them as PNG files into the folder
+// Paints the four toolbar images and the window icon in flat colours and writes them as PNG files into the folder
 // given on the command line (resources/buttons/). Run by scripts/make-button-images.sh; the
 // images it writes are committed, so a build never needs this program.
 
@@ -176,6 +176,34 @@ QImage memoryModule()
     return image;
 }
 
+// The window icon: the design of packaging/corvane.svg (a pitch on green, a blue sheet over
+// its corner), for the window's title bar and task switcher where no icon theme provides it.
+QImage applicationIcon()
+{
+    QImage image = canvas(128);
+    QPainter p(&image);
+    prepare(p);
+    const QColor green(0x2e, 0xcc, 0x71);
+    const QColor blue(0x34, 0x98, 0xdb);
+    p.setBrush(green);
+    p.drawRoundedRect(QRectF(4, 4, 120, 120), 16, 16);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::white, 4));
+    p.drawRect(QRectF(18, 18, 92, 92));
+    p.drawLine(QPointF(64, 18), QPointF(64, 110));
+    p.drawEllipse(QPointF(64, 64), 16, 16);
+    p.drawRect(QRectF(18, 46, 14, 36));
+    p.drawRect(QRectF(96, 46, 14, 36));
+    p.setPen(Qt::NoPen);
+    p.setBrush(blue);
+    p.drawRoundedRect(QRectF(70, 70, 50, 50), 6, 6);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(78, 80, 34, 4));
+    p.drawRect(QRectF(78, 92, 34, 4));
+    p.drawRect(QRectF(78, 104, 22, 4));
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -201,6 +229,7 @@ int main(int argc, char *argv[])
         {"document-save.png", floppy()},
         {"document-save-as.png", floppyWithPencil()},
         {"row-buffer.png", memoryModule()},
+        {"corvane.png", applicationIcon()},
     };
     int status = 0;
     for (const auto &entry : images) {

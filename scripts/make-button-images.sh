@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Repaints the four toolbar images into src/gui/resources/buttons/ (commit the result).
+# Repaints the four toolbar images and the window icon into src/gui/resources/buttons/ (commit the result).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh

@@ -8,11 +8,16 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QAction>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -149,6 +154,16 @@ void ScriptDriver::message(const Message &m)
     messages.message(m);
 }
 
+bool ScriptDriver::confirm(const Message &question, const QString &acceptText, const QString &rejectText)
+{
+    return messages.confirm(question, acceptText, rejectText);
+}
+
+int ScriptDriver::choose(const Message &question, const QStringList &answers)
+{
+    return messages.choose(question, answers);
+}
+
 // A fresh single-shot timer per tick: a timer does not fire again while its own handler runs,
 // and a step whose click opens a message box is still running when the next step must close it.
 void ScriptDriver::scheduleTick()
@@ -166,9 +181,10 @@ void ScriptDriver::onTick()
     const Step &step = steps.at(nextStep);
     QWidget *modal = QApplication::activeModalWidget();
     auto *box = qobject_cast<QMessageBox *>(modal);
-    if (box && step.command != QLatin1String("message"))
+    const bool answersBox = step.command == QLatin1String("message") || step.command == QLatin1String("press");
+    if (box && !answersBox)
         fail(QStringLiteral("unexpected message box \"%1\": %2").arg(box->windowTitle(), box->text()));
-    const bool due = step.command == QLatin1String("message") ? box != nullptr : (!modal && running == 0);
+    const bool due = answersBox ? box != nullptr : (!modal && running == 0);
     if (!due) {
         if (waiting.elapsed() > stepTimeoutMilliseconds)
             fail(QStringLiteral("line %1 (%2) could not start within %3 s")
@@ -229,14 +245,44 @@ void ScriptDriver::run(const Step &step)
             return;
         }
         fail(QStringLiteral("no list in the current tab shows \"%1\"").arg(first));
-    } else if (command == QLatin1String("message")) {
+    } else if (command == QLatin1String("message") || command == QLatin1String("press")) {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         say(QStringLiteral("message box \"%1\": %2").arg(box->windowTitle(), box->text()));
         if (box->windowTitle() != first)
             fail(QStringLiteral("the message box is titled \"%1\", not \"%2\"").arg(box->windowTitle(), first));
+        if (command == QLatin1String("press")) {
+            for (QAbstractButton *button : box->buttons()) {
+                if (button->text() == args.value(1)) {
+                    button->click();
+                    return;
+                }
+            }
+            fail(QStringLiteral("the message box has no button \"%1\"").arg(args.value(1)));
+        }
         if (args.size() > 1 && !box->text().contains(args.at(1)))
             fail(QStringLiteral("the message box says \"%1\", not \"%2\"").arg(box->text(), args.at(1)));
         box->button(QMessageBox::Ok)->click();
+    } else if (command == QLatin1String("key")) {
+        // The menu item the keys are bound to, as the keyboard reaches it (Qt's own delivery of
+        // keys to shortcuts is not open to a program; the window tests press the real keys).
+        const QKeySequence keys(first);
+        QAction *bound = nullptr;
+        for (QAction *action : window.findChildren<QAction *>()) {
+            if (!keys.isEmpty() && action->shortcut() == keys)
+                bound = action;
+        }
+        if (!bound)
+            fail(QStringLiteral("no menu item is bound to %1").arg(first));
+        if (!bound->isEnabled())
+            fail(QStringLiteral("%1 (%2) is disabled").arg(first, bound->text()));
+        bound->trigger();
+    } else if (command == QLatin1String("expect-status") || command == QLatin1String("expect-no-status")) {
+        QStringList shown{window.statusBar()->currentMessage()};
+        for (QLabel *label : visibleChildren<QLabel>(window.statusBar()))
+            shown.append(label->text());
+        const bool present = !shown.filter(first).isEmpty();
+        if (present != (command == QLatin1String("expect-status")))
+            fail(QStringLiteral("the status bar shows %1").arg(shown.join(QStringLiteral(" | "))));
     } else if (command == QLatin1String("expect-tabs")) {
         if (tabTitles() != args)
             fail(QStringLiteral("the tabs are %1").arg(tabTitles().join(QLatin1Char('|'))));
@@ -279,9 +325,28 @@ void ScriptDriver::run(const Step &step)
         // The strongest compression: the pictures go into the repository.
         if (!window.grab().save(first, "PNG", 0))
             fail(QStringLiteral("cannot write %1").arg(first));
+    } else if (command == QLatin1String("open-menu")) {
+        for (QAction *menu : window.menuBar()->actions()) {
+            if (menu->menu() && QString(menu->text()).remove(QLatin1Char('&')) == first) {
+                window.menuBar()->setActiveAction(menu);
+                return;
+            }
+        }
+        fail(QStringLiteral("no menu \"%1\"").arg(first));
+    } else if (command == QLatin1String("close-menu")) {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        else
+            fail(QStringLiteral("no menu is open"));
+    } else if (command == QLatin1String("grab-screen")) {
+        QApplication::processEvents(); // let the menu paint
+        const QRect area(window.mapToGlobal(QPoint(0, 0)), window.size());
+        if (!window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(first, "PNG", 0))
+            fail(QStringLiteral("cannot write %1").arg(first));
     } else if (command == QLatin1String("quit")) {
-        finished = true;
+        // A question the close asks is answered by the next steps, run while it is open.
         window.close();
+        finished = !window.isVisible();
     } else {
         fail(QStringLiteral("unknown command \"%1\"").arg(command));
     }

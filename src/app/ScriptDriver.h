@@ -14,6 +14,8 @@
 //   tab TITLE                 click the tab titled TITLE
 //   select TEXT               click the item showing TEXT in the current tab's list
 //   message TITLE[|TEXT]      a message box titled TITLE (its text containing TEXT) is open: press OK
+//   press TITLE|BUTTON        a message box titled TITLE is open: press its button showing BUTTON
+//   key KEYS                  trigger the menu item bound to KEYS (e.g. Ctrl+Z); it must be enabled
 //   expect-tabs A|B|...       the tab titles, in order
 //   expect-current-tab TITLE  the current tab
 //   expect-text TEXT          a visible label, field or button shows exactly TEXT
@@ -22,8 +24,15 @@
 //   expect-disabled TEXT      ... is disabled
 //   expect-box TEXT|VALUE     the summary box whose text is TEXT (line breaks as blanks) shows VALUE
 //   expect-box-like TEXT|RE   ... shows a value that the regular expression RE matches entirely
+//   expect-status TEXT        the status bar shows TEXT (in one of its labels or its message)
+//   expect-no-status TEXT     ... does not
 //   grab PATH                 save a PNG of the window
-//   quit                      close the window, ending the program normally
+//   open-menu TITLE           open the menu bar's menu TITLE (e.g. Edit), as a click on it does
+//   close-menu                close the open menu
+//   grab-screen PATH          save a PNG of the screen where the window is, open menus included
+//   quit                      close the window as its title bar's X does; a question it asks is
+//                             answered by the next step, and when the window stays open the
+//                             script goes on
 //
 // Empty lines and lines starting with "#" are skipped. A step runs once the previous one has
 // returned and no progress window is showing. The first failed check, an unexpected message box
@@ -55,6 +64,8 @@ public:
     QString openFileName(const QString &caption, const QString &startPath, const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &startPath, const QString &filter) override;
     void message(const Message &message) override;
+    bool confirm(const Message &question, const QString &acceptText, const QString &rejectText) override;
+    int choose(const Message &question, const QStringList &answers) override;
 
 private:
     struct Step

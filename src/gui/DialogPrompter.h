@@ -10,4 +10,5 @@ public:
     QString saveFileName(const QString &caption, const QString &startPath, const QString &filter) override;
     void message(const Message &message) override;
     bool confirm(const Message &question, const QString &acceptText, const QString &rejectText) override;
+    int choose(const Message &question, const QStringList &answers) override;
 };

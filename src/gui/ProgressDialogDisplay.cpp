@@ -1,9 +1,12 @@
 #include "ProgressDialogDisplay.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QProgressBar>
 #include <QProgressDialog>
+#include <QPushButton>
 
+#include <functional>
 #include <limits>
 
 namespace {
@@ -15,6 +18,31 @@ int clampToInt(quint32 v)
 
 } // namespace
 
+// A progress dialog that neither Escape nor the window manager can close: closing it midway
+// would end its modality and let the window start a second operation inside the first. Both
+// only ask the operation to stop, when it can.
+class ProgressDialogDisplay::Dialog final : public QProgressDialog
+{
+public:
+    explicit Dialog(std::function<void()> cancel)
+        : QProgressDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
+        , onCancel(std::move(cancel))
+    {
+    }
+
+    void reject() override { onCancel(); }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        event->ignore();
+        onCancel();
+    }
+
+private:
+    std::function<void()> onCancel;
+};
+
 // A hidden window gets no dialog at all: a progress dialog that exists shows itself after
 // its minimum duration even when nobody asked, and a quiet spreadsheet read must stay quiet.
 // Such a window still processes events.
@@ -22,7 +50,7 @@ ProgressDialogDisplay::ProgressDialogDisplay(const QString &title, bool visible)
 {
     if (!visible)
         return;
-    dialog.reset(new QProgressDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint));
+    dialog = std::make_unique<Dialog>([this] { requestCancel(); });
     // The dialog's own setValue processes events on every call when modal; the bar is set
     // directly instead, so that event processing stays with the window's pacing.
     bar = new QProgressBar;
@@ -34,10 +62,37 @@ ProgressDialogDisplay::ProgressDialogDisplay(const QString &title, bool visible)
     dialog->setCancelButton(nullptr);
     dialog->setAutoReset(false);
     dialog->setModal(true);
+    // The dialog's own answer to "Cancel" hides it at once, while the operation still runs.
+    QObject::disconnect(dialog.get(), &QProgressDialog::canceled, dialog.get(), nullptr);
+    QObject::connect(dialog.get(), &QProgressDialog::canceled, dialog.get(), [this] { requestCancel(); });
     dialog->show();
 }
 
 ProgressDialogDisplay::~ProgressDialogDisplay() = default;
+
+QProgressDialog *ProgressDialogDisplay::dialogWidget() const
+{
+    return dialog.get();
+}
+
+void ProgressDialogDisplay::allowCancel()
+{
+    cancellable = true;
+    if (dialog)
+        dialog->setCancelButton(new QPushButton(QStringLiteral("Cancel")));
+}
+
+void ProgressDialogDisplay::requestCancel()
+{
+    if (!cancellable || cancelled)
+        return;
+    cancelled = true;
+    if (dialog) {
+        dialog->setLabelText(QStringLiteral("Cancelling..."));
+        for (QPushButton *button : dialog->findChildren<QPushButton *>())
+            button->setEnabled(false);
+    }
+}
 
 void ProgressDialogDisplay::setTitle(const QString &title)
 {
@@ -47,7 +102,8 @@ void ProgressDialogDisplay::setTitle(const QString &title)
 
 void ProgressDialogDisplay::setLabel(const QString &label)
 {
-    if (dialog)
+    // Once cancelled, the dialog says so until the operation has stopped.
+    if (dialog && !cancelled)
         dialog->setLabelText(label);
 }
 
@@ -73,9 +129,8 @@ void ProgressDialogDisplay::close()
     // reset() also stops the dialog's pending forced show, which would otherwise bring a
     // closed dialog back once its minimum duration has passed.
     if (dialog) {
-        dialog->close();
-        dialog->reset();
         dialog->hide();
+        dialog->reset();
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// The window's progress display: a modal, button-less progress dialog with a bare title bar,
-// so that the user can neither cancel nor close a load, save or export midway.
+// The window's progress display: a modal progress dialog with a bare title bar. The user cannot
+// close or escape it midway; an operation that can stop cleanly (save, export) offers "Cancel",
+// which Escape presses too, and the dialog stays until the operation has stopped.
 
 #include "shell/ProgressWindow.h"
 
@@ -22,11 +23,20 @@ public:
     void setValue(quint32 value) override;
     void processEvents() override;
     void close() override;
+    void allowCancel() override;
+    bool cancelRequested() const override { return cancelled; }
+
+    QProgressDialog *dialogWidget() const;
 
     // The factory main installs with ProgressWindow::setDisplayFactory.
     static std::unique_ptr<ProgressDisplay> create(const QString &title, bool visible);
 
 private:
-    std::unique_ptr<QProgressDialog> dialog; // none for a hidden window
-    QProgressBar *bar = nullptr;             // owned by the dialog
+    class Dialog;
+    void requestCancel();
+
+    std::unique_ptr<Dialog> dialog;  // none for a hidden window
+    QProgressBar *bar = nullptr;     // owned by the dialog
+    bool cancellable = false;
+    bool cancelled = false;
 };

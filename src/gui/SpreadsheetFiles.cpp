@@ -79,11 +79,27 @@ void rememberPath(const QString &path)
     QSettings().setValue(pathKey, path);
 }
 
+QString storedPath()
+{
+    return QSettings().value(pathKey).toString();
+}
+
+QString startPlace(const QString &remembered, const QString &databaseFolder)
+{
+    const QFileInfo place(remembered);
+    if (!remembered.isEmpty() && place.isAbsolute() && (place.isDir() || place.absoluteDir().exists()))
+        return remembered;
+    return databaseFolder.isEmpty() ? remembered : QDir::toNativeSeparators(databaseFolder);
+}
+
 bool open(Spreadsheet &sheet, const QString &folder, const SpreadsheetReadOptions &options)
 {
     const QString chosen = prompter().openFileName(QStringLiteral("Open Comma/Tab Separated File"), folder, fileFilter);
-    if (chosen.isEmpty())
-        return false;
+    return !chosen.isEmpty() && read(sheet, chosen, options);
+}
+
+bool read(Spreadsheet &sheet, const QString &chosen, const SpreadsheetReadOptions &options)
+{
     sheet.startLoadTimer();
     if (!sheet.readFile(chosen, options)) {
         // A file that vanished after the dialog goes back to no file quietly; one that is there

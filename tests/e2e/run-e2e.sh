@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the real corvane program on its own virtual X display and clicks through a working day:
 # open the small sample database, match and import its transfers.csv, save the matched
-# spreadsheet, Save As into a new folder, run two exports, quit. Then checks every file the
+# spreadsheet, undo the import and make it again, try to close with the changes unsaved and
+# cancel, Save As into a new folder, run two exports, quit. Then checks every file the
 # run wrote against what corvane-cli makes of the same inputs and against the sample's own
 # numbers.
 #
@@ -117,10 +118,28 @@ click Import Data
 expect-box-like Import (Total)|\d\d:\d\d\.\d\d\d
 expect-disabled Import Data
 expect-enabled Close File
+expect-status Modified
+# Undo Import puts the tab back to matched; the import is then made again.
+key Ctrl+Z
+expect-enabled Import Data
+expect-box Import (Total)|--:--.---
+expect-no-status Modified
+click Import Data
+expect-disabled Import Data
+expect-status Modified
+open-menu Edit
+grab-screen $tmp/shots/edit-menu.png
+close-menu
+# Closing with unsaved changes asks; Cancel keeps the window and the changes.
+quit
+press Unsaved Changes|Cancel
+expect-current-tab Transfer Import
+expect-status Modified
 grab $tmp/shots/transfer-import.png
 answer $tmp/saved/index.dat
 click Save As
 message Database Saved|The database was successfully saved to $tmp/saved/index.dat
+expect-no-status Modified
 tab Index
 grab $tmp/shots/index.png
 tab Data Export
@@ -211,7 +230,7 @@ check_equal "vlookup_nations.csv rows" "$(($(wc -l <"$work/vlookup_nations.csv")
 check_equal "protected players found" "$(tail -n +2 "$work/vlookup_protected_players.csv" | tr -d '\r' | awk -F, '$4 >= 0' | wc -l)" "$protected"
 [[ -s $work/stylesheet.css ]] && echo "e2e: ok: stylesheet.css" || fail "stylesheet.css was not created"
 
-# Screenshots of the window at its minimum size.
+# Screenshots of the window at its opening size.
 for shot in "$tmp"/shots/*.png; do
     size=$(python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print("%dx%d" % struct.unpack(">II", d[16:24]))' "$shot")
     check_equal "$(basename "$shot")" "$size" 1152x648

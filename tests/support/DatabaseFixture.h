@@ -5,6 +5,7 @@
 // share these builders.
 
 #include "database/GameDate.h"
+#include "database/TableFiles.h"
 #include "database/Tables.h"
 #include "database/Text.h"
 
@@ -12,6 +13,20 @@
 #include <QString>
 
 namespace fixture {
+
+// Every record of every table as the table files hold it, with the directory: equal bytes, the
+// same tables (what a save would write before its recomputation).
+inline QByteArray recordBytes(const Tables &t)
+{
+    QByteArray bytes(t.directoryHeader.data(), int(t.directoryHeader.size()));
+    bytes.append(reinterpret_cast<const char *>(t.directory.constData()), t.directory.size() * indexRecordSize);
+    forEachTableFile([&bytes, &t](const auto &file) {
+        for (const auto &record : file.of(t))
+            bytes.append(reinterpret_cast<const char *>(&record), file.recordSize);
+        bytes.append('|'); // a record moved from one table to the next must not compare equal
+    });
+    return bytes;
+}
 
 // A name as a loaded database holds it: the text as stored, and read back.
 inline qint32 addName(QVector<NameRecord> &table, const QString &text, qint32 nation = -1)

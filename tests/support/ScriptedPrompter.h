@@ -44,4 +44,14 @@ public:
         messages.append(m);
         return confirmations.isEmpty() ? false : confirmations.takeFirst();
     }
+    // Questions with several answers are recorded with the messages, their answers offered in
+    // offeredAnswers, and answered from choices (empty: the last answer, as Escape gives).
+    QList<int> choices;
+    QList<QStringList> offeredAnswers;
+    int choose(const Message &m, const QStringList &answers) override
+    {
+        messages.append(m);
+        offeredAnswers.append(answers);
+        return choices.isEmpty() ? int(answers.size()) - 1 : choices.takeFirst();
+    }
 };

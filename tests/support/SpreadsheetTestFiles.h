@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 inline void writeBytes(const QString &fileName, const QByteArray &bytes)
 {
@@ -19,11 +20,17 @@ inline void writeBytes(const QString &fileName, const QByteArray &bytes)
     file.write(bytes);
 }
 
+// The window's names, with the per-user settings store (the remembered spreadsheet path, the
+// recent databases) in a folder of this test program's own: test programs run side by side and
+// must not read or overwrite each other's values.
 inline void useTestSettings()
 {
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("Halvering"));
     QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
+    static QTemporaryDir store;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, store.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, store.path());
 }
 
 struct ShownProgress

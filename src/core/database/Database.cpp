@@ -620,10 +620,12 @@ bool Database::save(const QString &path)
     failedFiles.clear();
     failureDetails.clear();
     notices.clear();
+    cancelled = false;
     folder = folderOfPath(path);
 
     ProgressWindow window(QStringLiteral("Progress Dialog Window"), 100);
     progress = &window;
+    window.allowCancel();
     window.begin(QStringLiteral("Loading Database"), 23);
 
     Tables &t = data;
@@ -651,17 +653,25 @@ bool Database::save(const QString &path)
     writeDirectory();
     const char *previousFile = nullptr;
     forEachTableFile([&](const auto &file) {
+        if (window.cancelRequested())
+            return;
         // The stretches of staff.dat go one after the other into the same file.
         const bool sameFile = previousFile && std::strcmp(previousFile, file.fileName) == 0;
         writeTable(file.name(), file.of(t), file.recordSize, sameFile ? WriteMode::Append : WriteMode::Truncate);
         previousFile = file.fileName;
     });
-    finishSave();
+    // Until the files replace the originals only temporaries exist: a save cancelled by now
+    // removes them and leaves the folder as it was.
+    cancelled = window.cancelRequested();
+    if (cancelled)
+        state.removeTemporaries();
+    else
+        finishSave();
     saving = nullptr;
 
     window.complete(QStringLiteral("Process Complete"));
     progress = nullptr;
-    return failedFiles.isEmpty();
+    return !cancelled && failedFiles.isEmpty();
 }
 
 bool Database::lockAndRecover(safesave::FolderLock &lock)
@@ -682,8 +692,24 @@ QString Database::errorString() const
 {
     if (failedFiles.isEmpty())
         return QString();
+    // staff.dat holds four tables: its failures are one file's, named once.
+    QStringList files;
+    QStringList lines;
+    for (int i = 0; i < failedFiles.size() && i < failureDetails.size(); ++i) {
+        const int known = files.indexOf(failedFiles.at(i));
+        if (known < 0) {
+            files.append(failedFiles.at(i));
+            lines.append(failureDetails.at(i));
+            continue;
+        }
+        const QString prefix = QDir::toNativeSeparators(folder + failedFiles.at(i)) + QStringLiteral(": ");
+        const QString reason = failureDetails.at(i).startsWith(prefix) ? failureDetails.at(i).mid(prefix.size())
+                                                                       : failureDetails.at(i);
+        if (!lines.at(known).mid(prefix.size()).split(QStringLiteral("; ")).contains(reason))
+            lines[known] += QStringLiteral("; ") + reason;
+    }
     QString text = QStringLiteral("The following file(s) could not be accessed:\n");
-    for (const QString &line : failureDetails)
+    for (const QString &line : qAsConst(lines))
         text += QLatin1Char('\n') + line;
     return text;
 }

@@ -23,7 +23,9 @@ public:
     // otherwise errorString() and the failure lists say what went wrong.
     bool load(const QString &path);
     // Validates, then writes index.dat and the nineteen table files into the folder of path.
-    // False, with the failures listed, when any file could not be written.
+    // False, with the failures listed, when any file could not be written. The progress window
+    // offers "Cancel" until the files are complete; a cancelled save returns false with
+    // cancelled set and no failure, every file of the folder as it was.
     bool save(const QString &path);
 
     // True after a successful load, until the next failed one: only then may Save write.
@@ -58,12 +60,15 @@ public:
     QStringList notices;
     // True when the latest load found no index.dat at the path: nothing else was tried.
     bool notFound = false;
+    // True when the user cancelled the latest save before any file was replaced.
+    bool cancelled = false;
 
     // How long a load or save waits for another program reading or saving the same folder.
     int lockWaitMs = 5000;
 
     // The failures of the latest load or save as the "File Error" text: a heading, then one
-    // "name: reason" line per failure. Empty when it succeeded.
+    // "name: reason" line per file, its different reasons joined by "; ". Empty when it
+    // succeeded.
     QString errorString() const;
 
 private:

@@ -26,6 +26,7 @@ public:
     {
         finishPreparing();
         saving = std::make_unique<ProgressWindow>(QStringLiteral("Progress Dialog Window"), 100);
+        saving->allowCancel();
         saving->begin(QStringLiteral("Saving spreadsheet"), rows);
     }
 
@@ -34,6 +35,7 @@ public:
         for (const QString &cell : cells)
             stream.text(cell);
         endRow();
+        --dataRows;
     }
 
     void text(QStringView cell) override { stream.text(cell); }
@@ -44,13 +46,21 @@ public:
     void reserveShared(int count) override { stream.reserveShared(count); }
     void prefetchShared(int handle) override { stream.prefetchShared(handle); }
 
+    // False once the user cancelled: the export stops there and nothing is committed.
     bool endRow() override
     {
         const bool kept = stream.endRow();
+        ++dataRows;
         if (saving)
             saving->advance();
-        return kept;
+        return kept && !cancelled();
     }
+
+    bool cancelled() const
+    {
+        return preparing.cancelRequested() || (saving && saving->cancelRequested());
+    }
+    qint64 rows() const { return dataRows; }
 
     void finishPreparing()
     {
@@ -69,6 +79,7 @@ private:
     SpreadsheetStream &stream;
     ProgressWindow &preparing;
     std::unique_ptr<ProgressWindow> saving;
+    qint64 dataRows = 0;
 };
 
 } // namespace
@@ -88,8 +99,11 @@ QString ExportRun::exportFailedText()
 bool ExportRun::writeTo(const QString &file)
 {
     error.clear();
+    cancelled = false;
+    rows = 0;
     SpreadsheetStream stream;
     ProgressWindow preparing(QStringLiteral("Preparing data"), 2);
+    preparing.allowCancel();
     preparing.step(QStringLiteral("Processing. Please Wait..."));
     ExportFile sink(stream, preparing);
 
@@ -102,6 +116,13 @@ bool ExportRun::writeTo(const QString &file)
     // target only once the export is complete and every byte is written.
     const bool opened = stream.open(file, SpreadsheetStream::Encoding::FromScratch);
     const bool exported = opened && entry.run(tables, sink, accents);
+    if (opened && sink.cancelled()) {
+        // Cancelled before the temporary replaced the target: the file stays as it was.
+        stream.cancel();
+        sink.finish();
+        cancelled = true;
+        return false;
+    }
     if (opened && !exported && !stream.hasFailed()) {
         stream.cancel();
         sink.finish();
@@ -115,5 +136,6 @@ bool ExportRun::writeTo(const QString &file)
                     .arg(QDir::toNativeSeparators(file), stream.errorString());
         return false;
     }
+    rows = sink.rows();
     return true;
 }

@@ -548,6 +548,8 @@ MatchCounts TransferMatcher::matchRows(TransferObserver *observerPointer)
     for (int row = 0; row < rowCount; ++row) {
         observer.setProgressValue(++progress);
         pacer.maybeProcess();
+        if (observer.cancelRequested())
+            return counts;
 
         const QString name = rowNameKey(row);
 
@@ -652,6 +654,8 @@ void TransferMatcher::importRows(TransferObserver *observerPointer, ImportChange
     for (int row = 0; row < rowCount; ++row) {
         observer.setProgressValue(row + 1);
         pacer.maybeProcess();
+        if (observer.cancelRequested())
+            return;
 
         // The row's cells are read once, into the same strings every row: an import reads some
         // thirty of them per row.

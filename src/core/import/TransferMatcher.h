@@ -36,7 +36,8 @@ struct MatchCounts
 };
 
 // What the tab shows while a run goes on: the summary label, its own progress bar, and the
-// window's event processing (paced by the caller of processEvents, see EventPacer).
+// window's event processing (paced by the caller of processEvents, see EventPacer). Through
+// cancelRequested the user can stop a run; it is asked once per row.
 class TransferObserver
 {
 public:
@@ -45,6 +46,7 @@ public:
     virtual void setProgressRange(int /*maximum*/) {}
     virtual void setProgressValue(int) {}
     virtual void processEvents() {}
+    virtual bool cancelRequested() const { return false; }
 };
 
 class TransferMatcher
@@ -57,11 +59,13 @@ public:
     void detectNameColumns();
     // The whole matching run: the four labelled preparation steps, the lookup files of the
     // working directory, the eight result columns appended to every row. Changes nothing in
-    // the database.
+    // the database. A run the observer cancels returns at once with only some rows matched:
+    // the sheet is then not to be saved or imported.
     MatchCounts matchRows(TransferObserver *observer = nullptr);
     // Applies the matched rows to the tables in memory ("Import Data"); only after matchRows.
     // Reads the last eight cells of each row as its result cells. With changes, every field the
-    // import changed and every player it created is added there.
+    // import changed and every player it created is added there. A run the observer cancels
+    // returns at once with only some rows applied: the caller puts back the tables it kept.
     void importRows(TransferObserver *observer = nullptr, ImportChanges *changes = nullptr);
 
     // The preparation steps of a matching run, usable on their own.

@@ -109,6 +109,12 @@ void ProgressWindow::setSteps(quint32 n)
         display->setMaximum(max);
 }
 
+void ProgressWindow::allowCancel()
+{
+    if (display)
+        display->allowCancel();
+}
+
 void ProgressWindow::complete(const QString &label)
 {
     show(max);

@@ -20,6 +20,10 @@ public:
     virtual void setValue(quint32) {}
     virtual void processEvents() {}
     virtual void close() {}
+    // Offers the user a way to stop the operation (the dialog's "Cancel" button).
+    virtual void allowCancel() {}
+    // True once the user asked to stop; the operation notices it at its next row or file.
+    virtual bool cancelRequested() const { return false; }
 };
 
 // Creates the display of a new progress window; visible is false when the window must stay hidden.
@@ -54,6 +58,11 @@ public:
     void setProgress(quint32 shown);                 // shown value only, events from time to time
     void setSteps(quint32 n);                        // maximum = n + 2
     void complete(const QString &label);             // shows the maximum and closes
+    // For an operation that can stop cleanly: the display offers "Cancel", and the operation
+    // asks cancelRequested() at each row or file and, once true, stops leaving every file and
+    // table as it was.
+    void allowCancel();
+    bool cancelRequested() const { return display && display->cancelRequested(); }
 
     quint32 value() const { return stepValue; }
     quint32 maximum() const { return max; }

@@ -6,6 +6,7 @@
 // to standard error.
 
 #include <QString>
+#include <QStringList>
 
 class Prompter
 {
@@ -34,6 +35,14 @@ public:
         Q_UNUSED(rejectText)
         message(question);
         return false;
+    }
+    // Modal: asks with one button per answer, the first the default and the last the one
+    // Escape gives; returns the index of the answer given. Without anyone to ask the message
+    // is shown and the answer is the last one.
+    virtual int choose(const Message &question, const QStringList &answers)
+    {
+        message(question);
+        return int(answers.size()) - 1;
     }
 };
 

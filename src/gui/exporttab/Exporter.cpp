@@ -7,6 +7,8 @@
 #include "shell/Prompter.h"
 
 #include <QDataWidgetMapper>
+#include <QDir>
+#include <QLocale>
 #include <QGridLayout>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -103,13 +105,21 @@ void Exporter::exportSelected()
     if (id >= entries.size())
         return;
 
-    const QString path =
-        SpreadsheetFiles::chooseSaveFile(SpreadsheetFiles::exportStartPath(SpreadsheetFiles::rememberedPath(), titleEdit->text()));
+    // The dialog starts where the user last saved a spreadsheet, else in the database's folder.
+    QString place = SpreadsheetFiles::startPlace(SpreadsheetFiles::storedPath(), databaseFolder);
+    if (place.isEmpty())
+        place = SpreadsheetFiles::rememberedPath();
+    const QString path = SpreadsheetFiles::chooseSaveFile(SpreadsheetFiles::exportStartPath(place, titleEdit->text()));
     if (path.isEmpty())
         return;
     SpreadsheetFiles::rememberPath(path);
 
     ExportRun run(tables, entries[id], accents);
-    if (!run.writeTo(path))
+    const QString shown = QDir::toNativeSeparators(path);
+    if (run.writeTo(path))
+        emit statusMessage(tr("Exported %1 rows to %2").arg(QLocale().toString(run.rowsWritten()), shown));
+    else if (run.wasCancelled())
+        emit statusMessage(tr("Export cancelled: nothing was written to %1.").arg(shown));
+    else
         showCritical(run.errorString());
 }

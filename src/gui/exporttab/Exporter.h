@@ -30,6 +30,8 @@ public:
 
     // How the exports fold accents: the window passes the choice of the last matching run.
     void setAccents(Accents choice) { accents = choice; }
+    // The open database's folder, where the save dialog starts until the user has chosen a file.
+    void setDatabaseFolder(const QString &folder) { databaseFolder = folder; }
 
     const QVector<ExportEntry> &exportEntries() const { return entries; }
     QListView *listView() const { return list; }
@@ -41,10 +43,15 @@ public:
 public slots:
     void exportSelected();
 
+signals:
+    // What an export wrote (or that it was cancelled), for the window's status bar.
+    void statusMessage(const QString &text);
+
 private:
     const Tables &tables;
     QVector<ExportEntry> entries;
     Accents accents = Accents::Fold;
+    QString databaseFolder;
     QDataWidgetMapper *mapper = nullptr;
     ExporterModel *model = nullptr;
     QPushButton *button = nullptr;

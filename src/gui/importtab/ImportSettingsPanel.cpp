@@ -19,7 +19,7 @@ ImportSettingsPanel::ImportSettingsPanel(SettingsFile &settingsFile, int firstOp
     setFixedWidth(panelWidth);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
+    layout->setSpacing(1);
 
     for (int i = 0; i < ButtonCount; ++i)
         radioButtons.append(nullptr);
@@ -67,11 +67,12 @@ ImportSettingsPanel::ImportSettingsPanel(SettingsFile &settingsFile, int firstOp
     restoreSettings();
 }
 
-// Tighter than the style's default margins: seven groups share the height of the tab.
+// Tighter than the style's default margins: seven groups share the height of the tab, which
+// on the smallest screen is less than 480 pixels.
 void ImportSettingsPanel::compact(QLayout *groupLayout)
 {
-    groupLayout->setContentsMargins(6, 0, 6, 2);
-    groupLayout->setSpacing(2);
+    groupLayout->setContentsMargins(6, 0, 6, 0);
+    groupLayout->setSpacing(0);
 }
 
 QGroupBox *ImportSettingsPanel::addGroup(const QString &title, const QString &description, QLabel **descriptionLabel,

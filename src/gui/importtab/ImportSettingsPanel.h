@@ -58,9 +58,10 @@ public:
     QDoubleSpinBox *exchangeRateBox() const { return exchangeRateSpin; }
     QSpinBox *yearAdjustmentBox() const { return yearAdjustmentSpin; }
 
-    // Wide enough that most descriptions take one line, so that all seven groups fit the tab of
-    // a window at its minimum size; the left-hand column keeps room for its four boxes.
-    static constexpr int panelWidth = 360;
+    // Wide enough that the descriptions of the five choices take one line, so that all seven
+    // groups fit the tab of a window at its minimum size; the left-hand column keeps room for
+    // its four boxes.
+    static constexpr int panelWidth = 372;
 
 private:
     // A group box with its title and description, added to the panel's column or to into.

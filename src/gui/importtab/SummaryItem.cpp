@@ -11,21 +11,23 @@ SummaryItem::SummaryItem(QWidget *parent, int style)
     , textLabel(new QLabel(this))
     , valueLabel(new QLabel(this))
 {
-    setFixedSize(boxWidth, boxHeight);
+    setFixedWidth(boxWidth);
     // A plain QWidget paints no background of its own; the style sheet's colours need this.
     setAttribute(Qt::WA_StyledBackground, true);
 
-    textLabel->setWordWrap(true);
     textLabel->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     valueLabel->setAlignment(Qt::AlignBottom | Qt::AlignHCenter);
 
     auto *layout = new QVBoxLayout(this);
-    // Little side margin: a clock time in the style's large value font needs nearly the width.
-    layout->setContentsMargins(2, 9, 2, 9);
+    // Little side margin: a clock time in the value font needs nearly the width.
+    layout->setContentsMargins(2, 3, 2, 4);
+    layout->setSpacing(0);
     layout->addWidget(valueLabel);
     layout->addWidget(textLabel);
 
     setStyle(style);
+    fitText();
+    fitValue();
 }
 
 SummaryItem::~SummaryItem() = default;
@@ -47,7 +49,10 @@ void SummaryItem::setStyle(int style)
 
 void SummaryItem::setText(const QString &text)
 {
-    textLabel->setText(text);
+    fullText = text;
+    // "Loading\n(Per Record)" reads as well on one line, and the box keeps one line's height.
+    textLabel->setText(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    fitText();
 }
 
 void SummaryItem::setValue(qint32 value)
@@ -61,27 +66,49 @@ void SummaryItem::setValueText(const QString &text)
     fitValue();
 }
 
-// A value wider than the box is shown in a smaller font rather than cut off at both ends
-// (the style sheet's size for a per-record time in a font wider than the one it was made for).
-void SummaryItem::fitValue()
+void SummaryItem::fitFont(QLabel *label, qreal scale, const QString &text, int room)
 {
-    const QMargins margins = layout()->contentsMargins();
-    const int room = boxWidth - margins.left() - margins.right();
-    valueLabel->setStyleSheet(QString());
-    valueLabel->ensurePolished();
-    QFont font = valueLabel->font();
-    qreal size = font.pointSizeF();
-    while (size > 6 && QFontMetrics(font).horizontalAdvance(valueLabel->text()) > room) {
+    label->setStyleSheet(QString());
+    label->ensurePolished();
+    QFont font = label->font();
+    qreal size = qMax<qreal>(6, qRound(font.pointSizeF() * scale));
+    font.setPointSizeF(size);
+    while (size > 6 && QFontMetrics(font).horizontalAdvance(text) > room) {
         size -= 1;
         font.setPointSizeF(size);
     }
-    if (font.pointSizeF() != valueLabel->font().pointSizeF())
-        valueLabel->setStyleSheet(QStringLiteral("font-size: %1pt;").arg(size));
+    label->setStyleSheet(QStringLiteral("font-size: %1pt;").arg(size));
+}
+
+// A value wider than the box is shown in a smaller font rather than cut off at both ends
+// (a per-record time in a font wider than the one the style sheet was made for).
+void SummaryItem::fitValue()
+{
+    const QMargins margins = layout()->contentsMargins();
+    // The widest text a value takes, so that every box shows its values in one size.
+    const QString widest = valueLabel->text().size() > 10 ? valueLabel->text() : QStringLiteral("~00:00.000");
+    fitFont(valueLabel, valueScale, widest, boxWidth - margins.left() - margins.right());
+    fitHeight();
+}
+
+void SummaryItem::fitText()
+{
+    const QMargins margins = layout()->contentsMargins();
+    fitFont(textLabel, textScale, textLabel->text(), boxWidth - margins.left() - margins.right());
+    fitHeight();
+}
+
+// One line of value and one of text.
+void SummaryItem::fitHeight()
+{
+    const QMargins margins = layout()->contentsMargins();
+    setFixedHeight(margins.top() + margins.bottom() + QFontMetrics(valueLabel->font()).height()
+                   + QFontMetrics(textLabel->font()).height());
 }
 
 QString SummaryItem::text() const
 {
-    return textLabel->text();
+    return fullText;
 }
 
 QString SummaryItem::valueText() const

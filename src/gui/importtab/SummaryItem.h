@@ -1,8 +1,10 @@
 #pragma once
 
 // One coloured box of the "Transfer Import" tab's summary: a large value above a short text.
-// The colours come from the application style sheet, which addresses the box and its two
-// labels by object name.
+// The colours and fonts come from the application style sheet, which addresses the box and its
+// two labels by object name. The box is compact, so that eight of them leave the review at
+// least half the tab on the smallest screen: both fonts are shown smaller than the style sheet
+// sets them, in proportion, and the text on one line.
 
 #include <QWidget>
 
@@ -27,11 +29,18 @@ public:
     QString valueText() const;
 
     static constexpr int boxWidth = 180;
-    static constexpr int boxHeight = 140;
+    // The share of the style sheet's font sizes the value and the text are shown in.
+    static constexpr qreal valueScale = 0.75;
+    static constexpr qreal textScale = 0.55;
 
 private:
     void fitValue();
+    void fitText();
+    void fitHeight();
+    // The label's size as the style sheet sets it, times scale, made smaller until text fits room.
+    static void fitFont(QLabel *label, qreal scale, const QString &text, int room);
 
     QLabel *textLabel;
     QLabel *valueLabel;
+    QString fullText; // as given, line breaks included
 };

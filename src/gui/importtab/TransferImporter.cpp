@@ -9,36 +9,51 @@
 #include "import/ImportChanges.h"
 #include "import/TransferMatcher.h"
 #include "import/TransferReview.h"
+#include "database/Tables.h"
 #include "SpreadsheetFiles.h"
 #include "spreadsheet/Spreadsheet.h"
 
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLocale>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTableView>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
+#include <QUndoStack>
+#include <QUrl>
 #include <QVBoxLayout>
 
 const QString TransferImporter::noTiming = QStringLiteral("--:--.---");
 
 // Shows a matching or import run in the tab. Events are processed at a paced interval rather
-// than once per row, and without user input: the tab's controls are disabled, but the window's
-// toolbar is not, and a database Open or Save must not run in the middle of an import.
+// than once per row, user input included so that Cancel can be pressed: the tab's other
+// controls are disabled, and so, told by busyChanged, is everything in the window that could
+// start another operation in the middle of this one.
 class TransferImporter::Observer final : public TransferObserver
 {
 public:
     Observer(QLabel *label, QProgressBar *bar)
         : summary(label)
         , progress(bar)
-        , pacer([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); })
+        , pacer([] { QCoreApplication::processEvents(); })
     {
     }
+
+    bool cancelRequested() const override { return cancelled; }
+    void requestCancel() { cancelled = true; }
+    void start() { cancelled = false; }
 
     void setSummary(const QString &text) override
     {
@@ -55,6 +70,79 @@ private:
     QLabel *summary;
     QProgressBar *progress;
     EventPacer pacer;
+    bool cancelled = false;
+};
+
+// One Import Data on the undo stack. The tables kept from before the import share their arrays
+// with the live ones until the import changed them, so keeping them costs only what changed.
+// Undo puts them back and the tab into its Matched state; redo puts the imported tables back.
+// The tab is restored only while it still shows the sheet that was imported: a sheet opened
+// since was matched against other tables and is closed instead.
+class TransferImporter::ImportCommand final : public QUndoCommand
+{
+public:
+    ImportCommand(TransferImporter &importer, Tables before)
+        : tab(&importer)
+        , tables(importer.tables)
+        , before(std::move(before))
+        , session(importer.session)
+    {
+        setText(QStringLiteral("Import"));
+    }
+
+    void undo() override
+    {
+        after = tables;
+        tables = before;
+        if (!tab)
+            return;
+        if (tab->session != session) {
+            tab->closeStaleSheet();
+            return;
+        }
+        changes = std::move(tab->changes);
+        tab->review->setChanges(nullptr);
+        importTotal = tab->timingBoxes.at(ImportTotal)->valueText();
+        importPerRecord = tab->timingBoxes.at(ImportPerRecord)->valueText();
+        tab->timingBoxes.at(ImportTotal)->setValueText(noTiming);
+        tab->timingBoxes.at(ImportPerRecord)->setValueText(noTiming);
+        tab->summaryLabel->setText(QStringLiteral("Complete"));
+        tab->setButtonsEnabled(false, true, true, true);
+    }
+
+    void redo() override
+    {
+        // Pushed right after the import changed the tables: nothing to do the first time.
+        if (pushed) {
+            pushed = false;
+            return;
+        }
+        tables = after;
+        after = Tables();
+        if (!tab)
+            return;
+        if (tab->session != session) {
+            tab->closeStaleSheet();
+            return;
+        }
+        tab->changes = std::move(changes);
+        tab->review->setChanges(tab->changes.get());
+        tab->timingBoxes.at(ImportTotal)->setValueText(importTotal);
+        tab->timingBoxes.at(ImportPerRecord)->setValueText(importPerRecord);
+        tab->summaryLabel->setText(QStringLiteral("Import Complete"));
+        tab->setButtonsEnabled(false, true, false, true);
+    }
+
+private:
+    QPointer<TransferImporter> tab;
+    Tables &tables;
+    Tables before;
+    Tables after; // while undone
+    quint64 session;
+    std::unique_ptr<ImportChanges> changes; // while undone
+    QString importTotal;
+    QString importPerRecord;
+    bool pushed = true;
 };
 
 TransferImporter::TransferImporter(Tables &tables, SettingsFile &settingsFile, const TransferImportSlots &slotNumbers, QWidget *parent)
@@ -73,6 +161,8 @@ TransferImporter::TransferImporter(Tables &tables, SettingsFile &settingsFile, c
     // the top and the summary boxes together at the bottom. (A column of its own rather than
     // rows shared with the settings: the settings' height must not push the boxes off the tab.)
     auto *grid = new QGridLayout(this);
+    // Narrow margins: on the smallest screen every pixel of height is needed.
+    grid->setContentsMargins(4, 4, 4, 4);
     auto *column = new QVBoxLayout;
     column->addWidget(buttonPanel);
     column->addWidget(progressPanel, 1);
@@ -81,6 +171,15 @@ TransferImporter::TransferImporter(Tables &tables, SettingsFile &settingsFile, c
     grid->addWidget(settingsWidget, 0, 1);
 
     observer = std::make_unique<Observer>(summaryLabel, progressBar);
+    undo = new QUndoStack(this);
+    setAcceptDrops(true);
+}
+
+void TransferImporter::setUndoStack(QUndoStack *stack)
+{
+    if (undo && undo->parent() == this && undo != stack)
+        delete undo;
+    undo = stack;
 }
 
 TransferImporter::~TransferImporter() = default;
@@ -132,14 +231,29 @@ void TransferImporter::buildProgressPanel()
     reviewView->setMinimumHeight(4 * reviewView->verticalHeader()->defaultSectionSize());
     layout->addWidget(reviewView, 1);
 
+    // The current step, the bar and Cancel share one line below the review, which keeps the
+    // height for the review's rows. The label is as wide as its longest step, so that the bar
+    // does not move while the steps change.
+    auto *run = new QHBoxLayout;
     summaryLabel = new QLabel(progressPanel);
     summaryLabel->setObjectName(QStringLiteral("TextSummaryLarge"));
-    summaryLabel->setAlignment(Qt::AlignBottom | Qt::AlignHCenter);
+    summaryLabel->setAlignment(Qt::AlignVCenter | Qt::AlignHCenter);
+    summaryLabel->ensurePolished();
+    summaryLabel->setMinimumWidth(summaryLabel->fontMetrics().horizontalAdvance(QStringLiteral("Creating protected staff list")) + 12);
     progressBar = new QProgressBar(progressPanel);
     progressBar->setValue(0);
-    summaryLabel->setMinimumWidth(progressBar->width());
-    layout->addWidget(summaryLabel);
-    layout->addWidget(progressBar);
+    cancelRunButton = new QPushButton(QStringLiteral("Cancel"), progressPanel);
+    cancelRunButton->setToolTip(QStringLiteral("Stop the match or import (Esc)"));
+    cancelRunButton->setShortcut(QKeySequence(Qt::Key_Escape));
+    cancelRunButton->setEnabled(false);
+    connect(cancelRunButton, &QPushButton::clicked, this, [this] {
+        if (running)
+            observer->requestCancel();
+    });
+    run->addWidget(summaryLabel);
+    run->addWidget(progressBar, 1);
+    run->addWidget(cancelRunButton);
+    layout->addLayout(run);
 }
 
 void TransferImporter::buildSummaryPanel()
@@ -221,6 +335,17 @@ void TransferImporter::showTimings(qint64 milliseconds, qint64 rows, SummaryItem
 
 void TransferImporter::onOpen()
 {
+    openAndMatch(QString());
+}
+
+void TransferImporter::openFile(const QString &path)
+{
+    if (openButton->isEnabled() && !path.isEmpty())
+        openAndMatch(path);
+}
+
+void TransferImporter::openAndMatch(const QString &chosen)
+{
     settingsWidget->storeSettings();
     summaryLabel->clear();
     progressBar->setValue(0);
@@ -228,12 +353,19 @@ void TransferImporter::onOpen()
     settingsWidget->setLocked(true);
     resetTimings();
 
+    ++session;
     spreadsheet = std::make_unique<Spreadsheet>(true);
     SpreadsheetReadOptions options;
     options.reservedRows = reservedRows;
     options.warn = true;
     options.tableOnly = true;
-    if (!SpreadsheetFiles::open(*spreadsheet, settings.stringValue(storage.spreadsheetFolder), options)) {
+    // The dialog starts where the user last took a spreadsheet from, else in the database's folder.
+    const bool read = chosen.isEmpty()
+        ? SpreadsheetFiles::open(*spreadsheet,
+                                 SpreadsheetFiles::startPlace(settings.stringValue(storage.spreadsheetFolder), databaseFolder),
+                                 options)
+        : SpreadsheetFiles::read(*spreadsheet, chosen, options);
+    if (!read) {
         onClose();
         return;
     }
@@ -244,7 +376,15 @@ void TransferImporter::onOpen()
     emit matchingStarted(importSettings.accents);
     matcher = std::make_unique<TransferMatcher>(tables, *spreadsheet, importSettings);
     matcher->detectNameColumns();
+    startRun();
     const MatchCounts counts = matcher->matchRows(observer.get());
+    if (observer->cancelRequested()) {
+        // Some rows carry results and some do not: such a sheet can be neither saved nor imported.
+        finishRun();
+        onClose();
+        summaryLabel->setText(QStringLiteral("Matching cancelled"));
+        return;
+    }
     showCounts(counts);
     // The matcher reads the load timer as soon as its last row is resolved.
     const qint64 loading = matcher->loadMilliseconds >= 0 ? matcher->loadMilliseconds
@@ -276,7 +416,7 @@ bool TransferImporter::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         const int counter = counterBoxes.indexOf(static_cast<SummaryItem *>(watched));
-        if (counter >= 0 && spreadsheet) {
+        if (counter >= 0 && spreadsheet && !running) {
             // A second click on the same box shows all rows again.
             review->setFilter(review->filter() == counter ? int(ReviewModel::allRows) : counter);
             return true;
@@ -285,12 +425,61 @@ bool TransferImporter::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void TransferImporter::startRun()
+{
+    running = true;
+    observer->start();
+    cancelRunButton->setEnabled(true);
+    emit busyChanged(true);
+}
+
 void TransferImporter::finishRun()
 {
     // A finished run leaves a full, greyed-out bar until the next one starts.
     progressBar->setValue(progressBar->maximum());
     progressBar->setEnabled(false);
     observer->finish();
+    cancelRunButton->setEnabled(false);
+    running = false;
+    emit busyChanged(false);
+}
+
+void TransferImporter::closeStaleSheet()
+{
+    if (!spreadsheet)
+        return;
+    onClose();
+    emit statusMessage(QStringLiteral("The open spreadsheet was closed: it was matched against the database as it was "
+                                      "before Undo Import. Open it again to match it anew."));
+}
+
+QString TransferImporter::spreadsheetInDrop(const QMimeData *mime)
+{
+    if (!mime || !mime->hasUrls() || mime->urls().size() != 1 || !mime->urls().first().isLocalFile())
+        return QString();
+    const QFileInfo file(mime->urls().first().toLocalFile());
+    const QString suffix = file.suffix().toLower();
+    return file.isFile() && (suffix == QLatin1String("csv") || suffix == QLatin1String("txt")) ? file.filePath() : QString();
+}
+
+void TransferImporter::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (openButton->isEnabled() && !spreadsheetInDrop(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TransferImporter::dropEvent(QDropEvent *event)
+{
+    const QString path = spreadsheetInDrop(event->mimeData());
+    if (!openButton->isEnabled() || path.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // Read once the drop has finished, so that the program it came from is not kept waiting.
+    QTimer::singleShot(0, this, [this, path] { openFile(path); });
 }
 
 void TransferImporter::onSave()
@@ -302,8 +491,11 @@ void TransferImporter::onSave()
     const QString target = SpreadsheetFiles::chooseSaveFile(proposedSavePath(spreadsheet->path));
     if (target.isEmpty())
         return;
-    if (spreadsheet->writeFile(target))
+    if (spreadsheet->writeFile(target)) {
+        emit statusMessage(QStringLiteral("Saved %1 rows to %2")
+                               .arg(QLocale().toString(spreadsheet->dataRowCount()), QDir::toNativeSeparators(target)));
         return;
+    }
     Prompter::Message message;
     message.icon = Prompter::Icon::Critical;
     message.title = QStringLiteral("Error");
@@ -322,8 +514,23 @@ void TransferImporter::onImport()
     progressBar->setEnabled(true);
     QElapsedTimer timer;
     timer.start();
-    changes = std::make_unique<ImportChanges>();
-    matcher->importRows(observer.get(), changes.get());
+    // The way back for Cancel and Undo Import: a copy that shares the tables' arrays until the
+    // import changes them.
+    Tables before = tables;
+    auto imported = std::make_unique<ImportChanges>();
+    startRun();
+    matcher->importRows(observer.get(), imported.get());
+    if (observer->cancelRequested()) {
+        // Never half applied: the tables go back to what they were, the tab to Matched.
+        tables = before;
+        review->setChanges(nullptr);
+        finishRun();
+        summaryLabel->setText(QStringLiteral("Import cancelled"));
+        setButtonsEnabled(false, true, true, true);
+        saveButton->setFocus();
+        return;
+    }
+    changes = std::move(imported);
     review->setChanges(changes.get());
     const qint64 importing = matcher->importMilliseconds >= 0 ? matcher->importMilliseconds : timer.elapsed();
     showTimings(importing, spreadsheet->dataRowCount(), timingBoxes.at(ImportTotal),
@@ -332,10 +539,12 @@ void TransferImporter::onImport()
 
     setButtonsEnabled(false, true, false, true);
     saveButton->setFocus();
+    undo->push(new ImportCommand(*this, std::move(before)));
 }
 
 void TransferImporter::onClose()
 {
+    ++session;
     for (SummaryItem *box : qAsConst(counterBoxes))
         box->setValue(0);
     resetTimings();

@@ -2,8 +2,10 @@
 
 // The "Transfer Import" tab: open a transfer spreadsheet and match it against the loaded
 // database, optionally save the matched spreadsheet, import it into the tables in memory, close
-// it. Buttons, a summary label with its own progress bar, four counter and four timing boxes,
-// and the import settings in the right-hand column.
+// it. Buttons, the review table, a summary label with its own progress bar and a Cancel button,
+// four counter and four timing boxes, and the import settings in the right-hand column. Each
+// Import Data goes on an undo stack as one command ("Import"); undoing it puts the tables and
+// the tab back as they were before it.
 
 #include "database/Text.h"
 
@@ -14,8 +16,10 @@
 
 class ImportChanges;
 class ImportSettingsPanel;
+class QUndoStack;
 class ReviewModel;
 class QLabel;
+class QMimeData;
 class QTableView;
 class QProgressBar;
 class QPushButton;
@@ -68,14 +72,34 @@ public:
     // Data rows a read makes room for before it starts (the window's "Row Buffer:" + 5).
     void setReservedRows(qint32 rows) { reservedRows = rows; }
 
+    // Where each Import Data is pushed; the window passes the one of its database. Until then
+    // the tab keeps one of its own.
+    void setUndoStack(QUndoStack *stack);
+    QUndoStack *undoStack() const { return undo; }
+    // The open database's folder, where Open File starts until the user has chosen a spreadsheet.
+    void setDatabaseFolder(const QString &folder) { databaseFolder = folder; }
+    // Opens path as Open File does once its dialog has chosen it (a dropped spreadsheet); only
+    // when Open File is enabled.
+    void openFile(const QString &path);
+    QPushButton *cancelButton() const { return cancelRunButton; }
+    QLabel *summaryText() const { return summaryLabel; }
+    // Whether a match or import is running.
+    bool isRunning() const { return running; }
+
 signals:
     // A matching run starts with these settings' accent choice, which the window's exports
     // then follow.
     void matchingStarted(Accents accents);
+    // A match or import starts (true) or has ended (false): while it runs, only its Cancel may act.
+    void busyChanged(bool running);
+    // What a finished step wrote, for the window's status bar.
+    void statusMessage(const QString &text);
 
 protected:
     // A click on a counter box filters the review to the rows that box counts.
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private slots:
     void onImport();
@@ -85,13 +109,21 @@ private slots:
 
 private:
     class Observer;
+    class ImportCommand;
 
     void buildButtonPanel();
     void buildProgressPanel();
     void buildSummaryPanel();
     void setButtonsEnabled(bool open, bool save, bool import, bool close);
     void showCounts(const MatchCounts &counts);
+    void startRun();
     void finishRun();
+    // Opens and matches chosen, or the file the open dialog chooses when chosen is empty.
+    void openAndMatch(const QString &chosen);
+    // The tables an undo or redo of an import put back no longer hold what the open sheet was
+    // matched against: the sheet is closed rather than imported into the wrong players.
+    void closeStaleSheet();
+    static QString spreadsheetInDrop(const QMimeData *mime);
 
     QPushButton *closeButton = nullptr;
     QPushButton *importButton = nullptr;
@@ -116,4 +148,10 @@ private:
     ReviewModel *review = nullptr;
     QTableView *reviewView = nullptr;
     std::unique_ptr<ImportChanges> changes; // what the import changed, for the review
+    QPushButton *cancelRunButton = nullptr;
+    QUndoStack *undo = nullptr;
+    QString databaseFolder;
+    // Counts the spreadsheets opened: an undone import restores the tab only for its own sheet.
+    quint64 session = 0;
+    bool running = false;
 };

@@ -60,6 +60,18 @@ private:
     QStringList *log;
 };
 
+// Asks to stop once the operation has made cancelAt labelled steps (counted across windows).
+class CancellingDisplay : public ProgressDisplay
+{
+public:
+    CancellingDisplay(int *steps, int cancelAt) : steps(steps), cancelAt(cancelAt) {}
+    void setLabel(const QString &) override { ++*steps; }
+    bool cancelRequested() const override { return *steps >= cancelAt; }
+
+private:
+    int *steps;
+    int cancelAt;
+};
 
 } // namespace
 
@@ -258,6 +270,9 @@ private slots:
         QFile::remove(folder + "/staff.dat");
         QVERIFY(!db.load(folder + "/index.dat"));
         QCOMPARE(db.failedFiles.count("staff.dat"), 4);
+        // Its four tables are one file to the user: named once, with the reason once.
+        QCOMPARE(db.errorString().count("staff.dat"), 1);
+        QVERIFY(db.errorString().endsWith(QStringLiteral("%1: No such file or directory").arg(QDir::toNativeSeparators(folder + "/staff.dat"))));
 
         QVERIFY(db.load(sample + "/index.dat"));
         QVERIFY(db.isLoaded());
@@ -390,6 +405,33 @@ private slots:
         QVERIFY2(db.load(folder + "/index.dat"), qPrintable(db.errorString()));
         QVERIFY(db.save(folder + "/index.dat"));
         QVERIFY(!QFile::exists(folder + "/index.dat.lock"));
+    }
+
+    // Cancelled at any step before the files replace the originals, a save leaves every file of
+    // the folder as it was and no temporary behind; it is not a failure.
+    void cancelledSaveLeavesEveryFileAsItWas()
+    {
+        const QString folder = freshCopy("cancelled");
+        Database db;
+        QVERIFY(db.load(folder + "/index.dat"));
+        db.tables().cities[0].name[0] ^= 1; // a change a finished save writes
+        const QMap<QString, QByteArray> before = folderSnapshot(folder);
+        int cancelAt = 1;
+        for (;; ++cancelAt) {
+            int steps = 0;
+            ProgressWindow::setDisplayFactory([&steps, cancelAt](const QString &, bool) {
+                return std::make_unique<CancellingDisplay>(&steps, cancelAt);
+            });
+            if (db.save(folder + "/index.dat"))
+                break; // cancelled after its last step: too late, the save is complete
+            QVERIFY(db.cancelled);
+            QVERIFY2(db.failedFiles.isEmpty(), qPrintable(db.errorString()));
+            QCOMPARE(folderSnapshot(folder), before);
+        }
+        // Every step up to the last table file written could cancel.
+        QVERIFY2(cancelAt > 30, qPrintable(QString::number(cancelAt)));
+        QVERIFY(!db.cancelled);
+        QVERIFY(folderSnapshot(folder) != before);
     }
 
     void progressSteps()

@@ -8,6 +8,7 @@
 #include "export/ExportRun.h"
 #include "export/ExportSink.h"
 #include "export/Exports.h"
+#include "shell/ProgressWindow.h"
 #include "spreadsheet/Spreadsheet.h"
 #include "support/TestFiles.h"
 
@@ -24,6 +25,19 @@ namespace {
 Tables db;
 
 const QString outOfRange = QStringLiteral("[Error: Out of range]");
+
+// Asks to stop once the bar has been set cancelAt times (a row written advances it once).
+class CancellingDisplay final : public ProgressDisplay
+{
+public:
+    CancellingDisplay(int *values, int cancelAt) : values(values), cancelAt(cancelAt) {}
+    void setValue(quint32) override { ++*values; }
+    bool cancelRequested() const override { return *values >= cancelAt; }
+
+private:
+    int *values;
+    int cancelAt;
+};
 
 QStringList repeated(const QString &text, int count)
 {
@@ -172,6 +186,7 @@ private slots:
     void exportsChangeNothing();
     void streamedFileMatchesTheTable_data();
     void streamedFileMatchesTheTable();
+    void cancelledExportLeavesTheFileAsItWas();
 };
 
 void ExportsTest::initTestCase()
@@ -596,6 +611,43 @@ void ExportsTest::streamedFileMatchesTheTable()
     QCOMPARE(bytes, fileBytes(table));
     QCOMPARE(bytes.startsWith("\xEF\xBB\xBF"), utf8);
     QCOMPARE(bytes.count("\r\n"), rows.dataRows.size() + 1);
+}
+
+// Cancelled at any row, an export leaves the file it would replace as it was, and no temporary
+// beside it; it is not a failure. Not cancelled, it says how many rows it wrote.
+void ExportsTest::cancelledExportLeavesTheFileAsItWas()
+{
+    for (int i = 0; i < 40; ++i)
+        addCity(db, QStringLiteral("City %1").arg(i), 0, 1.0, 2.0);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("Cities.csv"));
+    {
+        QFile own(target);
+        QVERIFY(own.open(QIODevice::WriteOnly));
+        own.write("the user's own file\r\n");
+    }
+    const ExportEntry cities = exportCatalogue().at(0);
+    int values = 0;
+    int cancelAt = 1;
+    for (;; ++cancelAt) {
+        values = 0;
+        ProgressWindow::setDisplayFactory([&values, cancelAt](const QString &, bool) {
+            return std::make_unique<CancellingDisplay>(&values, cancelAt);
+        });
+        ExportRun run(db, cities, Accents::Keep);
+        if (run.writeTo(target)) {
+            QCOMPARE(run.rowsWritten(), qint64(db.cities.size()));
+            break;
+        }
+        QVERIFY(run.wasCancelled());
+        QCOMPARE(run.errorString(), QString());
+        QCOMPARE(folderSnapshot(dir.path()).keys(), QStringList{QStringLiteral("Cities.csv")});
+        QCOMPARE(fileBytes(target), QByteArray("the user's own file\r\n"));
+    }
+    ProgressWindow::setDisplayFactory(nullptr);
+    QVERIFY2(cancelAt > db.cities.size(), qPrintable(QString::number(cancelAt)));
+    QVERIFY(fileBytes(target).startsWith("Name"));
 }
 
 QTEST_GUILESS_MAIN(ExportsTest)

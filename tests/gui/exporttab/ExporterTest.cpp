@@ -10,6 +10,7 @@
 #include "exporttab/Exporter.h"
 #include "spreadsheet/Spreadsheet.h"
 #include "support/ScriptedPrompter.h"
+#include "support/SpreadsheetTestFiles.h"
 #include "support/TestFiles.h"
 
 #include <QDataWidgetMapper>
@@ -86,9 +87,7 @@ private:
 
 void ExporterTest::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("Halvering"));
-    QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
+    useTestSettings();
     initTextTables();
     localeDelimiter = QLatin1Char(',');
     QVERIFY(folder.isValid());

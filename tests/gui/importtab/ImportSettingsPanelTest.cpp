@@ -62,9 +62,9 @@ void ImportSettingsPanelTest::groupsCarryTitlesDescriptionsAndStyleNames()
 {
     SettingsFile settings(settingsPath);
     ImportSettingsPanel panel(settings, firstSlot);
-    QCOMPARE(panel.width(), 360);
-    QCOMPARE(panel.minimumWidth(), 360);
-    QCOMPARE(panel.maximumWidth(), 360);
+    QCOMPARE(panel.width(), ImportSettingsPanel::panelWidth);
+    QCOMPARE(panel.minimumWidth(), ImportSettingsPanel::panelWidth);
+    QCOMPARE(panel.maximumWidth(), ImportSettingsPanel::panelWidth);
 
     const QList<QPair<QString, QString>> expected = {
         {"Accent Matching", "Accented text matching sensitivity"},

@@ -1,6 +1,8 @@
-// The "Transfer Import" tab as a first-time user meets it, in the window at its minimum size:
-// every setting reachable without scrolling, the timing texts whole, "Open File" ready for the
-// keyboard once a database is open, and the review filled after a spreadsheet is matched.
+// The "Transfer Import" tab as a first-time user meets it, in the window at its minimum size,
+// which with a window manager's title bar and borders fits the smallest supported screen
+// (1152 x 648): every setting reachable without scrolling, the timing texts whole, "Open File"
+// ready for the keyboard once a database is open, and the review filled after a spreadsheet is
+// matched, taking at least half of the tab's height.
 //
 // With CORVANE_SCREENSHOT set to a file name, the window is also saved there as an image after
 // the sample spreadsheet has been matched (docs/ holds the one the README shows).
@@ -94,7 +96,10 @@ private slots:
         window.show();
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QCOMPARE(window.size(), QSize(1152, 648));
+        // A 30-pixel title bar, a 4-pixel frame below and 1-pixel borders at the sides.
+        const QSize withFrame = window.size() + QSize(2, 34);
+        QVERIFY2(withFrame.width() <= 1152 && withFrame.height() <= 648,
+                 qPrintable(QStringLiteral("%1x%2").arg(withFrame.width()).arg(withFrame.height())));
 
         script.answers << sample + QStringLiteral("/index.dat");
         window.openToolButton()->click();
@@ -143,8 +148,18 @@ private slots:
             QVERIFY2(wholeOnScreen(tab->counterBox(i)), qPrintable(describe(tab->counterBox(i))));
         QVERIFY(tab->reviewModel()->rowCount() > 0);
         QVERIFY2(wholeOnScreen(tab->reviewTable()), qPrintable(describe(tab->reviewTable())));
-        QVERIFY2(tab->reviewTable()->height() >= 4 * tab->reviewTable()->verticalHeader()->defaultSectionSize(),
-                 qPrintable(describe(tab->reviewTable())));
+        QVERIFY2(2 * tab->reviewTable()->height() >= tab->height(),
+                 qPrintable(describe(tab->reviewTable()) + QStringLiteral(" in a tab %1 high").arg(tab->height())));
+        // The current step, the bar and Cancel, whole.
+        for (QWidget *widget : QList<QWidget *>{tab->summaryText(), tab->cancelButton()})
+            QVERIFY2(wholeOnScreen(widget), qPrintable(describe(widget)));
+        // Nothing is squeezed below the size it asks for: the layout's own minimum fits.
+        QVERIFY2(window.minimumSizeHint().height() <= window.height(),
+                 qPrintable(QStringLiteral("the window needs %1 pixels").arg(window.minimumSizeHint().height())));
+        for (QWidget *widget : tab->findChildren<QWidget *>()) {
+            if (widget->isVisible() && widget->minimumSizeHint().isValid() && widget->parentWidget() == tab)
+                QVERIFY2(widget->height() >= widget->minimumSizeHint().height(), qPrintable(describe(widget)));
+        }
 
         const QString screenshot = qEnvironmentVariable("CORVANE_SCREENSHOT");
         if (!screenshot.isEmpty()) {

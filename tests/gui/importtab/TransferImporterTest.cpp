@@ -11,6 +11,9 @@
 
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QMimeData>
+#include <QUndoStack>
+#include <QUrl>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -76,11 +79,15 @@ private slots:
     void reviewFiltersByTheClickedBoxAndShowsTheChanges();
     void proposedSavePath_data();
     void proposedSavePath();
+    void cancelledRunsChangeNothing();
+    void undoImportRestoresTheTablesAndTheTab();
+    void droppedSpreadsheetOpensAsOpenFileDoes();
 
 private:
     QPushButton *button(const QString &text) const;
     State state() const;
     QString writeFile(const QString &name, const QByteArray &bytes) const;
+    QString writeSixRowSheet() const;
     void click(const QString &text);
     void presetLookupFiles() const;
 
@@ -186,6 +193,160 @@ void TransferImporterTest::reviewFiltersByTheClickedBoxAndShowsTheChanges()
     QCOMPARE(model->rowCount(), 0);
 }
 
+// A sheet of six rows for the tables of fillTables: matched players and new ones, so that
+// an import both changes records and appends them.
+QString TransferImporterTest::writeSixRowSheet() const
+{
+    using namespace fixture;
+    auto sheet = transferSheet(NameColumns::FirstAndSecond,
+                               {transferRow({"Tom", "Baker"}, {{BirthDate, "03.07.1985"}, {Club, "Rovers FC"}, {Caps, "12"}}),
+                                transferRow({"Zed", "Nobody"}, {{BirthDate, "01.01.1991"}, {Club, "Bridgeton"}}),
+                                transferRow({"Jan", "de Vries"}, {{BirthDate, "01.03.1984"}, {Club, "Bridgeton"}}),
+                                transferRow({"Amy", "Newcomer"}, {{BirthDate, "02.02.1992"}, {Club, "Rovers FC"}}),
+                                transferRow({"Ronaldinho", ""}, {{BirthDate, "21.03.1980"}, {Value, "1000000"}}),
+                                transferRow({"Bob", "Later"}, {{BirthDate, "03.03.1993"}})});
+    const QString path = dir.filePath(QStringLiteral("six.csv"));
+    return sheet->writeFile(path) ? path : QString();
+}
+
+// Cancel pressed as the bar reaches a row: a cancelled match leaves no sheet open; a cancelled
+// import leaves the tables as they were, every record, and the tab matched as before.
+void TransferImporterTest::cancelledRunsChangeNothing()
+{
+    fixture::fillTables(db);
+    presetLookupFiles();
+    const QString sheet = writeSixRowSheet();
+    QVERIFY(!sheet.isEmpty());
+    QCOMPARE(tab->cancelButton()->shortcut(), QKeySequence(Qt::Key_Escape));
+    QVERIFY(!tab->cancelButton()->isEnabled());
+    auto *bar = tab->findChild<QProgressBar *>();
+    int cancelAt = -1;
+    QList<bool> busySignals;
+    QObject watch;
+    connect(bar, &QProgressBar::valueChanged, &watch, [&](int value) {
+        if (value == cancelAt) {
+            QVERIFY(tab->isRunning());
+            tab->cancelButton()->click();
+        }
+    });
+    connect(tab.get(), &TransferImporter::busyChanged, &watch, [&](bool running) { busySignals << running; });
+
+    cancelAt = 6; // four preparation steps, then the second row
+    prompter->answers << sheet;
+    click(QStringLiteral("Open File"));
+    QCOMPARE(stateName(state()), stateName(noFile));
+    QVERIFY(!tab->hasSpreadsheet());
+    QCOMPARE(tab->summaryText()->text(), QStringLiteral("Matching cancelled"));
+    QCOMPARE(tab->counterBox(TransferImporter::PlayersMatched)->valueText(), QStringLiteral("0"));
+    QCOMPARE(busySignals, (QList<bool>{true, false}));
+
+    cancelAt = -1;
+    prompter->answers << sheet;
+    click(QStringLiteral("Open File"));
+    QCOMPARE(stateName(state()), stateName(matched));
+    const QByteArray before = fixture::recordBytes(db);
+    cancelAt = 4; // rows 1 to 3 applied, two of them appending players
+    busySignals.clear();
+    click(QStringLiteral("Import Data"));
+    QCOMPARE(fixture::recordBytes(db), before);
+    QCOMPARE(stateName(state()), stateName(matched));
+    QCOMPARE(tab->summaryText()->text(), QStringLiteral("Import cancelled"));
+    QCOMPARE(tab->timingBox(TransferImporter::ImportTotal)->valueText(), QStringLiteral("--:--.---"));
+    QCOMPARE(tab->undoStack()->count(), 0);
+    QCOMPARE(busySignals, (QList<bool>{true, false}));
+    QVERIFY(!tab->cancelButton()->isEnabled());
+
+    cancelAt = -1;
+    click(QStringLiteral("Import Data"));
+    QCOMPARE(stateName(state()), stateName(imported));
+    QVERIFY(fixture::recordBytes(db) != before);
+    QCOMPARE(tab->undoStack()->count(), 1);
+    db.clear();
+}
+
+// Undo puts back every record and the tab's Matched state; redo the imported records and the
+// Imported state. Once the sheet is closed only the tables change, and a sheet matched since
+// is closed, as its results name players of the tables that are gone.
+void TransferImporterTest::undoImportRestoresTheTablesAndTheTab()
+{
+    fixture::fillTables(db);
+    presetLookupFiles();
+    const QString sheet = writeSixRowSheet();
+    prompter->answers << sheet;
+    click(QStringLiteral("Open File"));
+    const QByteArray before = fixture::recordBytes(db);
+    const int staffBefore = db.staff.size();
+    click(QStringLiteral("Import Data"));
+    const QByteArray after = fixture::recordBytes(db);
+    QVERIFY(db.staff.size() > staffBefore);
+    const QString importTotal = tab->timingBox(TransferImporter::ImportTotal)->valueText();
+    ReviewModel *model = tab->reviewModel();
+    QVERIFY(!model->data(model->index(1, ReviewModel::Changes)).toString().isEmpty());
+    QUndoStack *stack = tab->undoStack();
+    QCOMPARE(stack->undoText(), QStringLiteral("Import"));
+
+    stack->undo();
+    QCOMPARE(fixture::recordBytes(db), before);
+    QCOMPARE(stateName(state()), stateName(matched));
+    QCOMPARE(tab->summaryText()->text(), QStringLiteral("Complete"));
+    QCOMPARE(tab->timingBox(TransferImporter::ImportTotal)->valueText(), QStringLiteral("--:--.---"));
+    QCOMPARE(model->data(model->index(1, ReviewModel::Changes)).toString(), QString());
+
+    stack->redo();
+    QCOMPARE(fixture::recordBytes(db), after);
+    QCOMPARE(stateName(state()), stateName(imported));
+    QCOMPARE(tab->timingBox(TransferImporter::ImportTotal)->valueText(), importTotal);
+    QVERIFY(!model->data(model->index(1, ReviewModel::Changes)).toString().isEmpty());
+
+    // The imported sheet closed: undo and redo change the tables only.
+    click(QStringLiteral("Close File"));
+    stack->undo();
+    QCOMPARE(fixture::recordBytes(db), before);
+    QCOMPARE(stateName(state()), stateName(noFile));
+    stack->redo();
+    QCOMPARE(fixture::recordBytes(db), after);
+
+    // A sheet matched against the imported tables is closed by an undo, and the user told why.
+    QStringList status;
+    QObject watch;
+    connect(tab.get(), &TransferImporter::statusMessage, &watch, [&](const QString &text) { status << text; });
+    prompter->answers << sheet;
+    click(QStringLiteral("Open File"));
+    QCOMPARE(stateName(state()), stateName(matched));
+    stack->undo();
+    QCOMPARE(fixture::recordBytes(db), before);
+    QCOMPARE(stateName(state()), stateName(noFile));
+    QCOMPARE(status.size(), 1);
+    QVERIFY2(status.at(0).contains(QStringLiteral("Undo Import")), qPrintable(status.at(0)));
+    db.clear();
+}
+
+// A spreadsheet dropped on the tab is read and matched as Open File does, without its dialog;
+// while a sheet is open, and for other files, the drop is refused.
+void TransferImporterTest::droppedSpreadsheetOpensAsOpenFileDoes()
+{
+    const QString sheet = writeFile(QStringLiteral("dropped.csv"), "Name,Club\nm,A\n");
+    const QString other = writeFile(QStringLiteral("index.dat"), "x");
+    const auto drop = [this](const QString &path) {
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(path)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tab.get(), &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tab.get(), &dropped);
+        return dropped.isAccepted();
+    };
+    QVERIFY(!drop(other));
+    QVERIFY(drop(sheet));
+    QTRY_VERIFY(tab->hasSpreadsheet());
+    QCOMPARE(stateName(state()), stateName(matched));
+    QVERIFY(prompter->dialogs.isEmpty());
+    QCOMPARE(settings->stringValue(folderSlot), dir.path() + QLatin1Char('/'));
+    QVERIFY(!drop(sheet));
+}
+
 QPushButton *TransferImporterTest::button(const QString &text) const
 {
     for (QPushButton *b : tab->findChildren<QPushButton *>())
@@ -254,7 +415,7 @@ void TransferImporterTest::summaryItemStyles()
         childNames << label->objectName();
     childNames.sort();
     QCOMPARE(childNames, QStringList({name + "Text", name + "Value"}));
-    QCOMPARE(item.size(), QSize(180, 140));
+    QCOMPARE(item.width(), SummaryItem::boxWidth);
     QCOMPARE(item.minimumSize(), item.maximumSize());
 }
 

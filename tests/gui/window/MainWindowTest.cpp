@@ -1,9 +1,12 @@
 #include "MainWindow.h"
 #include "Version.h"
+#include "importtab/ReviewModel.h"
+#include "importtab/TransferImporter.h"
 #include "sample/SampleDatabase.h"
 #include "database/Text.h"
 #include "spreadsheet/Spreadsheet.h"
 #include "support/ScriptedPrompter.h"
+#include "support/SpreadsheetTestFiles.h"
 #include "support/TestFiles.h"
 
 #include <QAbstractItemView>
@@ -12,17 +15,54 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUndoStack>
+#include <QUrl>
 #include <QtTest>
 
 namespace {
 
 const QString databaseFilter = QStringLiteral("CM 01/02 Database (index.dat)");
+enum Answer { Save = 0, Discard = 1, Cancel = 2, NothingChanged = -1 };
+
+QAction *menuItem(MainWindow &w, const QString &menuTitle, const QString &itemText)
+{
+    for (QAction *menu : w.menuBar()->actions()) {
+        if (menu->text() != menuTitle || !menu->menu())
+            continue;
+        for (QAction *item : menu->menu()->actions()) {
+            if (item->text() == itemText)
+                return item;
+        }
+    }
+    return nullptr;
+}
+
+// Sends a drag of path over widget and, when it is accepted, drops it. True when the drop was taken.
+bool dropOn(QWidget *widget, const QString &path)
+{
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &drop);
+    return drop.isAccepted();
+}
 
 } // namespace
 
@@ -33,9 +73,8 @@ class MainWindowTest : public QObject
 private slots:
     void initTestCase()
     {
-        QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
+        useTestSettings();
         QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
-        QCoreApplication::setOrganizationName(QStringLiteral("Halvering"));
         initTextTables();
         initLocaleDelimiter();
     }
@@ -45,13 +84,15 @@ private slots:
         dir.reset(new QTemporaryDir);
         QVERIFY(dir->isValid());
         QVERIFY(QDir::setCurrent(dir->path()));
+        QSettings().clear();
     }
 
     void titleAndUserGuideTab()
     {
         MainWindow w;
         QCOMPARE(w.windowTitle(), QStringLiteral("Corvane v" CORVANE_VERSION " (kinda)"));
-        QCOMPARE(w.minimumSize(), QSize(1152, 648));
+        QCOMPARE(w.minimumSize(), MainWindow::smallestSize());
+        QVERIFY(!w.windowIcon().isNull());
         QTabWidget *tabs = w.tabWidget();
         QCOMPARE(tabs->count(), 1);
         QCOMPARE(tabs->tabText(0), QStringLiteral("User Guide"));
@@ -335,7 +376,358 @@ private slots:
                  QStringLiteral("An error was encountered when attempting to save to %1").arg(unwritable));
     }
 
+    // Whatever would drop changes the tables hold (closing the window, Quit, Open, a dropped
+    // database, Revert to Saved) asks first; Save saves and goes on, Discard goes on, Cancel
+    // leaves everything as it was. Nothing is asked when nothing changed.
+    void unsavedChangesAreAskedAbout_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<int>("answer");
+        for (const char *trigger : {"close", "Quit", "Open", "drop", "Revert to Saved"}) {
+            if (QByteArray(trigger) != "Revert to Saved") // disabled then
+                QTest::addRow("%s, nothing changed", trigger) << trigger << int(NothingChanged);
+            QTest::addRow("%s, Save", trigger) << trigger << int(Save);
+            QTest::addRow("%s, Discard", trigger) << trigger << int(Discard);
+            QTest::addRow("%s, Cancel", trigger) << trigger << int(Cancel);
+        }
+    }
+
+    void unsavedChangesAreAskedAbout()
+    {
+        QFETCH(QString, trigger);
+        QFETCH(int, answer);
+        const QString folder = sampleFolder(QStringLiteral("game"));
+        const QString other = sampleFolder(QStringLiteral("other"));
+        ScriptedPrompter script;
+        MainWindow w;
+        w.show();
+        if (answer == NothingChanged)
+            openDatabase(w, script, folder);
+        else
+            openAndImport(w, script, folder);
+        QCOMPARE(w.isModified(), answer != NothingChanged);
+        QCOMPARE(w.modifiedStatus()->isVisible(), answer != NothingChanged);
+        QCOMPARE(w.revertAction()->isEnabled(), answer != NothingChanged);
+        const QMap<QString, QByteArray> onDisk = folderSnapshot(folder);
+        script.messages.clear();
+        script.dialogs.clear();
+        if (answer != NothingChanged)
+            script.choices << answer;
+        script.answers << other + QStringLiteral("/index.dat");
+
+        bool closed = false;
+        if (trigger == QLatin1String("close")) {
+            closed = w.close();
+        } else if (trigger == QLatin1String("Quit")) {
+            w.quitAction()->trigger();
+            closed = !w.isVisible();
+        } else if (trigger == QLatin1String("Open")) {
+            w.openAction()->trigger();
+        } else if (trigger == QLatin1String("drop")) {
+            w.openDroppedDatabase(other);
+        } else {
+            w.revertAction()->trigger();
+        }
+
+        const bool goesOn = answer != Cancel;
+        QStringList titles;
+        for (const Prompter::Message &m : qAsConst(script.messages))
+            titles << m.title;
+        if (answer == NothingChanged) {
+            QVERIFY(script.offeredAnswers.isEmpty());
+        } else {
+            QCOMPARE(script.offeredAnswers, (QList<QStringList>{{"Save", "Discard", "Cancel"}}));
+            QCOMPARE(titles.value(0), QStringLiteral("Unsaved Changes"));
+            QVERIFY(script.messages.at(0).text.contains(QDir::toNativeSeparators(folder)));
+        }
+        // Only Save writes, and the box says so.
+        QCOMPARE(folderSnapshot(folder) != onDisk, answer == Save);
+        QCOMPARE(titles.contains(QStringLiteral("Database Saved")), answer == Save);
+        if (trigger == QLatin1String("close") || trigger == QLatin1String("Quit")) {
+            QCOMPARE(closed, goesOn);
+            return;
+        }
+        QCOMPARE(w.isModified(), !goesOn);
+        QCOMPARE(script.dialogs.size(), trigger == QLatin1String("Open") && goesOn ? 1 : 0);
+        const QString expectedFolder = trigger == QLatin1String("Revert to Saved") ? folder : (goesOn ? other : folder);
+        QCOMPARE(w.folderStatus()->text(), QDir::toNativeSeparators(QDir::cleanPath(expectedFolder)));
+        QCOMPARE(w.undoStack()->count(), goesOn ? 0 : 1);
+    }
+
+    // Undo Import (Ctrl+Z) puts back the tables as they were: a Save then writes every file as a
+    // Save just before the import did, whether or not the import was saved in between; Redo
+    // puts the import back as it was saved.
+    void undoImportThenSaveWritesWhatASaveBeforeItWrote_data()
+    {
+        QTest::addColumn<bool>("savedBetween");
+        QTest::newRow("undone right after the import") << false;
+        QTest::newRow("undone after the import was saved") << true;
+    }
+
+    void undoImportThenSaveWritesWhatASaveBeforeItWrote()
+    {
+        QFETCH(bool, savedBetween);
+        const QString folder = sampleFolder(QStringLiteral("game"));
+        ScriptedPrompter script;
+        MainWindow w;
+        showActive(w);
+        openDatabase(w, script, folder);
+        QVERIFY(!w.undoAction()->isEnabled());
+        QVERIFY(!w.revertAction()->isEnabled());
+        const auto saveAs = [&](const QString &name) {
+            QVERIFY(QDir(dir->path()).mkpath(name));
+            script.answers << dir->filePath(name + QStringLiteral("/index.dat"));
+            w.saveAsAction()->trigger();
+            QCOMPARE(script.messages.last().title, QStringLiteral("Database Saved"));
+        };
+        saveAs(QStringLiteral("before"));
+
+        importSample(w, folder);
+        QVERIFY(w.isModified());
+        QVERIFY(w.undoAction()->isEnabled());
+        QCOMPARE(w.undoAction()->text(), QStringLiteral("&Undo Import"));
+        if (savedBetween) {
+            saveAs(QStringLiteral("imported"));
+            QVERIFY(!w.isModified());
+            QVERIFY(w.undoAction()->isEnabled());
+        }
+
+        QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!w.undoAction()->isEnabled());
+        QCOMPARE(w.isModified(), savedBetween);
+        QVERIFY(tabButton(w, QStringLiteral("Import Data"))->isEnabled());
+        saveAs(QStringLiteral("after"));
+        const QMap<QString, QByteArray> before = folderSnapshot(dir->filePath(QStringLiteral("before")));
+        QCOMPARE(before.size(), 20);
+        QCOMPARE(folderSnapshot(dir->filePath(QStringLiteral("after"))), before);
+
+        if (savedBetween) {
+            w.undoStack()->redo();
+            QVERIFY(w.isModified());
+            saveAs(QStringLiteral("redone"));
+            QCOMPARE(folderSnapshot(dir->filePath(QStringLiteral("redone"))),
+                     folderSnapshot(dir->filePath(QStringLiteral("imported"))));
+        }
+    }
+
+    void menusAndShortcuts_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("Open") << "&File" << QString::fromUtf8("&Open\u2026") << QKeySequence(Qt::CTRL | Qt::Key_O);
+        QTest::newRow("Open Recent") << "&File" << "Open &Recent" << QKeySequence();
+        QTest::newRow("Save") << "&File" << "&Save" << QKeySequence(Qt::CTRL | Qt::Key_S);
+        QTest::newRow("Save As") << "&File" << QString::fromUtf8("Save &As\u2026") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+        QTest::newRow("Revert to Saved") << "&File" << "Re&vert to Saved" << QKeySequence();
+        QTest::newRow("Quit") << "&File" << "&Quit" << QKeySequence(Qt::CTRL | Qt::Key_Q);
+        QTest::newRow("Undo Import") << "&Edit" << "&Undo Import" << QKeySequence(Qt::CTRL | Qt::Key_Z);
+        QTest::newRow("User Guide") << "&Help" << "&User Guide" << QKeySequence(Qt::Key_F1);
+        QTest::newRow("About") << "&Help" << "&About Corvane" << QKeySequence();
+    }
+
+    void menusAndShortcuts()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QString, item);
+        QFETCH(QKeySequence, keys);
+        MainWindow w;
+        QAction *action = menuItem(w, menu, item);
+        QVERIFY(action);
+        QCOMPARE(action->shortcut(), keys);
+    }
+
+    // The keys reach what the menus and the toolbar do; the toolbar's tips name the keys.
+    void keysReachTheirCommands()
+    {
+        const QString folder = sampleFolder(QStringLiteral("game"));
+        ScriptedPrompter script;
+        MainWindow w;
+        showActive(w);
+        QVERIFY(w.openToolButton()->toolTip().contains(QStringLiteral("Ctrl+O")));
+        QVERIFY(w.saveToolButton()->toolTip().contains(QStringLiteral("Ctrl+S")));
+        QVERIFY(w.saveAsToolButton()->toolTip().contains(QStringLiteral("Ctrl+Shift+S")));
+
+        QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(script.messages.last().title, QStringLiteral("Nothing to Save"));
+        script.answers << folder + QStringLiteral("/index.dat");
+        QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(script.dialogs.last().caption, QStringLiteral("Open Database"));
+        QVERIFY(w.databaseObject().isLoaded());
+        QCOMPARE(w.tabWidget()->currentIndex(), 1);
+        QTest::keyClick(&w, Qt::Key_F1);
+        QCOMPARE(w.tabWidget()->currentWidget(), static_cast<QWidget *>(w.userGuideEdit()));
+        script.messages.clear();
+        QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(script.dialogs.last().caption, QStringLiteral("Save Database")); // cancelled
+        QVERIFY(script.messages.isEmpty());
+        w.aboutAction()->trigger();
+        QCOMPARE(script.messages.last().title, QStringLiteral("About Corvane"));
+        QVERIFY(script.messages.last().text.contains(QStringLiteral(CORVANE_VERSION)));
+        QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY(!w.isVisible());
+    }
+
+    // The last eight databases opened or saved, newest first, kept for the next start; one that
+    // is gone is named in the File Error box and dropped from the list, the open one kept.
+    void recentDatabases()
+    {
+        const QString folder = sampleFolder(QStringLiteral("game"));
+        const QString index = folder + QStringLiteral("/index.dat");
+        QStringList seeded;
+        for (int i = 0; i < MainWindow::recentCount; ++i)
+            seeded << dir->filePath(QStringLiteral("gone%1/index.dat").arg(i));
+        QSettings().setValue(QStringLiteral("recent_databases"), seeded);
+
+        ScriptedPrompter script;
+        {
+            MainWindow w;
+            QCOMPARE(w.recentMenu()->actions().size(), MainWindow::recentCount);
+            openDatabase(w, script, folder);
+            QCOMPARE(MainWindow::recentDatabases(), QStringList{index} + seeded.mid(0, MainWindow::recentCount - 1));
+        }
+        MainWindow w;
+        QList<QAction *> items = w.recentMenu()->actions();
+        QCOMPARE(items.size(), MainWindow::recentCount);
+        QCOMPARE(items.at(0)->text(), QStringLiteral("&1 %1").arg(QDir::toNativeSeparators(folder + QLatin1Char('/'))));
+        items.at(0)->trigger();
+        QVERIFY(w.databaseObject().isLoaded());
+
+        script.messages.clear();
+        items.at(1)->trigger(); // gone0
+        QCOMPARE(script.messages.size(), 1);
+        QCOMPARE(script.messages.at(0).title, QStringLiteral("File Error"));
+        QVERIFY(w.databaseObject().isLoaded());
+        QCOMPARE(w.folderStatus()->text(), QDir::toNativeSeparators(folder));
+        QCOMPARE(MainWindow::recentDatabases(), QStringList{index} + seeded.mid(1, MainWindow::recentCount - 2));
+        QCOMPARE(w.recentMenu()->actions().size(), MainWindow::recentCount - 1);
+    }
+
+    // A database folder or an index.dat dropped on the window opens; other drops are refused.
+    void droppedDatabaseOpens()
+    {
+        const QString folder = sampleFolder(QStringLiteral("game"));
+        ScriptedPrompter script;
+        MainWindow w;
+        QVERIFY(!dropOn(&w, dir->path())); // no index.dat in it
+        QVERIFY(!dropOn(&w, folder + QStringLiteral("/transfers.csv")));
+        QVERIFY(dropOn(&w, folder));
+        QTRY_VERIFY(w.databaseObject().isLoaded());
+        QCOMPARE(w.tabWidget()->count(), 4);
+        QCOMPARE(w.settingsFile().stringValue(0), folder + QStringLiteral("/index.dat"));
+        QVERIFY(script.dialogs.isEmpty());
+        QVERIFY(dropOn(&w, folder + QStringLiteral("/index.dat")));
+        QTRY_COMPARE(MainWindow::recentDatabases().size(), 1);
+    }
+
+    // An Open that fails keeps the database that is open, its tabs and where Save writes.
+    void failedOpenKeepsTheOpenDatabase()
+    {
+        const QString folder = sampleFolder(QStringLiteral("game"));
+        ScriptedPrompter script;
+        MainWindow w;
+        openDatabase(w, script, folder);
+        QWidget *importTab = w.tabWidget()->widget(1);
+        const QString missing = dir->filePath(QStringLiteral("missing/index.dat"));
+        script.answers << missing;
+        w.openAction()->trigger();
+        QCOMPARE(script.messages.last().title, QStringLiteral("File Error"));
+        QVERIFY(w.databaseObject().isLoaded());
+        QCOMPARE(w.tabWidget()->widget(1), importTab);
+        QCOMPARE(w.settingsFile().stringValue(0), missing); // the next dialog starts there
+        w.saveAction()->trigger();
+        QCOMPARE(script.messages.last().text,
+                 QStringLiteral("The database was successfully saved to %1").arg(folder + QStringLiteral("/index.dat")));
+        QVERIFY(!QFile::exists(missing));
+    }
+
+    // Open File and Export start in the open database's folder until the user has gone
+    // elsewhere; what Save File and Export Data wrote is said in the status bar.
+    void dialogsStartInTheDatabaseFolderAndTheStatusBarSaysWhatWasWritten()
+    {
+        const QString folder = sampleFolder(QStringLiteral("game"));
+        const QString shown = QDir::toNativeSeparators(folder);
+        ScriptedPrompter script;
+        MainWindow w;
+        openDatabase(w, script, folder);
+        tabButton(w, QStringLiteral("Open File"))->click(); // cancelled
+        QCOMPARE(script.dialogs.last().startPath, shown);
+
+        script.answers << folder + QStringLiteral("/transfers.csv") << dir->filePath(QStringLiteral("matched.csv"));
+        tabButton(w, QStringLiteral("Open File"))->click();
+        tabButton(w, QStringLiteral("Save File"))->click();
+        const int rows = w.findChild<TransferImporter *>()->reviewModel()->rowCount();
+        QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Saved %1 rows to %2")
+                                                      .arg(rows)
+                                                      .arg(QDir::toNativeSeparators(dir->filePath(QStringLiteral("matched.csv")))));
+
+        w.tabWidget()->setCurrentIndex(3);
+        QPushButton *exportButton = nullptr;
+        for (QPushButton *button : w.tabWidget()->currentWidget()->findChildren<QPushButton *>())
+            exportButton = button;
+        QVERIFY(exportButton);
+        exportButton->click(); // cancelled: nothing saved yet, so it starts in the database's folder
+        QCOMPARE(script.dialogs.last().startPath, QDir::toNativeSeparators(folder + QStringLiteral("/Cities.csv")));
+        const QString cities = dir->filePath(QStringLiteral("Cities.csv"));
+        script.answers << cities;
+        exportButton->click();
+        QCOMPARE(w.statusBar()->currentMessage(),
+                 QStringLiteral("Exported %1 rows to %2").arg(w.databaseObject().tables().cities.size()).arg(QDir::toNativeSeparators(cities)));
+        exportButton->click(); // cancelled: it starts where the last export went
+        QCOMPARE(script.dialogs.last().startPath, QDir::toNativeSeparators(cities));
+    }
+
 private:
+    // The small sample with its transfers.csv, in a folder of its own under the test's folder.
+    QString sampleFolder(const QString &name)
+    {
+        const QString folder = dir->filePath(name);
+        QString error;
+        if (!writeSampleDatabase(folder, true, &error, SampleFiles::WithTransfers))
+            qWarning("%s", qPrintable(error));
+        return folder;
+    }
+
+    // Shown and active, as keys reach a window's shortcuts only then.
+    static void showActive(MainWindow &w)
+    {
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+    }
+
+    void openDatabase(MainWindow &w, ScriptedPrompter &script, const QString &folder)
+    {
+        script.answers << folder + QStringLiteral("/index.dat");
+        w.openAction()->trigger();
+        QVERIFY(w.databaseObject().isLoaded());
+    }
+
+    static QPushButton *tabButton(MainWindow &w, const QString &text)
+    {
+        for (QPushButton *button : w.findChild<TransferImporter *>()->findChildren<QPushButton *>())
+            if (button->text() == text)
+                return button;
+        return nullptr;
+    }
+
+    // Matches the folder's transfers.csv in the open database and imports it.
+    void importSample(MainWindow &w, const QString &folder)
+    {
+        auto *tab = w.findChild<TransferImporter *>();
+        QVERIFY(tab);
+        tab->openFile(folder + QStringLiteral("/transfers.csv"));
+        QVERIFY(tab->hasSpreadsheet());
+        tabButton(w, QStringLiteral("Import Data"))->click();
+        QVERIFY(!tabButton(w, QStringLiteral("Import Data"))->isEnabled());
+    }
+
+    void openAndImport(MainWindow &w, ScriptedPrompter &script, const QString &folder)
+    {
+        openDatabase(w, script, folder);
+        importSample(w, folder);
+    }
+
     std::unique_ptr<QTemporaryDir> dir;
 };
 

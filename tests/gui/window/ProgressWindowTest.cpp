@@ -197,6 +197,49 @@ private slots:
         QVERIFY(progressDialogs().isEmpty());
     }
 
+    // Escape and the window manager's close leave the dialog up: without Cancel they do nothing;
+    // with it (a save or an export) they ask, as the button does, and the dialog stays until the
+    // operation has stopped.
+    void dialogCancel_data()
+    {
+        QTest::addColumn<bool>("cancellable");
+        QTest::addColumn<QString>("how");
+        for (const char *how : {"button", "Escape", "close"}) {
+            QTest::addRow("%s, no Cancel offered", how) << false << how;
+            QTest::addRow("%s, Cancel offered", how) << true << how;
+        }
+    }
+
+    void dialogCancel()
+    {
+        QFETCH(bool, cancellable);
+        QFETCH(QString, how);
+        ProgressWindow::setDisplayFactory(&ProgressDialogDisplay::create);
+        ProgressWindow w(QStringLiteral("Progress Dialog Window"), 100);
+        if (cancellable)
+            w.allowCancel();
+        QProgressDialog *d = progressDialogs().value(0);
+        QVERIFY(d);
+        const QList<QPushButton *> buttons = d->findChildren<QPushButton *>();
+        QCOMPARE(buttons.size(), cancellable ? 1 : 0);
+        if (how == QLatin1String("button")) {
+            if (!cancellable)
+                return;
+            QCOMPARE(buttons.at(0)->text(), QStringLiteral("Cancel"));
+            buttons.at(0)->click();
+        } else if (how == QLatin1String("Escape")) {
+            QTest::keyClick(d, Qt::Key_Escape);
+        } else {
+            d->close();
+        }
+        QCOMPARE(w.cancelRequested(), cancellable);
+        QVERIFY(d->isVisible());
+        w.step(QStringLiteral("next file"));
+        QCOMPARE(d->labelText(), cancellable ? QStringLiteral("Cancelling...") : QStringLiteral("next file"));
+        w.complete(QStringLiteral("Process Complete"));
+        QVERIFY(!d->isVisible());
+    }
+
 private:
     Recorded rec;
 };
