@@ -29,7 +29,7 @@ int runImport(const CliContext &context)
     observer.endLine();
     if (const int status = saveDatabaseTo(database, options.out))
         return status;
-    return options.changes.isEmpty() ? 0 : writeChangeList(database.tables(), changes, options.changes);
+    return options.changes.isEmpty() ? 0 : writeChangeList(database.tables(), sheet, changes, options.changes);
 }
 
 } // namespace

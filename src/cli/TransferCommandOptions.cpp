@@ -157,6 +157,11 @@ int runMatching(const TransferCommandOptions &options, Database &database, Sprea
             << lineList(sheet.windows1252Lines()) << "\n";
     }
     matcher.detectNameColumns();
+    const QString problem = matcher.sheetProblem();
+    if (!problem.isEmpty()) {
+        err << "corvane-cli: " << (standardInput ? QStringLiteral("standard input") : options.spreadsheet) << ": " << problem << "\n";
+        return 1;
+    }
     const MatchCounts counts = matcher.matchRows(&observer);
     observer.endLine();
     QTextStream out(stdout);
@@ -188,14 +193,14 @@ int writeReviewReport(const Tables &tables, const Spreadsheet &sheet, const Tran
                            QStringLiteral("Who or why"), QStringLiteral("Suggestions"), QStringLiteral("Warnings")});
     for (int row = 0; row < review.rowCount(); ++row) {
         const RowReview r = review.review(row);
-        table.appendDataRow({QString::number(TransferReview::sheetRowNumber(row)),
+        table.appendDataRow({QString::number(review.sheetRowNumber(row)),
                                      TransferReview::statusText(r.status), review.rowName(row), r.description(),
                                      r.suggestions(), r.warnings.join(RowReview::separator)});
     }
     return writeTable(table, path, "the review");
 }
 
-int writeChangeList(const Tables &tables, const ImportChanges &changes, const QString &path)
+int writeChangeList(const Tables &tables, const Spreadsheet &sheet, const ImportChanges &changes, const QString &path)
 {
     Spreadsheet table(false);
     table.appendHeaderRow({QStringLiteral("Row"), QStringLiteral("Staff ID"), QStringLiteral("Player"),
@@ -215,8 +220,9 @@ int writeChangeList(const Tables &tables, const ImportChanges &changes, const QS
     for (const ImportChange &change : changes.items) {
         if (change.row != lastRow) {
             lastRow = change.row;
-            rowCells = QStringList{QString::number(TransferReview::sheetRowNumber(change.row)), QString::number(change.staffId),
-                                  ImportChanges::playerName(tables, change.staffId)};
+            rowCells = QStringList{QString::number(TransferReview::sheetRowNumber(sheet, change.row)),
+                                   QString::number(ImportChanges::staffId(tables, change.staff)),
+                                   ImportChanges::playerName(tables, change.staff)};
         }
         const bool created = change.field == ImportChange::Created;
         table.appendDataRow(rowCells + QStringList{ImportChanges::fieldName(change.field),

@@ -49,7 +49,7 @@ private:
 int writeReviewReport(const Tables &tables, const Spreadsheet &sheet, const TransferMatcher &matcher, const ImportSettings &settings,
                       const QString &path);
 // Writes what an import changed to path: one row per field changed or player created.
-int writeChangeList(const Tables &tables, const ImportChanges &changes, const QString &path);
+int writeChangeList(const Tables &tables, const Spreadsheet &sheet, const ImportChanges &changes, const QString &path);
 
 // Loads the database, reads and matches the spreadsheet and prints the four counts; returns the
 // exit status (0 success, 1 a file could not be read). The matcher is left ready for importRows.

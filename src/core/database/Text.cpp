@@ -1,5 +1,6 @@
 #include "database/Text.h"
 
+#include "database/LatinScript.h"
 #include "database/Tables.h"
 
 #include <QHash>
@@ -229,6 +230,45 @@ uchar storedByte(const TextTables &t, ushort u)
     return '?';
 }
 
+bool storable(const TextTables &t, ushort u)
+{
+    return u < 0x100 || storedByte(t, u) != '?';
+}
+
+// The text with every run of characters the game cannot store (a word of another script)
+// written in Latin letters. A text without one, as nearly every name is, stays as it is.
+QString withLatinLetters(const QString &text)
+{
+    const TextTables &t = textTables();
+    const auto firstUnstorable = [&t](const QString &s) {
+        const QChar *c = s.constData();
+        int i = 0;
+        while (i < s.size() && storable(t, c[i].unicode()))
+            ++i;
+        return i;
+    };
+    if (firstUnstorable(text) == text.size())
+        return text;
+    // Letters and their accents written apart (as some systems write file names and text)
+    // are joined first: most are then letters the game holds.
+    const QString joined = text.normalized(QString::NormalizationForm_C);
+    int i = firstUnstorable(joined);
+    if (i == joined.size())
+        return joined;
+    QString result = joined.left(i);
+    const QChar *c = joined.constData();
+    while (i < joined.size()) {
+        int end = i;
+        // A run goes on over the accents written apart from its letters.
+        while (end < joined.size() && (!storable(t, c[end].unicode()) || (end > i && c[end].isMark())))
+            ++end;
+        result += latinScript(QStringView(joined).mid(i, end - i));
+        for (i = end; i < joined.size() && storable(t, c[i].unicode()); ++i)
+            result += c[i];
+    }
+    return result;
+}
+
 } // namespace
 
 void initTextTables()
@@ -247,11 +287,12 @@ QString decodeRecordText(const char *field, int width)
     return text;
 }
 
-void encodeRecordText(const QString &text, char *field, int width)
+void encodeRecordText(const QString &original, char *field, int width)
 {
     if (width <= 0)
         return;
     const TextTables &t = textTables();
+    const QString text = withLatinLetters(original);
     std::memset(field, 0, size_t(width));
     const int length = qMin(text.size(), width - 1);
     for (int i = 0; i < length; ++i) {
@@ -264,9 +305,10 @@ void encodeRecordText(const QString &text, char *field, int width)
     }
 }
 
-QString storableText(const QString &text)
+QString storableText(const QString &original)
 {
     const TextTables &t = textTables();
+    const QString text = withLatinLetters(original);
     QString result = text;
     for (int i = 0; i < text.size(); ++i) {
         const ushort u = text.at(i).unicode();

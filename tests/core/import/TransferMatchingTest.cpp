@@ -105,7 +105,12 @@ private slots:
         const QStringList tom{"Tom", "Baker"};
         QTest::newRow("slashes, later duplicate wins") << NameColumns::FirstAndSecond << tom << "3/7/1985" << 0 << true << int(TomBaker);
         QTest::newRow("letter case ignored") << NameColumns::FirstAndSecond << QStringList{"TOM", "baker"} << "03.07.1985" << 0 << true << int(TomBaker);
-        QTest::newRow("short date not padded, no year") << NameColumns::FirstAndSecond << tom << "3.7.85" << 0 << true << int(notFound);
+        QTest::newRow("two-digit year of the last century") << NameColumns::FirstAndSecond << tom << "3.7.85" << 0 << true << int(TomBaker);
+        QTest::newRow("two-digit year below the pivot") << NameColumns::FirstAndSecond << tom << "03/07/29" << 0 << true << int(notFound);
+        QTest::newRow("spreadsheet day number") << NameColumns::FirstAndSecond << tom << "31231" << 0 << true << int(TomBaker);
+        QTest::newRow("name the game cannot store")
+            << NameColumns::FirstAndSecond << QStringList{"Tom", QString::fromUtf8("Baker \xe2\x98\x83")} << "03.07.1985" << 0 << true << int(notGiven);
+        QTest::newRow("name holding a question mark") << NameColumns::FirstAndSecond << QStringList{"T?m", "Baker"} << "03.07.1985" << 0 << true << int(notGiven);
         QTest::newRow("year alone") << NameColumns::FirstAndSecond << tom << "1985" << 0 << true << int(TomBaker);
         QTest::newRow("wrong day falls back to the year") << NameColumns::FirstAndSecond << tom << "04.07.1985" << 0 << true << int(TomBaker);
         QTest::newRow("year adjustment") << NameColumns::FirstAndSecond << tom << "03.07.1986" << 1 << true << int(TomBaker);
@@ -217,13 +222,15 @@ private slots:
                               "New Player"}));
         QCOMPARE(resultCells(*sheet, 0), (QList<qint32>{TomBaker, -1, -1, notGiven, notGiven, 0, 0, 0}));
         QCOMPARE(resultCells(*sheet, 1), (QList<qint32>{notFound, -1, -1, notFound, notGiven, 0, 1, 1}));
-        // A short row gets its results right after its last cell.
-        QCOMPARE(sheet->dataRow(2).size(), 2 + 8);
-        QCOMPARE(resultCells(*sheet, 2), (QList<qint32>{notFound, -1, -1, notGiven, notGiven, 0, 0, 1}));
-        QCOMPARE(counts.matched, 1);
-        QCOMPARE(counts.toBeCreated, 2);
+        // A row ending before its birth date gets its results after the layout's columns, names
+        // nobody and is an error.
+        QCOMPARE(sheet->dataRow(2).size(), 31 + 8);
+        QCOMPARE(sheet->dataRow(2).mid(0, 31), QStringList({"Short", "Row"}) + QVector<QString>(29).toList());
+        QCOMPARE(resultCells(*sheet, 2), (QList<qint32>{notGiven, -1, -1, notGiven, notGiven, 0, 1, 0}));
+        QCOMPARE(counts.matched, 2);
+        QCOMPARE(counts.toBeCreated, 1);
         QCOMPARE(counts.protectedPlayers, 0);
-        QCOMPARE(counts.errored, 1);
+        QCOMPARE(counts.errored, 2);
 
         QCOMPARE(observer.summaries,
                  (QStringList{"Creating club list", "Creating nation list", "Creating staff list",

@@ -222,7 +222,7 @@ private slots:
 
         QStringList lines;
         for (const ImportChange &change : changes.items)
-            lines << QStringLiteral("%1 %2 %3").arg(change.row).arg(change.staffId).arg(ImportChanges::describe(db, change));
+            lines << QStringLiteral("%1 %2 %3").arg(change.row).arg(ImportChanges::staffId(db, change.staff)).arg(ImportChanges::describe(db, change));
         const QString tom = QStringLiteral("0 %1 ").arg(TomBaker);
         const QString zed = QStringLiteral("%1 ").arg(firstNew);
         const QStringList expected{
