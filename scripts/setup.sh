@@ -7,6 +7,7 @@ packages=(
     qtbase5-dev qtbase5-dev-tools # Qt 5: Core, Gui, Widgets, Test, moc and rcc
     qt6-base-dev qt6-base-dev-tools libgl-dev # Qt 6 (CORVANE_QT_MAJOR=6): the same; its CMake files ask for the GL headers
     cmake g++ make                # the build
+    libicu-dev                    # ICU: the transliterators that write names of other scripts in Latin letters
     dpkg-dev file                 # dpkg-shlibdeps and file: cpack works out the package's library dependencies
     xvfb xauth                    # a virtual display for running the window without one
     fonts-noto-core               # Noto Sans: the sans-serif the style sheet's fonts fall back to, close to their metrics

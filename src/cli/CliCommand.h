@@ -43,9 +43,12 @@ bool parseCliArguments(QCommandLineParser &parser, const QStringList &arguments,
 class Database;
 // Loads the database of path (an index.dat); a failure is written to standard error.
 bool loadDatabase(Database &database, const QString &path);
+// True, with the losses written to standard error, when a save would drop bytes the loaded
+// files hold (Database::losses) and force is not set.
+bool refuseLosses(const Database &database, bool force);
 // Saves the database to path (an index.dat in an existing folder); a failure is written to
-// standard error.
-bool saveDatabase(Database &database, const QString &path);
+// standard error. Without force nothing is written while the database has losses.
+bool saveDatabase(Database &database, const QString &path, bool force = false);
 // Saves the loaded database to OUT, the path of an index.dat or a folder (created when missing),
 // as Save As does; returns the exit status.
-int saveDatabaseTo(Database &database, const QString &out);
+int saveDatabaseTo(Database &database, const QString &out, bool force = false);

@@ -38,17 +38,33 @@ bool loadDatabase(Database &database, const QString &path)
     return loaded;
 }
 
-bool saveDatabase(Database &database, const QString &path)
+bool refuseLosses(const Database &database, bool force)
 {
-    const bool saved = database.save(path);
+    if (force || database.losses().isEmpty())
+        return false;
+    QTextStream err(stderr);
+    err << "corvane-cli: a save would drop data the files hold and the tables do not:\n";
+    for (const QString &text : database.lossTexts())
+        err << "  " << text << '\n';
+    err << "corvane-cli: nothing was written; give --force to save without it\n";
+    return true;
+}
+
+bool saveDatabase(Database &database, const QString &path, bool force)
+{
+    if (refuseLosses(database, force))
+        return false;
+    const bool saved = database.save(path, force ? Database::Losses::Accept : Database::Losses::Refuse);
     printNotices(database);
     if (!saved)
         printFailures(database);
     return saved;
 }
 
-int saveDatabaseTo(Database &database, const QString &out)
+int saveDatabaseTo(Database &database, const QString &out, bool force)
 {
+    if (refuseLosses(database, force))
+        return 1;
     // OUT is the path of an index.dat or a folder; the folder is created when missing.
     const bool indexPath = QFileInfo(out).fileName() == QLatin1String("index.dat");
     const QString folder = indexPath ? QFileInfo(out).path() : out;
@@ -60,7 +76,7 @@ int saveDatabaseTo(Database &database, const QString &out)
         QTextStream(stderr) << "corvane-cli: " << folder << ": the folder could not be created: " << reason << '\n';
         return 1;
     }
-    if (saveDatabase(database, target))
+    if (saveDatabase(database, target, force))
         return 0;
     safesave::removeFolders(created); // a failed save leaves no new folder behind
     return 1;

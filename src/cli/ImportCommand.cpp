@@ -20,6 +20,8 @@ int runImport(const CliContext &context)
     TerminalTransferObserver observer(context.quiet);
     if (const int status = runMatching(options, database, sheet, matcher, observer))
         return status;
+    if (refuseLosses(database, options.force))
+        return 1;
     if (!options.report.isEmpty()) {
         if (const int status = writeReviewReport(database.tables(), sheet, matcher, options.settings, options.report))
             return status;
@@ -27,7 +29,7 @@ int runImport(const CliContext &context)
     ImportChanges changes;
     matcher.importRows(&observer, options.changes.isEmpty() ? nullptr : &changes);
     observer.endLine();
-    if (const int status = saveDatabaseTo(database, options.out))
+    if (const int status = saveDatabaseTo(database, options.out, options.force))
         return status;
     return options.changes.isEmpty() ? 0 : writeChangeList(database.tables(), sheet, changes, options.changes);
 }
@@ -37,11 +39,11 @@ int runImport(const CliContext &context)
 CliCommand importCommand()
 {
     return {QStringLiteral("import"),
-            QStringLiteral("import DB SHEET --out OUT [--changes FILE] [--report FILE] [--use-accents] "
+            QStringLiteral("import DB SHEET --out OUT [--changes FILE] [--report FILE] [--force] [--use-accents] "
                            "[--short-names-only] [--no-protected] [--no-club-lookup] [--exchange-rate X] "
                            "[--year-adjustment N]"),
             QStringLiteral("As match, then imports the matched rows and saves the database to OUT; with --changes "
                            "writes what the import changed, one row per field changed (old and new value) or "
-                           "player created."),
+                           "player created. Bytes of DB's files its tables do not hold are dropped only with --force."),
             runImport};
 }

@@ -15,6 +15,8 @@ int runMatch(const CliContext &context)
         return cliUsageError(error);
     if (!options.changes.isEmpty())
         return cliUsageError(QStringLiteral("--changes belongs to import: match changes nothing"));
+    if (options.force)
+        return cliUsageError(QStringLiteral("--force belongs to import: match saves nothing"));
 
     Database database;
     Spreadsheet sheet(true);

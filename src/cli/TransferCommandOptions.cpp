@@ -20,13 +20,14 @@ bool TransferCommandOptions::parse(const QStringList &arguments, QString &error)
     const QCommandLineOption shortNamesOnly(QStringLiteral("short-names-only"));
     const QCommandLineOption noProtected(QStringLiteral("no-protected"));
     const QCommandLineOption noClubLookup(QStringLiteral("no-club-lookup"));
+    const QCommandLineOption forceOption(QStringLiteral("force"));
     const QCommandLineOption reportOption(QStringLiteral("report"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption changesOption(QStringLiteral("changes"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption outOption(QStringLiteral("out"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption exchangeRate(QStringLiteral("exchange-rate"), QString(), QStringLiteral("X"));
     const QCommandLineOption yearAdjustment(QStringLiteral("year-adjustment"), QString(), QStringLiteral("N"));
     parser.addOptions({useAccents, shortNamesOnly, noProtected, noClubLookup, outOption, reportOption, changesOption,
-                       exchangeRate, yearAdjustment});
+                       exchangeRate, yearAdjustment, forceOption});
     if (!parseCliArguments(parser, arguments, error))
         return false;
 
@@ -41,6 +42,7 @@ bool TransferCommandOptions::parse(const QStringList &arguments, QString &error)
     out = parser.value(outOption);
     report = parser.value(reportOption);
     changes = parser.value(changesOption);
+    force = parser.isSet(forceOption);
     if (parser.isSet(exchangeRate)) {
         const QString value = parser.value(exchangeRate);
         // A decimal comma is as good as a decimal point, whatever the system's language.

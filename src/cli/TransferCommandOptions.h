@@ -22,6 +22,7 @@ struct TransferCommandOptions
     QString out;         // --out, empty when absent
     QString report;      // --report: the review of the matched rows
     QString changes;     // --changes: what the import changed
+    bool force = false;  // --force: save even where the database's files hold bytes its tables do not
     ImportSettings settings;
 
     // Parses the command's arguments; on a usage error returns false with the message in error.

@@ -208,8 +208,9 @@ bool Database::readTable(const QString &fileName, QVector<T> &table, int recordS
     const qint64 size = file.size();
     if (count < 0) {
         if (size % recordSize != 0) {
-            notices.append(QStringLiteral("%1 ends with %2 byte(s) that do not make a whole record of %3; a save will drop them.")
+            notices.append(QStringLiteral("%1 ends with %2 byte(s) that do not make a whole record of %3; a save would drop them.")
                                .arg(fileName).arg(size % recordSize).arg(recordSize));
+            pendingLosses.append({fileName, size % recordSize, 0, recordSize, QString()});
         }
         offset = 0;
         count = size / recordSize; // a partial record at the end is ignored
@@ -309,6 +310,7 @@ bool Database::load(const QString &path)
     failedFiles.clear();
     failureDetails.clear();
     notices.clear();
+    pendingLosses.clear();
     notFound = false;
     folder = folderOfPath(path);
     loaded = false;
@@ -469,9 +471,76 @@ void Database::checkConsistency()
     }
     const qint64 size = QFileInfo(folder + staffFileName).size();
     if (size > described) {
-        notices.append(QStringLiteral("staff.dat: %1 of its %2 bytes lie outside the stretches index.dat describes; a save will not keep them.")
+        notices.append(QStringLiteral("staff.dat: %1 of its %2 bytes lie outside the stretches index.dat describes; a save would not keep them.")
                            .arg(number(size - described), number(size)));
+        noteStaffFileGaps(size);
     }
+}
+
+// Each stretch of staff.dat in the order a save writes them, so that bytes outside every
+// stretch can be told as the records of the table whose place they take: a count of 0 in
+// index.dat leaves that table's records between its neighbours.
+void Database::noteStaffFileGaps(qint64 size)
+{
+    struct Stretch
+    {
+        qint64 start;
+        qint64 end;
+        int order; // place in the save's order
+    };
+    // The stretches, in the order forEachTableFile gives them.
+    static const char *const tableNames[] = {"staff", "staff attribute", "player", "staff link"};
+    std::vector<Stretch> stretches;
+    std::vector<int> recordSizes;
+    forEachTableFile([&](const auto &file) {
+        if (!file.stretch)
+            return;
+        const IndexRecord &e = data.directory.at(file.entry);
+        if (e.recordCount > 0)
+            stretches.push_back({qint64(e.offset), qint64(e.offset) + qint64(e.recordCount) * file.recordSize, int(recordSizes.size())});
+        recordSizes.push_back(file.recordSize);
+    });
+    std::sort(stretches.begin(), stretches.end(), [](const Stretch &a, const Stretch &b) { return a.start < b.start; });
+    qint64 at = 0;
+    for (size_t i = 0; i <= stretches.size(); ++i) {
+        const qint64 end = i < stretches.size() ? stretches[i].start : size;
+        if (end > at) {
+            // Before a stretch: the table the save writes before it; after the last one: the
+            // table it writes after that.
+            int order = -1;
+            static_assert(sizeof tableNames / sizeof tableNames[0] == 4, "four stretches");
+            if (i < stretches.size() && stretches[i].order > 0)
+                order = stretches[i].order - 1;
+            else if (i == stretches.size() && i > 0 && stretches[i - 1].order + 1 < int(recordSizes.size()))
+                order = stretches[i - 1].order + 1;
+            Loss loss{staffFileName, end - at, 0, 0, QString()};
+            if (order >= 0) {
+                loss.recordSize = recordSizes[size_t(order)];
+                loss.records = loss.bytes / loss.recordSize;
+                loss.table = QString::fromLatin1(tableNames[order]);
+            }
+            pendingLosses.append(loss);
+        }
+        if (i < stretches.size())
+            at = qMax(at, stretches[i].end);
+    }
+}
+
+QStringList Database::lossTexts() const
+{
+    QStringList texts;
+    for (const Loss &loss : pendingLosses) {
+        if (loss.fileName != staffFileName) {
+            texts << QStringLiteral("%1: its last %2 byte(s) do not make a whole record of %3 bytes")
+                         .arg(loss.fileName, number(loss.bytes)).arg(loss.recordSize);
+        } else if (loss.records > 0) {
+            texts << QStringLiteral("%1: %2 bytes (%3 %4 records of %5 bytes) lie outside the tables index.dat describes")
+                         .arg(loss.fileName, number(loss.bytes), number(loss.records), loss.table).arg(loss.recordSize);
+        } else {
+            texts << QStringLiteral("%1: %2 bytes lie outside the tables index.dat describes").arg(loss.fileName, number(loss.bytes));
+        }
+    }
+    return texts;
 }
 
 bool Database::startFile(const QString &fileName)
@@ -614,7 +683,7 @@ bool Database::finishSave()
     return true;
 }
 
-bool Database::save(const QString &path)
+bool Database::save(const QString &path, Losses losses)
 {
     const DirectoryChange change(notifier);
     failedFiles.clear();
@@ -632,6 +701,17 @@ bool Database::save(const QString &path)
         // is written at all.
         fail(indexFileName(), QStringLiteral("the directory holds %1 entries; at least %2 are needed, nothing was written")
                                 .arg(t.directory.size()).arg(requiredDirectoryEntries));
+        window.complete(QStringLiteral("Process Complete"));
+        progress = nullptr;
+        return false;
+    }
+
+    if (!pendingLosses.isEmpty() && losses == Losses::Refuse) {
+        // A loss the user was only warned of at the load is not carried out without a yes.
+        for (const QString &text : lossTexts()) {
+            fail(text.section(QLatin1Char(':'), 0, 0),
+                 text.section(QStringLiteral(": "), 1) + QStringLiteral(", and a save would drop them: nothing was written"));
+        }
         window.complete(QStringLiteral("Process Complete"));
         progress = nullptr;
         return false;
@@ -656,7 +736,8 @@ bool Database::save(const QString &path)
         writeTable(file.name(), file.of(t), file.recordSize, sameFile ? WriteMode::Append : WriteMode::Truncate);
         previousFile = file.fileName;
     });
-    finishSave();
+    if (finishSave())
+        pendingLosses.clear(); // the files written hold exactly the tables
     saving = nullptr;
 
     window.complete(QStringLiteral("Process Complete"));

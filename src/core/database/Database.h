@@ -22,9 +22,13 @@ public:
     // validation pass. True when everything could be read and the directory is usable;
     // otherwise errorString() and the failure lists say what went wrong.
     bool load(const QString &path);
+    // What a save does with bytes of the files read that the tables do not hold (see losses()).
+    enum class Losses { Refuse, Accept };
+
     // Validates, then writes index.dat and the nineteen table files into the folder of path.
-    // False, with the failures listed, when any file could not be written.
-    bool save(const QString &path);
+    // False, with the failures listed, when any file could not be written. While losses() is
+    // not empty a save writes nothing and fails, unless told to accept the losses.
+    bool save(const QString &path, Losses losses = Losses::Refuse);
 
     // True after a successful load, until the next failed one: only then may Save write.
     bool isLoaded() const { return loaded; }
@@ -56,6 +60,22 @@ public:
     // What the latest load or save found and did beyond reading and writing that the user
     // should know: an interrupted save finished, damage a save would not keep. One line each.
     QStringList notices;
+    // Bytes of the files the latest load read that the tables do not hold, so that a save
+    // would not write them again: a partial record at the end of a table file, bytes of
+    // staff.dat outside the stretches index.dat describes.
+    struct Loss
+    {
+        QString fileName;
+        qint64 bytes = 0;
+        qint64 records = 0; // whole records of recordSize those bytes make, when known
+        int recordSize = 0;
+        QString table;      // what the records are, when known ("staff")
+    };
+    const QVector<Loss> &losses() const { return pendingLosses; }
+    // The losses in words, one line each: "staff.dat: 17,961,900 bytes (163,290 staff records of
+    // 110 bytes) lie outside the tables index.dat describes"; empty without losses.
+    QStringList lossTexts() const;
+
     // True when the latest load found no index.dat at the path: nothing else was tried.
     bool notFound = false;
 
@@ -81,6 +101,7 @@ private:
     bool finishSave();
     bool lockAndRecover(safesave::FolderLock &lock);
     void checkConsistency();
+    void noteStaffFileGaps(qint64 size);
     void fail(const QString &fileName, const QString &reason);
 
     Tables data;
@@ -88,6 +109,7 @@ private:
     ProgressWindow *progress = nullptr;
     bool loaded = false;
     SaveState *saving = nullptr;
+    QVector<Loss> pendingLosses;
 };
 
 // Recomputes the counts and offsets of directory entries 0 to 21 from the tables.
