@@ -49,6 +49,8 @@ bool refuseLosses(const Database &database, bool force);
 // Saves the database to path (an index.dat in an existing folder); a failure is written to
 // standard error. Without force nothing is written while the database has losses.
 bool saveDatabase(Database &database, const QString &path, bool force = false);
+// The folder of OUT, the path of an index.dat or a folder.
+QString targetFolder(const QString &out);
 // Saves the loaded database to OUT, the path of an index.dat or a folder (created when missing),
 // as Save As does; returns the exit status.
 int saveDatabaseTo(Database &database, const QString &out, bool force = false);

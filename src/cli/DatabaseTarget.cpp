@@ -61,14 +61,19 @@ bool saveDatabase(Database &database, const QString &path, bool force)
     return saved;
 }
 
+QString targetFolder(const QString &out)
+{
+    // OUT is the path of an index.dat or a folder.
+    return QFileInfo(out).fileName() == QLatin1String("index.dat") ? QFileInfo(out).path() : out;
+}
+
 int saveDatabaseTo(Database &database, const QString &out, bool force)
 {
     if (refuseLosses(database, force))
         return 1;
-    // OUT is the path of an index.dat or a folder; the folder is created when missing.
-    const bool indexPath = QFileInfo(out).fileName() == QLatin1String("index.dat");
-    const QString folder = indexPath ? QFileInfo(out).path() : out;
-    const QString target = indexPath ? out : QDir(out).filePath(QStringLiteral("index.dat"));
+    // The folder is created when missing.
+    const QString folder = targetFolder(out);
+    const QString target = QDir(folder).filePath(QStringLiteral("index.dat"));
     QStringList created;
     QString reason;
     if (!safesave::makeFolders(folder, &created, &reason)) {

@@ -14,6 +14,10 @@ int runImport(const CliContext &context)
     if (options.out.isEmpty())
         return cliUsageError(QStringLiteral("import needs --out OUT"));
 
+    const QString collision = options.outputCollision(true);
+    if (!collision.isEmpty())
+        return cliUsageError(collision + QStringLiteral(": an output must not overwrite an input or another output"));
+
     Database database;
     Spreadsheet sheet(true);
     TransferMatcher matcher(database.tables(), sheet, options.settings);

@@ -18,6 +18,10 @@ int runMatch(const CliContext &context)
     if (options.force)
         return cliUsageError(QStringLiteral("--force belongs to import: match saves nothing"));
 
+    const QString collision = options.outputCollision(false);
+    if (!collision.isEmpty())
+        return cliUsageError(collision + QStringLiteral(": an output must not overwrite an input or another output"));
+
     Database database;
     Spreadsheet sheet(true);
     TransferMatcher matcher(database.tables(), sheet, options.settings);

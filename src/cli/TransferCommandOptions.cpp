@@ -3,10 +3,14 @@
 #include "TerminalProgress.h"
 
 #include "database/Database.h"
+#include "database/TableFiles.h"
+#include "import/LookupTable.h"
+#include "shell/FileSet.h"
 #include "import/TransferReview.h"
 #include "spreadsheet/Spreadsheet.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QHash>
 #include <QFile>
 #include <QTextStream>
@@ -77,6 +81,43 @@ bool TransferCommandOptions::parse(const QStringList &arguments, QString &error)
     database = Database::indexPathOf(positional[0]);
     spreadsheet = positional[1];
     return true;
+}
+
+QString TransferCommandOptions::outputCollision(bool databaseOut) const
+{
+    FileSet inputs;
+    if (spreadsheet != QLatin1String("-"))
+        inputs.add(spreadsheet, QStringLiteral("the transfer spreadsheet"));
+    inputs.addFolderFiles(QDir::currentPath(), LookupTable::workingDirectoryFiles(), QStringLiteral("a lookup file of the working directory"));
+    if (databaseOut) {
+        // The database is saved over the folder it was read from, or into another; neither may
+        // be where the spreadsheet, a lookup file or another output lies.
+        const QStringList outFiles = [this] {
+            QStringList files;
+            for (const QString &name : databaseFileNames())
+                files << QDir(targetFolder(out)).filePath(name);
+            return files;
+        }();
+        const QString collision = inputs.firstCollision(outFiles);
+        if (!collision.isEmpty())
+            return QStringLiteral("--out %1: %2").arg(out, collision);
+        inputs.addFolderFiles(targetFolder(out), databaseFileNames(),
+                              QStringLiteral("a file of the database saved to %1").arg(QDir::toNativeSeparators(out)));
+    }
+    inputs.addFolderFiles(Database::folderOfPath(database), databaseFileNames(),
+                          QStringLiteral("a file of the database read from %1").arg(QDir::toNativeSeparators(database)));
+    const QList<QPair<QString, QString>> outputs = {{QStringLiteral("--report"), report},
+                                                    {QStringLiteral("--changes"), changes},
+                                                    {QStringLiteral("--out"), databaseOut ? QString() : out}};
+    for (const auto &output : outputs) {
+        if (output.second.isEmpty())
+            continue;
+        const QString role = inputs.roleOf(output.second);
+        if (!role.isEmpty())
+            return QStringLiteral("%1 %2 is %3").arg(output.first, QDir::toNativeSeparators(output.second), role);
+        inputs.add(output.second, QStringLiteral("the file given to %1").arg(output.first));
+    }
+    return QString();
 }
 
 TerminalTransferObserver::TerminalTransferObserver(bool quiet)

@@ -27,6 +27,11 @@ struct TransferCommandOptions
 
     // Parses the command's arguments; on a usage error returns false with the message in error.
     bool parse(const QStringList &arguments, QString &error);
+    // Why an output would overwrite an input or another output: --report, --changes or match's
+    // --out naming the spreadsheet, a file of the database read or saved, a lookup file of the
+    // working directory or another output; with databaseOut (import), a file of the database
+    // saved to --out naming the spreadsheet, a lookup file or another output. Empty when none does.
+    QString outputCollision(bool databaseOut) const;
 };
 
 // The "Transfer Import" tab's summary label and progress bar as corvane-cli's progress line,
