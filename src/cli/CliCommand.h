@@ -54,3 +54,27 @@ QString targetFolder(const QString &out);
 // Saves the loaded database to OUT, the path of an index.dat or a folder (created when missing),
 // as Save As does; returns the exit status.
 int saveDatabaseTo(Database &database, const QString &out, bool force = false);
+
+// The folder a command saves a database to (OUT, as for saveDatabaseTo), held from before the
+// database is read to the end of the save, so that no other program saves there in between.
+class SaveTarget
+{
+public:
+    explicit SaveTarget(const QString &out);
+    ~SaveTarget(); // a folder made for a save that did not happen goes again
+    SaveTarget(const SaveTarget &) = delete;
+    SaveTarget &operator=(const SaveTarget &) = delete;
+
+    // Creates the folder when missing and holds its lock for database (waiting for another
+    // program saving there); a failure is written to standard error.
+    bool hold(Database &database);
+    // Saves the database there and lets the folder go; returns the exit status.
+    int save(Database &database, bool force);
+
+private:
+    QString folder;
+    QString target; // its index.dat
+    QStringList created;
+    Database *holder = nullptr; // the database holding the folder
+    bool saved = false;
+};

@@ -67,22 +67,50 @@ QString targetFolder(const QString &out)
     return QFileInfo(out).fileName() == QLatin1String("index.dat") ? QFileInfo(out).path() : out;
 }
 
+SaveTarget::SaveTarget(const QString &out)
+    : folder(targetFolder(out))
+    , target(QDir(folder).filePath(QStringLiteral("index.dat")))
+{
+}
+
+SaveTarget::~SaveTarget()
+{
+    if (holder)
+        holder->releaseFolder();
+    if (!saved)
+        safesave::removeFolders(created); // a failed save leaves no new folder behind
+}
+
+bool SaveTarget::hold(Database &database)
+{
+    QString reason;
+    if (!safesave::makeFolders(folder, &created, &reason)) {
+        QTextStream(stderr) << "corvane-cli: " << folder << ": the folder could not be created: " << reason << '\n';
+        return false;
+    }
+    // A run that reads the folder it saves to must be the only one writing it from its load to
+    // the end of its save: another import waits for it (up to a minute) and then reads what it
+    // saved, instead of saving over it.
+    if (!database.holdFolder(target, 60 * 1000)) {
+        printFailures(database);
+        return false;
+    }
+    holder = &database;
+    return true;
+}
+
+int SaveTarget::save(Database &database, bool force)
+{
+    saved = saveDatabase(database, target, force);
+    database.releaseFolder();
+    holder = nullptr;
+    return saved ? 0 : 1;
+}
+
 int saveDatabaseTo(Database &database, const QString &out, bool force)
 {
     if (refuseLosses(database, force))
         return 1;
-    // The folder is created when missing.
-    const QString folder = targetFolder(out);
-    const QString target = QDir(folder).filePath(QStringLiteral("index.dat"));
-    QStringList created;
-    QString reason;
-    if (!safesave::makeFolders(folder, &created, &reason)) {
-        safesave::removeFolders(created);
-        QTextStream(stderr) << "corvane-cli: " << folder << ": the folder could not be created: " << reason << '\n';
-        return 1;
-    }
-    if (saveDatabase(database, target, force))
-        return 0;
-    safesave::removeFolders(created); // a failed save leaves no new folder behind
-    return 1;
+    SaveTarget target(out);
+    return target.hold(database) ? target.save(database, force) : 1;
 }

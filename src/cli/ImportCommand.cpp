@@ -19,6 +19,10 @@ int runImport(const CliContext &context)
         return cliUsageError(collision + QStringLiteral(": an output must not overwrite an input or another output"));
 
     Database database;
+    // Held before the load: no other program may save there between this one's load and save.
+    SaveTarget target(options.out);
+    if (!target.hold(database))
+        return 1;
     Spreadsheet sheet(true);
     TransferMatcher matcher(database.tables(), sheet, options.settings);
     TerminalTransferObserver observer(context.quiet);
@@ -33,7 +37,7 @@ int runImport(const CliContext &context)
     ImportChanges changes;
     matcher.importRows(&observer, options.changes.isEmpty() ? nullptr : &changes);
     observer.endLine();
-    if (const int status = saveDatabaseTo(database, options.out, options.force))
+    if (const int status = target.save(database, options.force))
         return status;
     return options.changes.isEmpty() ? 0 : writeChangeList(database.tables(), sheet, changes, options.changes);
 }

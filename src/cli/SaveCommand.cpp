@@ -19,11 +19,12 @@ int runSave(const CliContext &context)
     const bool force = parser.isSet(forceOption);
 
     Database database;
-    if (!loadDatabase(database, Database::indexPathOf(args.at(0))))
+    SaveTarget target(args.at(1));
+    if (!target.hold(database) || !loadDatabase(database, Database::indexPathOf(args.at(0))))
         return 1;
     if (refuseLosses(database, force))
         return 1;
-    return saveDatabaseTo(database, args.at(1), force);
+    return target.save(database, force);
 }
 
 } // namespace

@@ -745,10 +745,43 @@ bool Database::save(const QString &path, Losses losses)
     return failedFiles.isEmpty();
 }
 
+Database::Database() = default;
+Database::~Database() = default;
+
+bool Database::holdFolder(const QString &path, int waitMs)
+{
+    releaseFolder();
+    failedFiles.clear();
+    failureDetails.clear();
+    const QString previous = folder;
+    folder = folderOfPath(path);
+    auto lock = std::make_unique<safesave::FolderLock>();
+    QString reason;
+    const bool held = lock->lock(folder, waitMs, &reason);
+    if (held) {
+        heldLock = std::move(lock);
+        heldFolder = absoluteFolder(folder);
+    } else {
+        fail(indexFileName(), reason);
+    }
+    folder = previous;
+    return held;
+}
+
+void Database::releaseFolder()
+{
+    if (heldLock)
+        heldLock->unlock();
+    heldLock.reset();
+    heldFolder.clear();
+}
+
 bool Database::lockAndRecover(safesave::FolderLock &lock)
 {
     QString reason;
-    if (!lock.lock(folder, lockWaitMs, &reason)) {
+    // A folder this database holds is locked already.
+    const bool held = heldLock && absoluteFolder(folder) == heldFolder;
+    if (!held && !lock.lock(folder, lockWaitMs, &reason)) {
         fail(indexFileName(), reason);
         return false;
     }

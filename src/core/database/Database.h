@@ -12,12 +12,17 @@
 #include <QStringList>
 #include <QVector>
 
+#include <memory>
+
 class ProgressWindow;
 namespace safesave { class FolderLock; }
 
 class Database
 {
 public:
+    Database();
+    ~Database();
+
     // Reads the whole database from the folder of path (the path of an index.dat) and runs the
     // validation pass. True when everything could be read and the directory is usable;
     // otherwise errorString() and the failure lists say what went wrong.
@@ -82,6 +87,14 @@ public:
     // How long a load or save waits for another program reading or saving the same folder.
     int lockWaitMs = 5000;
 
+    // Holds the lock of the folder of path (an index.dat path, as for load and save) from now
+    // until releaseFolder() or the database's end, so that no other program reads or saves it
+    // in between: a load and a save of this database there go on under it, and an import saved
+    // over the folder it read can lose nobody's changes. Waits up to waitMs for another
+    // program; false, with errorString(), when it does not end.
+    bool holdFolder(const QString &path, int waitMs);
+    void releaseFolder();
+
     // The failures of the latest load or save as the "File Error" text: a heading, then one
     // "name: reason" line per failure. Empty when it succeeded.
     QString errorString() const;
@@ -110,6 +123,8 @@ private:
     bool loaded = false;
     SaveState *saving = nullptr;
     QVector<Loss> pendingLosses;
+    std::unique_ptr<safesave::FolderLock> heldLock;
+    QString heldFolder; // absoluteFolder of the folder heldLock holds
 };
 
 // Recomputes the counts and offsets of directory entries 0 to 21 from the tables.
