@@ -8,6 +8,7 @@
 #include "export/ExportCatalogue.h"
 #include "export/ExportRun.h"
 #include "shell/FileSet.h"
+#include "shell/Interruption.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -59,7 +60,7 @@ int runExportCommand(const CliContext &context)
     }
 
     Database database;
-    if (!loadDatabase(database, indexPathOf(args[0])))
+    if (!loadDatabase(database, indexPathOf(args[0])) || interruption::requested())
         return 1;
 
     ExportRun run(database.tables(), catalogue[found]);

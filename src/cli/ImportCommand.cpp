@@ -1,6 +1,7 @@
 #include "CliCommand.h"
 #include "TransferCommandOptions.h"
 #include "database/Database.h"
+#include "shell/Interruption.h"
 #include "spreadsheet/Spreadsheet.h"
 
 namespace {
@@ -37,6 +38,8 @@ int runImport(const CliContext &context)
     ImportChanges changes;
     matcher.importRows(&observer, options.changes.isEmpty() ? nullptr : &changes);
     observer.endLine();
+    if (interruption::requested())
+        return 1;
     if (const int status = target.save(database, options.force))
         return status;
     return options.changes.isEmpty() ? 0 : writeChangeList(database.tables(), sheet, changes, options.changes);

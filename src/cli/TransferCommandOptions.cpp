@@ -6,6 +6,7 @@
 #include "database/TableFiles.h"
 #include "import/LookupTable.h"
 #include "shell/FileSet.h"
+#include "shell/Interruption.h"
 #include "import/TransferReview.h"
 #include "spreadsheet/Spreadsheet.h"
 
@@ -159,7 +160,7 @@ int runMatching(const TransferCommandOptions &options, Database &database, Sprea
                 TransferMatcher &matcher, TerminalTransferObserver &observer)
 {
     QTextStream err(stderr);
-    if (!loadDatabase(database, options.database))
+    if (!loadDatabase(database, options.database) || interruption::requested())
         return 1;
     SpreadsheetReadOptions readOptions;
     readOptions.warn = true;
@@ -175,6 +176,8 @@ int runMatching(const TransferCommandOptions &options, Database &database, Sprea
     } else {
         read = sheet.readFile(options.spreadsheet, readOptions);
     }
+    if (interruption::requested())
+        return 1;
     if (!read) {
         if (!sheet.errorString().isEmpty()) {
             err << "corvane-cli: " << (standardInput ? QStringLiteral("standard input") : options.spreadsheet) << ": "
@@ -207,6 +210,8 @@ int runMatching(const TransferCommandOptions &options, Database &database, Sprea
     }
     const MatchCounts counts = matcher.matchRows(&observer);
     observer.endLine();
+    if (interruption::requested())
+        return 1;
     QTextStream out(stdout);
     out << "Players matched: " << counts.matched << "\n"
         << "Players to be created: " << counts.toBeCreated << "\n"

@@ -1,5 +1,6 @@
 #include "database/Database.h"
 
+#include "shell/Interruption.h"
 #include "shell/ProgressWindow.h"
 #include "database/DirectoryNotifier.h"
 #include "database/SafeSave.h"
@@ -157,6 +158,17 @@ QString Database::indexPathOf(const QString &argument)
     if (info.isDir())
         return QDir(argument).filePath(indexFileName());
     return argument;
+}
+
+bool Database::interrupted(const QString &consequence)
+{
+    if (!interruption::requested())
+        return false;
+    if (!interruptionNoted) {
+        interruptionNoted = true;
+        fail(indexFileName(), QStringLiteral("%1: %2").arg(QString::fromLatin1(interruption::reason()), consequence));
+    }
+    return true;
 }
 
 void Database::fail(const QString &fileName, const QString &reason)
@@ -338,8 +350,11 @@ bool Database::load(const QString &path)
     }
 
     Tables &t = data;
+    interruptionNoted = false;
     const bool directoryRead = readDirectory();
     forEachTableFile([&](const auto &file) {
+        if (interrupted(QStringLiteral("the database was not read")))
+            return;
         if (!file.stretch) {
             readTable(file.name(), file.of(t), file.recordSize, 0, -1);
             return;
@@ -639,7 +654,7 @@ bool Database::finishSave()
             fail(f.fileName, QStringLiteral("a folder of that name is in the way"));
         }
     }
-    if (!failedFiles.isEmpty()) {
+    if (!failedFiles.isEmpty() || interrupted(QStringLiteral("nothing was saved"))) {
         saving->removeTemporaries();
         return false;
     }
@@ -673,6 +688,13 @@ bool Database::finishSave()
         f.temporary.clear();
     }
     safesave::syncFolder(folder);
+    // Stopped while the files were replaced: the journal puts every original back, as the next
+    // Open would, so that the folder holds the database as it was before the save.
+    if (interrupted(QStringLiteral("the database was put back as it was before the save"))) {
+        safesave::rollBack(folder, journal);
+        safesave::removeJournal(folder);
+        return false;
+    }
     for (const safesave::JournalEntry &e : journal) {
         if (!e.original.isEmpty()) {
             safesave::fileOperation();
@@ -728,9 +750,12 @@ bool Database::save(const QString &path, Losses losses)
     safesave::armCrashPoint();
     SaveState state;
     saving = &state;
+    interruptionNoted = false;
     writeDirectory();
     const char *previousFile = nullptr;
     forEachTableFile([&](const auto &file) {
+        if (interrupted(QStringLiteral("nothing was saved")))
+            return;
         // The stretches of staff.dat go one after the other into the same file.
         const bool sameFile = previousFile && std::strcmp(previousFile, file.fileName) == 0;
         writeTable(file.name(), file.of(t), file.recordSize, sameFile ? WriteMode::Append : WriteMode::Truncate);

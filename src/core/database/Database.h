@@ -116,6 +116,9 @@ private:
     void checkConsistency();
     void noteStaffFileGaps(qint64 size);
     void fail(const QString &fileName, const QString &reason);
+    // Whether the run was asked to stop (interruption::requested); the first time in a load or
+    // save it is listed as a failure with what it means for the files.
+    bool interrupted(const QString &consequence);
 
     Tables data;
     DirectoryNotifier notifier;
@@ -123,6 +126,7 @@ private:
     bool loaded = false;
     SaveState *saving = nullptr;
     QVector<Loss> pendingLosses;
+    bool interruptionNoted = false;
     std::unique_ptr<safesave::FolderLock> heldLock;
     QString heldFolder; // absoluteFolder of the folder heldLock holds
 };
