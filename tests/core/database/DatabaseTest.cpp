@@ -420,6 +420,28 @@ private slots:
         QVERIFY(!QFile::exists(folder + "/index.dat.lock"));
     }
 
+    // A database holding its folder reads and saves there under its own lock, from the load
+    // to the end of the save; another one can neither read nor save there meanwhile.
+    void heldFolderKeepsOthersOutFromLoadToSave()
+    {
+        const QString folder = freshCopy("held");
+        Database holder;
+        QVERIFY(holder.holdFolder(folder + "/index.dat", 0));
+        QVERIFY(holder.load(folder + "/index.dat"));
+
+        Database other;
+        other.lockWaitMs = 100;
+        QVERIFY(!other.load(folder + "/index.dat"));
+        QVERIFY2(other.errorString().contains("another program"), qPrintable(other.errorString()));
+        QVERIFY(!other.holdFolder(folder + "/index.dat", 100));
+
+        QVERIFY(holder.save(folder + "/index.dat"));
+        QVERIFY(QFile::exists(folder + "/index.dat.lock"));
+        holder.releaseFolder();
+        QVERIFY(!QFile::exists(folder + "/index.dat.lock"));
+        QVERIFY(other.load(folder + "/index.dat"));
+    }
+
     void progressSteps()
     {
         QStringList log;

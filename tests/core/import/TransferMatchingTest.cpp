@@ -2,6 +2,8 @@
 // players, the result columns and the counts.
 
 #include "support/TransferFixture.h"
+#include "export/ExportCatalogue.h"
+#include "export/ExportSink.h"
 #include "import/StaffKeyIndex.h"
 #include "support/ScriptedPrompter.h"
 
@@ -238,6 +240,76 @@ private slots:
         QCOMPARE(observer.maximum, 3 + 4);
         QCOMPARE(observer.values.mid(1, 7), (QList<int>{1, 2, 3, 4, 5, 6, 7})); // every step and every row
         QVERIFY(observer.processed >= 4);
+    }
+
+    // A sheet that cannot be a transfer spreadsheet is refused before matching, named for what
+    // it looks like; the importer-format exports and sheets of one to three name columns,
+    // whatever their headers say, are not.
+    void refusesSheetsThatAreNoTransferSheets_data()
+    {
+        QTest::addColumn<int>("exportId"); // -1: the sheet below, -2: the same with a header of three cells
+        QTest::addColumn<NameColumns>("names");
+        QTest::addColumn<QList<QStringList>>("rows");
+        QTest::addColumn<QString>("problem"); // a part of the reason, empty when accepted
+
+        const QList<QStringList> none;
+        QTest::newRow("Cities") << 0 << NameColumns::One << none << "This is Corvane's \"Cities\" export";
+        QTest::newRow("Clubs") << 1 << NameColumns::One << none << "This is Corvane's \"Clubs\" export";
+        QTest::newRow("Club Rosters") << 2 << NameColumns::One << none << "This is Corvane's \"Club Rosters\" export";
+        QTest::newRow("Staff List (Extended)") << 3 << NameColumns::One << none << "\"Staff List (Extended)\" export";
+        for (int id : {4, 5, 6})
+            QTest::newRow(qPrintable(QStringLiteral("importer format %1").arg(id))) << id << NameColumns::One << none << "";
+
+        const QList<QStringList> dated{transferRow({"Tom", "Baker"}, {{BirthDate, "03.07.1985"}}),
+                                       transferRow({"Zed", "Nobody"}, {{BirthDate, "1991"}}),
+                                       transferRow({"Ann", "Other"}, {{BirthDate, "unknown"}})};
+        QTest::newRow("two name columns") << -1 << NameColumns::FirstAndSecond << dated << "";
+        QTest::newRow("one name column") << -1 << NameColumns::One << QList<QStringList>{transferRow({"Tom Baker"}, {{BirthDate, "3/7/85"}})} << "";
+        QTest::newRow("three name columns") << -1 << NameColumns::FirstSecondCommon
+                                            << QList<QStringList>{transferRow({"", "", "Ronaldinho"}, {{BirthDate, "21.03.1980"}})} << "";
+        QTest::newRow("no rows") << -1 << NameColumns::FirstAndSecond << none << "";
+        QTest::newRow("short header and rows")
+            << -2 << NameColumns::FirstAndSecond
+            << QList<QStringList>{{"Tom", "Baker", "03.07.1985"}, {"Jan", "de Vries", "01.03.1984"}, transferRow({"Ann", "Other"}, {})}
+            << "2 of its 3 row(s) have fewer than 31 cells";
+        QTest::newRow("no dates where the birth date stands")
+            << -1 << NameColumns::FirstAndSecond
+            << QList<QStringList>{transferRow({"Tom", "Baker"}, {{BirthDate, "England"}}), transferRow({"Jan", "de Vries"}, {{BirthDate, "Holland"}}),
+                                  transferRow({"Ann", "Other"}, {{BirthDate, "03.07.1985"}})}
+            << "holds a date in only 1 of its 3 row(s)";
+    }
+    void refusesSheetsThatAreNoTransferSheets()
+    {
+        QFETCH(int, exportId);
+        QFETCH(NameColumns, names);
+        QFETCH(QList<QStringList>, rows);
+        QFETCH(QString, problem);
+
+        std::unique_ptr<Spreadsheet> sheet;
+        if (exportId >= 0) {
+            ExportTable table;
+            QVERIFY(exportCatalogue().at(exportId).run(db, table, Accents::Fold));
+            sheet = std::make_unique<Spreadsheet>(true);
+            sheet->appendHeaderRow(table.headerRows.first());
+            for (const QStringList &row : qAsConst(table.dataRows))
+                sheet->appendDataRow(row);
+        } else if (exportId == -2) {
+            sheet = std::make_unique<Spreadsheet>(true);
+            sheet->appendHeaderRow({"First Name", "Last Name", "DOB"});
+            for (const QStringList &row : qAsConst(rows))
+                sheet->appendDataRow(row);
+        } else {
+            sheet = transferSheet(names, rows);
+            if (rows.isEmpty())
+                sheet->appendDataRow(QStringList{"", "", ""}); // blank lines count for nothing
+        }
+        TransferMatcher matcher(db, *sheet, ImportSettings());
+        matcher.detectNameColumns();
+        const QString reason = matcher.sheetProblem();
+        if (problem.isEmpty())
+            QVERIFY2(reason.isEmpty(), qPrintable(reason));
+        else
+            QVERIFY2(reason.contains(problem), qPrintable(reason));
     }
 
     void matchesAFileThatAlreadyCarriesResults()
