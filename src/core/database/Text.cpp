@@ -236,9 +236,16 @@ bool storable(const TextTables &t, ushort u)
 }
 
 // The text with every run of characters the game cannot store (a word of another script)
-// written in Latin letters. A text without one, as nearly every name is, stays as it is.
+// written in Latin letters. A text without one, as nearly every name is, stays as it is; one
+// within Latin-1 is told at a glance.
 QString withLatinLetters(const QString &text)
 {
+    const QChar *u = text.constData();
+    const QChar *end = u + text.size();
+    while (u != end && u->unicode() < 0x100)
+        ++u;
+    if (u == end)
+        return text;
     const TextTables &t = textTables();
     const auto firstUnstorable = [&t](const QString &s) {
         const QChar *c = s.constData();
@@ -265,6 +272,18 @@ QString withLatinLetters(const QString &text)
         result += latinScript(QStringView(joined).mid(i, end - i));
         for (i = end; i < joined.size() && storable(t, c[i].unicode()); ++i)
             result += c[i];
+    }
+    return result;
+}
+
+// The text as the game's text holds it, letter by letter.
+QString storedLetters(const TextTables &t, const QString &text)
+{
+    QString result = text;
+    for (int i = 0; i < text.size(); ++i) {
+        const ushort u = text.at(i).unicode();
+        if (u >= 0x80)
+            result[i] = QChar(t.decode[storedByte(t, u)]);
     }
     return result;
 }
@@ -305,16 +324,21 @@ void encodeRecordText(const QString &original, char *field, int width)
     }
 }
 
-QString storableText(const QString &original)
+QString storableText(const QString &text)
 {
     const TextTables &t = textTables();
-    const QString text = withLatinLetters(original);
     QString result = text;
+    const QChar *c = text.constData();
     for (int i = 0; i < text.size(); ++i) {
-        const ushort u = text.at(i).unicode();
+        const ushort u = c[i].unicode();
         if (u < 0x80)
             continue;
-        result[i] = QChar(t.decode[storedByte(t, u)]);
+        const uchar stored = storedByte(t, u);
+        // A word of another script is written in Latin letters first (rare: looked for only
+        // once a letter turns out to have no place in the game's text).
+        if (stored == '?' && u >= 0x100)
+            return storedLetters(t, withLatinLetters(text));
+        result[i] = QChar(t.decode[stored]);
     }
     return result;
 }

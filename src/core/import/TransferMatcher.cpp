@@ -318,8 +318,13 @@ QString TransferMatcher::rowNameKey(int row) const
 
 bool TransferMatcher::rowHasUnstorableName(int row) const
 {
+    QString scratch;
     for (int column = 0; column < nameColumnCount(names); ++column) {
-        if (storableText(sheet.cell(row, column)).contains(QLatin1Char('?')))
+        // Nearly every name is Latin-1 without a "?": stored as it is.
+        const QStringView text = sheet.cellText(row, column, scratch);
+        if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x100 || c == QLatin1Char('?'); }))
+            continue;
+        if (storableText(text.toString()).contains(QLatin1Char('?')))
             return true;
     }
     return false;
@@ -405,15 +410,23 @@ QString TransferMatcher::sheetProblem() const
     int rows = 0;
     int shortRows = 0;
     int dates = 0;
+    QString scratch;
     for (int row = 0; row < sheet.dataRowCount(); ++row) {
         if (sheet.isBlankDataRow(row))
             continue;
         ++rows;
         if (sheet.cellCount(row) < needed)
             ++shortRows;
-        const QString born = sheet.cell(row, birthDateColumn).trimmed();
-        const bool year = born.size() == 4 && std::all_of(born.cbegin(), born.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
-        if (year || readsAsBirthDate(born))
+        // A year alone is matched by, and "dd.mm.yyyy" is the form of nearly every cell: both
+        // are told from their characters; the rest is read as the import reads it.
+        const QStringView born = sheet.cellText(row, birthDateColumn, scratch).trimmed();
+        const auto digitsAt = [&born](std::initializer_list<int> positions) {
+            return std::all_of(positions.begin(), positions.end(), [&born](int i) { return born.at(i).isDigit(); });
+        };
+        const bool year = born.size() == 4 && digitsAt({0, 1, 2, 3});
+        const bool written = born.size() == 10 && born.at(2) == QLatin1Char('.') && born.at(5) == QLatin1Char('.')
+                             && digitsAt({0, 1, 3, 4, 6, 7, 8, 9});
+        if (year || written || readsAsBirthDate(born.toString()))
             ++dates;
     }
     const int nameColumns = nameColumnCount(names);

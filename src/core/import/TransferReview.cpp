@@ -486,10 +486,9 @@ QStringList TransferReview::duplicatesOf(int row, TransferMatcher::BirthDateForm
                 found.append(position);
         }
     }
+    // First the same name and birth date as a staff member the matching does not look at: the
+    // likeliest to be the same person.
     QStringList texts;
-    for (qint32 position : qAsConst(found))
-        texts << describeStaff(tables, position);
-    // The same name and birth date as a staff member the matching does not look at.
     QVector<qint32> staffFound;
     for (const QString &rowKey : qAsConst(rowKeys)) {
         for (qint32 position : index.staffWithoutPlayerData.value(rowKey + blank + bornKey)) {
@@ -501,6 +500,8 @@ QStringList TransferReview::duplicatesOf(int row, TransferMatcher::BirthDateForm
             }
         }
     }
+    for (qint32 position : qAsConst(found))
+        texts << describeStaff(tables, position);
     return texts;
 }
 
