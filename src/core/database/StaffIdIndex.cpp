@@ -16,13 +16,16 @@ qint32 StaffIdIndex::position(qint32 id) const
         built = true;
         positions.reserve(staff.size());
         for (qint32 p = staff.size() - 1; p >= 0; --p)
-            positions.insert(staff.at(p).id, p); // the first record with an id wins
+            positions.insert(qint32(staff.at(p).id), p); // the first record with an id wins (a copy: the field is unaligned)
     }
     return positions.value(id, -1);
 }
 
 void StaffIdIndex::appended(qint32 position)
 {
-    if (built && isValidReference(tables.staff, position) && !positions.contains(tables.staff.at(position).id))
-        positions.insert(tables.staff.at(position).id, position);
+    if (!built || !isValidReference(tables.staff, position))
+        return;
+    const qint32 id = tables.staff.at(position).id;
+    if (!positions.contains(id))
+        positions.insert(id, position);
 }
