@@ -541,20 +541,28 @@ void Database::noteStaffFileGaps(qint64 size)
     }
 }
 
+namespace {
+
+// A loss in words, without its file's name.
+QString lossText(const Database::Loss &loss)
+{
+    if (loss.fileName != staffFileName)
+        return QStringLiteral("its last %1 byte(s) do not make a whole record of %2 bytes").arg(number(loss.bytes)).arg(loss.recordSize);
+    if (loss.records > 0) {
+        return QStringLiteral("%1 bytes (%2 %3 records of %4 bytes) lie outside the tables index.dat describes")
+            .arg(number(loss.bytes), number(loss.records), loss.table)
+            .arg(loss.recordSize);
+    }
+    return QStringLiteral("%1 bytes lie outside the tables index.dat describes").arg(number(loss.bytes));
+}
+
+} // namespace
+
 QStringList Database::lossTexts() const
 {
     QStringList texts;
-    for (const Loss &loss : pendingLosses) {
-        if (loss.fileName != staffFileName) {
-            texts << QStringLiteral("%1: its last %2 byte(s) do not make a whole record of %3 bytes")
-                         .arg(loss.fileName, number(loss.bytes)).arg(loss.recordSize);
-        } else if (loss.records > 0) {
-            texts << QStringLiteral("%1: %2 bytes (%3 %4 records of %5 bytes) lie outside the tables index.dat describes")
-                         .arg(loss.fileName, number(loss.bytes), number(loss.records), loss.table).arg(loss.recordSize);
-        } else {
-            texts << QStringLiteral("%1: %2 bytes lie outside the tables index.dat describes").arg(loss.fileName, number(loss.bytes));
-        }
-    }
+    for (const Loss &loss : pendingLosses)
+        texts << loss.fileName + QStringLiteral(": ") + lossText(loss);
     return texts;
 }
 
@@ -730,10 +738,8 @@ bool Database::save(const QString &path, Losses losses)
 
     if (!pendingLosses.isEmpty() && losses == Losses::Refuse) {
         // A loss the user was only warned of at the load is not carried out without a yes.
-        for (const QString &text : lossTexts()) {
-            fail(text.section(QLatin1Char(':'), 0, 0),
-                 text.section(QStringLiteral(": "), 1) + QStringLiteral(", and a save would drop them: nothing was written"));
-        }
+        for (const Loss &loss : qAsConst(pendingLosses))
+            fail(loss.fileName, lossText(loss) + QStringLiteral(", and a save would drop them: nothing was written"));
         window.complete(QStringLiteral("Process Complete"));
         progress = nullptr;
         return false;
