@@ -351,7 +351,7 @@ bool FolderLock::lock(const QString &folder, int timeoutMs, QString *error)
     QElapsedTimer waited;
     waited.start();
     for (;;) {
-        if (file->tryLock(int(qBound<qint64>(0, timeoutMs - waited.elapsed(), 200))))
+        if (file->tryLock(int(qBound(qint64(0), qint64(timeoutMs) - waited.elapsed(), qint64(200)))))
             return true;
         if (file->error() != QLockFile::LockFailedError || waited.elapsed() >= timeoutMs)
             break;
