@@ -19,16 +19,6 @@
 
 namespace {
 
-const QStringList fileNames = {
-    QStringLiteral("index.dat"), QStringLiteral("city.dat"), QStringLiteral("club.dat"),
-    QStringLiteral("club_comp.dat"), QStringLiteral("club_comp_history.dat"), QStringLiteral("colour.dat"),
-    QStringLiteral("common_names.dat"), QStringLiteral("continent.dat"), QStringLiteral("first_names.dat"),
-    QStringLiteral("nat_club.dat"), QStringLiteral("nation.dat"), QStringLiteral("nation_comp.dat"),
-    QStringLiteral("nation_comp_history.dat"), QStringLiteral("officials.dat"), QStringLiteral("second_names.dat"),
-    QStringLiteral("stadium.dat"), QStringLiteral("staff.dat"), QStringLiteral("staff_comp.dat"),
-    QStringLiteral("staff_comp_history.dat"), QStringLiteral("staff_history.dat"),
-};
-
 QString loadFolder;
 QString saveFolder;
 
@@ -47,18 +37,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzInput input(data, size);
-    quint16 sizes[20];
-    for (quint16 &s : sizes)
-        s = input.word();
-    for (int i = 0; i < fileNames.size(); ++i) {
-        const QString path = loadFolder + fileNames.at(i);
-        if (sizes[i] == 0xFFFF) {
-            removeScratchFile(path);
-            continue;
-        }
-        const QByteArray bytes = input.take(sizes[i]);
-        writeScratchFile(path, bytes.constData(), size_t(bytes.size()));
-    }
+    writeFuzzedDatabase(input, loadFolder);
 
     Database database;
     if (!database.load(loadFolder + QStringLiteral("index.dat"))) {
@@ -89,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     // A database that loaded must also save, and the saved folder must load again.
-    if (!database.save(saveFolder + QStringLiteral("index.dat"))) {
+    // What the tables do not hold (a partial record, bytes outside the stretches) is let go.
+    if (!database.save(saveFolder + QStringLiteral("index.dat"), Database::Losses::Accept)) {
         std::fprintf(stderr, "a database that loaded could not be saved:\n%s\n", qPrintable(database.failureDetails.join(QLatin1Char('\n'))));
         std::abort();
     }

@@ -86,3 +86,25 @@ void removeScratchFile(const QString &path)
 {
     QFile::remove(path);
 }
+
+void writeFuzzedDatabase(FuzzInput &input, const QString &folder)
+{
+    static const char *const fileNames[] = {
+        "index.dat", "city.dat", "club.dat", "club_comp.dat", "club_comp_history.dat", "colour.dat",
+        "common_names.dat", "continent.dat", "first_names.dat", "nat_club.dat", "nation.dat", "nation_comp.dat",
+        "nation_comp_history.dat", "officials.dat", "second_names.dat", "stadium.dat", "staff.dat",
+        "staff_comp.dat", "staff_comp_history.dat", "staff_history.dat",
+    };
+    quint16 sizes[20];
+    for (quint16 &s : sizes)
+        s = input.word();
+    for (int i = 0; i < 20; ++i) {
+        const QString path = folder + QString::fromLatin1(fileNames[i]);
+        if (sizes[i] == 0xFFFF) {
+            removeScratchFile(path);
+            continue;
+        }
+        const QByteArray bytes = input.take(sizes[i]);
+        writeScratchFile(path, bytes.constData(), size_t(bytes.size()));
+    }
+}

@@ -18,6 +18,12 @@ const QString &scratchFolder();
 void writeScratchFile(const QString &path, const char *data, size_t size);
 void removeScratchFile(const QString &path);
 
+class FuzzInput;
+// Writes a database folder from the input: twenty 16-bit little-endian sizes (index.dat first,
+// then the table files in load order; 0xFFFF leaves the file out), then the bytes of the files
+// back to back, a file whose bytes run out written as far as they go.
+void writeFuzzedDatabase(FuzzInput &input, const QString &folder);
+
 // Consumes the input front to back; reads past the end give zeros.
 class FuzzInput
 {

@@ -73,8 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     SpreadsheetReadOptions options;
     options.reservedRows = 16;
     options.warn = true;
+    // A file the reader refuses (NUL bytes, a workbook) never reaches the matching.
     if (!sheet.readFile(sheetPath, options))
-        std::abort();
+        return 0;
     TransferMatcher matcher(t, sheet, settings);
     matcher.detectNameColumns();
     matcher.matchRows();

@@ -212,3 +212,25 @@ put('fuzz_transfer_import', 'two-names', transfer_input(0x17, ['First Name', 'La
 put('fuzz_transfer_import', 'three-names', transfer_input(0x2b, ['First name', 'Second name', 'Common name'], [
     row(['', '', 'Ronaldinho'], '21.03.1980', 'Netherlands', 'Lakers'), row(['Tom', 'Baker', ''], value='-')],
     protected=b'First Name,Second Name,Date of Birth\r\nTom,Baker,03.07.1985\r\n'))
+
+# --- matching, review and change list on a fuzzed database ----------------------------------
+
+def review_input(flags, files, names, rows):
+    sheet = ','.join(names + HEADERS) + '\r\n' + ''.join(','.join(r) + '\r\n' for r in rows)
+    return bytes([flags]) + database_input(files) + sheet.encode('utf-8')
+
+
+review_rows = [row(['First0', 'Šecond0'], '03.05.1975', 'Nation', 'Club 0'),
+               row(['First1', 'Šecond1'], '3.5.75', 'Česko', 'Club 1', 'Club 0'),
+               row(['Иван', 'Петров'], '27516', 'Nowhere'),
+               row(['Jo?o', 'Γιώργος'], '1975'),
+               ['Short', 'Row'],
+               ['']]
+put('fuzz_transfer_review', 'small', review_input(0x0b, database(), ['First Name', 'Second Name'], review_rows))
+# Staff ids that are not their positions: the first two swapped, the last one beyond the table.
+shuffled = database(staff_count=4)
+staff = bytearray(shuffled['staff.dat'])
+for position, ident in ((0, 1), (1, 0), (3, 9)):
+    struct.pack_into('<i', staff, position * 110, ident)
+shuffled['staff.dat'] = bytes(staff)
+put('fuzz_transfer_review', 'ids-not-positions', review_input(0x01, shuffled, ['First Name', 'Second Name'], review_rows))

@@ -10,7 +10,7 @@ set -euo pipefail
 
 qt5=(qtbase5-dev qtbase5-dev-tools)                   # Qt 5: Core, Gui, Widgets, Test, moc and rcc
 qt6=(qt6-base-dev qt6-base-dev-tools libgl-dev)       # Qt 6 (CORVANE_QT_MAJOR=6): the same; its CMake files ask for the GL headers
-compiler=(cmake g++ make)                             # the build
+compiler=(cmake g++ make libicu-dev)                  # the build; ICU: the transliterators that write names of other scripts in Latin letters
 font=(fonts-noto-core)                                # Noto Sans: the sans-serif the style sheet's fonts fall back to, close to their metrics
 testing=(
     dpkg-dev file                 # dpkg-shlibdeps and file: cpack works out the package's library dependencies

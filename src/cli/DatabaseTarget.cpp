@@ -38,30 +38,79 @@ bool loadDatabase(Database &database, const QString &path)
     return loaded;
 }
 
-bool saveDatabase(Database &database, const QString &path)
+bool refuseLosses(const Database &database, bool force)
 {
-    const bool saved = database.save(path);
+    if (force || database.losses().isEmpty())
+        return false;
+    QTextStream err(stderr);
+    err << "corvane-cli: a save would drop data the files hold and the tables do not:\n";
+    for (const QString &text : database.lossTexts())
+        err << "  " << text << '\n';
+    err << "corvane-cli: nothing was written; give --force to save without it\n";
+    return true;
+}
+
+bool saveDatabase(Database &database, const QString &path, bool force)
+{
+    if (refuseLosses(database, force))
+        return false;
+    const bool saved = database.save(path, force ? Database::Losses::Accept : Database::Losses::Refuse);
     printNotices(database);
     if (!saved)
         printFailures(database);
     return saved;
 }
 
-int saveDatabaseTo(Database &database, const QString &out)
+QString targetFolder(const QString &out)
 {
-    // OUT is the path of an index.dat or a folder; the folder is created when missing.
-    const bool indexPath = QFileInfo(out).fileName() == QLatin1String("index.dat");
-    const QString folder = indexPath ? QFileInfo(out).path() : out;
-    const QString target = indexPath ? out : QDir(out).filePath(QStringLiteral("index.dat"));
-    QStringList created;
+    // OUT is the path of an index.dat or a folder.
+    return QFileInfo(out).fileName() == QLatin1String("index.dat") ? QFileInfo(out).path() : out;
+}
+
+SaveTarget::SaveTarget(const QString &out)
+    : folder(targetFolder(out))
+    , target(QDir(folder).filePath(QStringLiteral("index.dat")))
+{
+}
+
+SaveTarget::~SaveTarget()
+{
+    if (holder)
+        holder->releaseFolder();
+    if (!saved)
+        safesave::removeFolders(created); // a failed save leaves no new folder behind
+}
+
+bool SaveTarget::hold(Database &database)
+{
     QString reason;
     if (!safesave::makeFolders(folder, &created, &reason)) {
-        safesave::removeFolders(created);
         QTextStream(stderr) << "corvane-cli: " << folder << ": the folder could not be created: " << reason << '\n';
-        return 1;
+        return false;
     }
-    if (saveDatabase(database, target))
-        return 0;
-    safesave::removeFolders(created); // a failed save leaves no new folder behind
-    return 1;
+    // A run that reads the folder it saves to must be the only one writing it from its load to
+    // the end of its save: another import waits for it (up to a minute) and then reads what it
+    // saved, instead of saving over it.
+    if (!database.holdFolder(target, 60 * 1000)) {
+        printFailures(database);
+        return false;
+    }
+    holder = &database;
+    return true;
+}
+
+int SaveTarget::save(Database &database, bool force)
+{
+    saved = saveDatabase(database, target, force);
+    database.releaseFolder();
+    holder = nullptr;
+    return saved ? 0 : 1;
+}
+
+int saveDatabaseTo(Database &database, const QString &out, bool force)
+{
+    if (refuseLosses(database, force))
+        return 1;
+    SaveTarget target(out);
+    return target.hold(database) ? target.save(database, force) : 1;
 }

@@ -4,10 +4,14 @@
 #include "CliCommand.h"
 
 #include "database/Database.h"
+#include "database/TableFiles.h"
 #include "export/ExportCatalogue.h"
 #include "export/ExportRun.h"
+#include "shell/FileSet.h"
+#include "shell/Interruption.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -46,8 +50,17 @@ int runExportCommand(const CliContext &context)
         return cliUsageError(QStringLiteral("unknown export \"%1\"; the exports are:%2").arg(args[1], known));
     }
 
+    FileSet inputs;
+    inputs.addFolderFiles(Database::folderOfPath(indexPathOf(args[0])), databaseFileNames(),
+                          QStringLiteral("a file of the database read from %1").arg(QDir::toNativeSeparators(args[0])));
+    const QString role = inputs.roleOf(args[2]);
+    if (!role.isEmpty()) {
+        return cliUsageError(QStringLiteral("%1 is %2: an output must not overwrite an input")
+                                 .arg(QDir::toNativeSeparators(args[2]), role));
+    }
+
     Database database;
-    if (!loadDatabase(database, indexPathOf(args[0])))
+    if (!loadDatabase(database, indexPathOf(args[0])) || interruption::requested())
         return 1;
 
     ExportRun run(database.tables(), catalogue[found]);

@@ -15,6 +15,12 @@ int runMatch(const CliContext &context)
         return cliUsageError(error);
     if (!options.changes.isEmpty())
         return cliUsageError(QStringLiteral("--changes belongs to import: match changes nothing"));
+    if (options.force)
+        return cliUsageError(QStringLiteral("--force belongs to import: match saves nothing"));
+
+    const QString collision = options.outputCollision(false);
+    if (!collision.isEmpty())
+        return cliUsageError(collision + QStringLiteral(": an output must not overwrite an input or another output"));
 
     Database database;
     Spreadsheet sheet(true);

@@ -3,10 +3,15 @@
 #include "TerminalProgress.h"
 
 #include "database/Database.h"
+#include "database/TableFiles.h"
+#include "import/LookupTable.h"
+#include "shell/FileSet.h"
+#include "shell/Interruption.h"
 #include "import/TransferReview.h"
 #include "spreadsheet/Spreadsheet.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QHash>
 #include <QFile>
 #include <QTextStream>
@@ -20,13 +25,14 @@ bool TransferCommandOptions::parse(const QStringList &arguments, QString &error)
     const QCommandLineOption shortNamesOnly(QStringLiteral("short-names-only"));
     const QCommandLineOption noProtected(QStringLiteral("no-protected"));
     const QCommandLineOption noClubLookup(QStringLiteral("no-club-lookup"));
+    const QCommandLineOption forceOption(QStringLiteral("force"));
     const QCommandLineOption reportOption(QStringLiteral("report"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption changesOption(QStringLiteral("changes"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption outOption(QStringLiteral("out"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption exchangeRate(QStringLiteral("exchange-rate"), QString(), QStringLiteral("X"));
     const QCommandLineOption yearAdjustment(QStringLiteral("year-adjustment"), QString(), QStringLiteral("N"));
     parser.addOptions({useAccents, shortNamesOnly, noProtected, noClubLookup, outOption, reportOption, changesOption,
-                       exchangeRate, yearAdjustment});
+                       exchangeRate, yearAdjustment, forceOption});
     if (!parseCliArguments(parser, arguments, error))
         return false;
 
@@ -41,6 +47,7 @@ bool TransferCommandOptions::parse(const QStringList &arguments, QString &error)
     out = parser.value(outOption);
     report = parser.value(reportOption);
     changes = parser.value(changesOption);
+    force = parser.isSet(forceOption);
     if (parser.isSet(exchangeRate)) {
         const QString value = parser.value(exchangeRate);
         // A decimal comma is as good as a decimal point, whatever the system's language.
@@ -75,6 +82,43 @@ bool TransferCommandOptions::parse(const QStringList &arguments, QString &error)
     database = Database::indexPathOf(positional[0]);
     spreadsheet = positional[1];
     return true;
+}
+
+QString TransferCommandOptions::outputCollision(bool databaseOut) const
+{
+    FileSet inputs;
+    if (spreadsheet != QLatin1String("-"))
+        inputs.add(spreadsheet, QStringLiteral("the transfer spreadsheet"));
+    inputs.addFolderFiles(QDir::currentPath(), LookupTable::workingDirectoryFiles(), QStringLiteral("a lookup file of the working directory"));
+    if (databaseOut) {
+        // The database is saved over the folder it was read from, or into another; neither may
+        // be where the spreadsheet, a lookup file or another output lies.
+        const QStringList outFiles = [this] {
+            QStringList files;
+            for (const QString &name : databaseFileNames())
+                files << QDir(targetFolder(out)).filePath(name);
+            return files;
+        }();
+        const QString collision = inputs.firstCollision(outFiles);
+        if (!collision.isEmpty())
+            return QStringLiteral("--out %1: %2").arg(out, collision);
+        inputs.addFolderFiles(targetFolder(out), databaseFileNames(),
+                              QStringLiteral("a file of the database saved to %1").arg(QDir::toNativeSeparators(out)));
+    }
+    inputs.addFolderFiles(Database::folderOfPath(database), databaseFileNames(),
+                          QStringLiteral("a file of the database read from %1").arg(QDir::toNativeSeparators(database)));
+    const QList<QPair<QString, QString>> outputs = {{QStringLiteral("--report"), report},
+                                                    {QStringLiteral("--changes"), changes},
+                                                    {QStringLiteral("--out"), databaseOut ? QString() : out}};
+    for (const auto &output : outputs) {
+        if (output.second.isEmpty())
+            continue;
+        const QString role = inputs.roleOf(output.second);
+        if (!role.isEmpty())
+            return QStringLiteral("%1 %2 is %3").arg(output.first, QDir::toNativeSeparators(output.second), role);
+        inputs.add(output.second, QStringLiteral("the file given to %1").arg(output.first));
+    }
+    return QString();
 }
 
 TerminalTransferObserver::TerminalTransferObserver(bool quiet)
@@ -116,7 +160,7 @@ int runMatching(const TransferCommandOptions &options, Database &database, Sprea
                 TransferMatcher &matcher, TerminalTransferObserver &observer)
 {
     QTextStream err(stderr);
-    if (!loadDatabase(database, options.database))
+    if (!loadDatabase(database, options.database) || interruption::requested())
         return 1;
     SpreadsheetReadOptions readOptions;
     readOptions.warn = true;
@@ -133,6 +177,8 @@ int runMatching(const TransferCommandOptions &options, Database &database, Sprea
     } else {
         read = sheet.readFile(options.spreadsheet, readOptions);
     }
+    if (interruption::requested())
+        return 1;
     if (!read) {
         if (!sheet.errorString().isEmpty()) {
             err << "corvane-cli: " << (standardInput ? QStringLiteral("standard input") : options.spreadsheet) << ": "
@@ -160,8 +206,15 @@ int runMatching(const TransferCommandOptions &options, Database &database, Sprea
     for (const QString &warning : sheet.readWarnings())
         err << "corvane-cli: warning: " << warning << "\n";
     matcher.detectNameColumns();
+    const QString problem = matcher.sheetProblem();
+    if (!problem.isEmpty()) {
+        err << "corvane-cli: " << (standardInput ? QStringLiteral("standard input") : options.spreadsheet) << ": " << problem << "\n";
+        return 1;
+    }
     const MatchCounts counts = matcher.matchRows(&observer);
     observer.endLine();
+    if (interruption::requested())
+        return 1;
     QTextStream out(stdout);
     out << "Players matched: " << counts.matched << "\n"
         << "Players to be created: " << counts.toBeCreated << "\n"
@@ -191,14 +244,14 @@ int writeReviewReport(const Tables &tables, const Spreadsheet &sheet, const Tran
                            QStringLiteral("Who or why"), QStringLiteral("Suggestions"), QStringLiteral("Warnings")});
     for (int row = 0; row < review.rowCount(); ++row) {
         const RowReview r = review.review(row);
-        table.appendDataRow({QString::number(TransferReview::sheetRowNumber(row)),
+        table.appendDataRow({QString::number(review.sheetRowNumber(row)),
                                      TransferReview::statusText(r.status), review.rowName(row), r.description(),
                                      r.suggestions(), r.warnings.join(RowReview::separator)});
     }
     return writeTable(table, path, "the review");
 }
 
-int writeChangeList(const Tables &tables, const ImportChanges &changes, const QString &path)
+int writeChangeList(const Tables &tables, const Spreadsheet &sheet, const ImportChanges &changes, const QString &path)
 {
     Spreadsheet table(false);
     table.appendHeaderRow({QStringLiteral("Row"), QStringLiteral("Staff ID"), QStringLiteral("Player"),
@@ -218,8 +271,9 @@ int writeChangeList(const Tables &tables, const ImportChanges &changes, const QS
     for (const ImportChange &change : changes.items) {
         if (change.row != lastRow) {
             lastRow = change.row;
-            rowCells = QStringList{QString::number(TransferReview::sheetRowNumber(change.row)), QString::number(change.staffId),
-                                  ImportChanges::playerName(tables, change.staffId)};
+            rowCells = QStringList{QString::number(TransferReview::sheetRowNumber(sheet, change.row)),
+                                   QString::number(ImportChanges::staffId(tables, change.staff)),
+                                   ImportChanges::playerName(tables, change.staff)};
         }
         const bool created = change.field == ImportChange::Created;
         table.appendDataRow(rowCells + QStringList{ImportChanges::fieldName(change.field),

@@ -22,10 +22,16 @@ struct TransferCommandOptions
     QString out;         // --out, empty when absent
     QString report;      // --report: the review of the matched rows
     QString changes;     // --changes: what the import changed
+    bool force = false;  // --force: save even where the database's files hold bytes its tables do not
     ImportSettings settings;
 
     // Parses the command's arguments; on a usage error returns false with the message in error.
     bool parse(const QStringList &arguments, QString &error);
+    // Why an output would overwrite an input or another output: --report, --changes or match's
+    // --out naming the spreadsheet, a file of the database read or saved, a lookup file of the
+    // working directory or another output; with databaseOut (import), a file of the database
+    // saved to --out naming the spreadsheet, a lookup file or another output. Empty when none does.
+    QString outputCollision(bool databaseOut) const;
 };
 
 // The "Transfer Import" tab's summary label and progress bar as corvane-cli's progress line,
@@ -49,7 +55,7 @@ private:
 int writeReviewReport(const Tables &tables, const Spreadsheet &sheet, const TransferMatcher &matcher, const ImportSettings &settings,
                       const QString &path);
 // Writes what an import changed to path: one row per field changed or player created.
-int writeChangeList(const Tables &tables, const ImportChanges &changes, const QString &path);
+int writeChangeList(const Tables &tables, const Spreadsheet &sheet, const ImportChanges &changes, const QString &path);
 
 // Loads the database, reads and matches the spreadsheet and prints the four counts; returns the
 // exit status (0 success, 1 a file could not be read). The matcher is left ready for importRows.

@@ -1,4 +1,5 @@
 #include "CliCommand.h"
+#include "StopSignals.h"
 #include "TerminalProgress.h"
 #include "Version.h"
 #include "database/Text.h"
@@ -110,7 +111,10 @@ int main(int argc, char *argv[])
     for (const CliCommand &c : cliCommands()) {
         if (c.name == name) {
             context.arguments = commandLine;
-            return c.run(context);
+            installStopSignals();
+            const int status = c.run(context);
+            const int stopped = stopStatus(status);
+            return stopped != 0 ? stopped : status;
         }
     }
     return cliUsageError(QStringLiteral("unknown command \"%1\"").arg(name));

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 Q_DECLARE_METATYPE(ImportSettings)
 
 namespace {
@@ -469,6 +471,129 @@ private slots:
         QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
         QCOMPARE(cli.readAllStandardOutput(), expected.standardOutput);
         QCOMPARE(fileBytes(fromPipe + "/matched.csv"), fileBytes(fromFile + "/matched.csv"));
+    }
+
+    // An output that names an input, by any path that leads to it, or another output is refused
+    // before anything is read or written.
+    void outputsNeverOverwriteInputs_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("--report naming the sheet") << QStringList{"match", "@DB", "@SHEET", "--report", "@SHEET"}
+                                                   << "--report @SHEET is the transfer spreadsheet";
+        QTest::newRow("--out through a symbolic link to the sheet") << QStringList{"match", "@DB", "@SHEET", "--out", "@LINK"}
+                                                                    << "--out @LINK is the transfer spreadsheet";
+        QTest::newRow("--report naming another name of the sheet")
+            << QStringList{"match", "@DB", "@SHEET", "--report", "@HARDLINK"} << "is the transfer spreadsheet";
+        QTest::newRow("--changes naming a file of the database read")
+            << QStringList{"import", "@DB", "@SHEET", "--out", "@OUT", "--changes", "@DB/staff.dat"}
+            << "--changes @DB/staff.dat is a file of the database read from";
+        QTest::newRow("--changes naming a file of the database saved")
+            << QStringList{"import", "@DB", "@SHEET", "--out", "@OUT", "--changes", "@OUT/./index.dat"}
+            << "is a file of the database saved to @OUT";
+        QTest::newRow("--report naming a lookup file") << QStringList{"match", "@DB", "@SHEET", "--report", "vlookup_nations.csv"}
+                                                       << "is a lookup file of the working directory";
+        QTest::newRow("--changes naming the --report")
+            << QStringList{"import", "@DB", "@SHEET", "--out", "@OUT", "--report", "@CWD/r.csv", "--changes", "r.csv"}
+            << "--changes r.csv is the file given to --report";
+        QTest::newRow("--out saving the database over the sheet")
+            << QStringList{"import", "@DB", "@DB/index.dat", "--out", "@DB"} << "is the transfer spreadsheet";
+        QTest::newRow("export over a file of its database") << QStringList{"export", "@DB", "Cities", "@DB/city.dat"}
+                                                            << "@DB/city.dat is a file of the database read from @DB";
+    }
+    void outputsNeverOverwriteInputs()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        const QString cwd = workingDirectory(QStringLiteral("collisions-%1").arg(QTest::currentDataTag()).replace(QRegularExpression("\\W+"), "-"));
+        QVERIFY(!cwd.isEmpty());
+        QVERIFY(runCli({"match", sample, plainTransfers}, cwd).exitCode == 0); // makes the lookup files
+        const QString db = cwd + "/db";
+        QVERIFY(runCli({"save", sample, db}).exitCode == 0);
+        const QString sheetPath = cwd + "/sheet.csv";
+        QVERIFY(QFile::copy(plainTransfers, sheetPath));
+        QVERIFY(QFile::link(sheetPath, cwd + "/link.csv"));
+        QVERIFY(::link(QFile::encodeName(sheetPath).constData(), QFile::encodeName(cwd + "/hard.csv").constData()) == 0);
+        const QString out = cwd + "/out";
+        const auto place = [&](QString text) {
+            return text.replace("@DB", db).replace("@SHEET", sheetPath).replace("@LINK", cwd + "/link.csv")
+                .replace("@HARDLINK", cwd + "/hard.csv").replace("@OUT", out).replace("@CWD", cwd);
+        };
+        for (QString &a : arguments)
+            a = place(a);
+        const QMap<QString, QByteArray> database = folderSnapshot(db);
+        const QMap<QString, QByteArray> workingFiles = folderSnapshot(cwd);
+
+        const CliResult result = runCli(arguments, cwd);
+        QVERIFY2(result.exitCode == 2, qPrintable(arguments.join(' ') + "\n" + result.standardError));
+        QVERIFY2(result.standardError.contains(place(message).toUtf8()), result.standardError.constData());
+        QCOMPARE(folderSnapshot(db), database);
+        QCOMPARE(folderSnapshot(cwd), workingFiles);
+        QVERIFY(!QFileInfo::exists(out));
+    }
+
+    // A sheet ending with an empty line (CR LF CR LF, as many programs save) gives exactly
+    // what the sheet without it gives: no player from nothing.
+    void blankLineAddsNoRow()
+    {
+        const QString cwd = workingDirectory("blank-line");
+        QVERIFY(!cwd.isEmpty());
+        QByteArray bytes = fileBytes(sample + "/transfers.csv");
+        QVERIFY(bytes.endsWith("\r\n"));
+        QFile blank(cwd + "/blank.csv");
+        QVERIFY(blank.open(QIODevice::WriteOnly) && blank.write(bytes + "\r\n") == bytes.size() + 2);
+        blank.close();
+        const CliResult plain = runCli({"import", sample, sample + "/transfers.csv", "--out", cwd + "/plain", "--changes", cwd + "/plain.csv"}, cwd);
+        QVERIFY2(plain.exitCode == 0, plain.standardError.constData());
+        const CliResult withBlank = runCli({"import", sample, cwd + "/blank.csv", "--out", cwd + "/blank", "--changes", cwd + "/blank-changes.csv"}, cwd);
+        QVERIFY2(withBlank.exitCode == 0, withBlank.standardError.constData());
+        QCOMPARE(withBlank.standardOutput, plain.standardOutput);
+        QCOMPARE(folderSnapshot(cwd + "/blank"), folderSnapshot(cwd + "/plain"));
+        QCOMPARE(fileBytes(cwd + "/blank-changes.csv"), fileBytes(cwd + "/plain.csv"));
+    }
+
+    // A sheet that cannot be a transfer spreadsheet is refused with what it looks like; the
+    // importer-format exports are read.
+    void refusesSheetsThatAreNoTransferSheets()
+    {
+        const QString cwd = workingDirectory("refused");
+        QVERIFY(!cwd.isEmpty());
+        QCOMPARE(runCli({"export", sample, "Cities", cwd + "/cities.csv"}, cwd).exitCode, 0);
+        const CliResult cities = runCli({"import", sample, cwd + "/cities.csv", "--out", cwd + "/db"}, cwd);
+        QCOMPARE(cities.exitCode, 1);
+        QVERIFY2(cities.standardError.contains("This is Corvane's \"Cities\" export, not a transfer spreadsheet"),
+                 cities.standardError.constData());
+        QVERIFY(cities.standardOutput.isEmpty());
+        QVERIFY(!QFileInfo::exists(cwd + "/db"));
+
+        QCOMPARE(runCli({"export", sample, "4", cwd + "/staff.csv"}, cwd).exitCode, 0);
+        QCOMPARE(runCli({"match", sample, cwd + "/staff.csv"}, cwd).exitCode, 0);
+    }
+
+    // With staff count 0 in index.dat the staff records lie outside every stretch: a save over
+    // them writes nothing and says what would go, until --force.
+    void lossNeedsForce()
+    {
+        const QString db = work.filePath("lossy");
+        QDir(db).removeRecursively();
+        QVERIFY(runCli({"save", sample, db}).exitCode == 0);
+        QByteArray index = fileBytes(db + "/index.dat");
+        const qint32 none = 0;
+        index.replace(8 + 67 * 7 + 55, 4, QByteArray(reinterpret_cast<const char *>(&none), 4));
+        QFile file(db + "/index.dat");
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(index) == index.size());
+        file.close();
+        const QMap<QString, QByteArray> before = folderSnapshot(db);
+
+        for (const QStringList &command : {QStringList{"save", db, db}, QStringList{"import", db, plainTransfers, "--out", db}}) {
+            const CliResult refused = runCli(command, work.path());
+            QCOMPARE(refused.exitCode, 1);
+            QVERIFY2(refused.standardError.contains("(380 staff records of 110 bytes)"), refused.standardError.constData());
+            QVERIFY2(refused.standardError.contains("give --force"), refused.standardError.constData());
+            QCOMPARE(folderSnapshot(db), before);
+        }
+        QCOMPARE(runCli({"save", db, db, "--force"}).exitCode, 0);
+        QVERIFY(fileBytes(db + "/staff.dat").size() < before.value("staff.dat").size());
     }
 
     // The warning about rows holding "<" or ">" speaks to a command-line user: no buttons.

@@ -1,5 +1,6 @@
 #include "database/Database.h"
 
+#include "shell/Interruption.h"
 #include "shell/ProgressWindow.h"
 #include "database/DirectoryNotifier.h"
 #include "database/SafeSave.h"
@@ -159,6 +160,17 @@ QString Database::indexPathOf(const QString &argument)
     return argument;
 }
 
+bool Database::interrupted(const QString &consequence)
+{
+    if (!interruption::requested())
+        return false;
+    if (!interruptionNoted) {
+        interruptionNoted = true;
+        fail(indexFileName(), QStringLiteral("%1: %2").arg(QString::fromLatin1(interruption::reason()), consequence));
+    }
+    return true;
+}
+
 void Database::fail(const QString &fileName, const QString &reason)
 {
     failedFiles.append(fileName);
@@ -208,8 +220,9 @@ bool Database::readTable(const QString &fileName, QVector<T> &table, int recordS
     const qint64 size = file.size();
     if (count < 0) {
         if (size % recordSize != 0) {
-            notices.append(QStringLiteral("%1 ends with %2 byte(s) that do not make a whole record of %3; a save will drop them.")
+            notices.append(QStringLiteral("%1 ends with %2 byte(s) that do not make a whole record of %3; a save would drop them.")
                                .arg(fileName).arg(size % recordSize).arg(recordSize));
+            pendingLosses.append({fileName, size % recordSize, 0, recordSize, QString()});
         }
         offset = 0;
         count = size / recordSize; // a partial record at the end is ignored
@@ -309,6 +322,7 @@ bool Database::load(const QString &path)
     failedFiles.clear();
     failureDetails.clear();
     notices.clear();
+    pendingLosses.clear();
     notFound = false;
     folder = folderOfPath(path);
     loaded = false;
@@ -336,8 +350,11 @@ bool Database::load(const QString &path)
     }
 
     Tables &t = data;
+    interruptionNoted = false;
     const bool directoryRead = readDirectory();
     forEachTableFile([&](const auto &file) {
+        if (interrupted(QStringLiteral("the database was not read")))
+            return;
         if (!file.stretch) {
             readTable(file.name(), file.of(t), file.recordSize, 0, -1);
             return;
@@ -469,9 +486,84 @@ void Database::checkConsistency()
     }
     const qint64 size = QFileInfo(folder + staffFileName).size();
     if (size > described) {
-        notices.append(QStringLiteral("staff.dat: %1 of its %2 bytes lie outside the stretches index.dat describes; a save will not keep them.")
+        notices.append(QStringLiteral("staff.dat: %1 of its %2 bytes lie outside the stretches index.dat describes; a save would not keep them.")
                            .arg(number(size - described), number(size)));
+        noteStaffFileGaps(size);
     }
+}
+
+// Each stretch of staff.dat in the order a save writes them, so that bytes outside every
+// stretch can be told as the records of the table whose place they take: a count of 0 in
+// index.dat leaves that table's records between its neighbours.
+void Database::noteStaffFileGaps(qint64 size)
+{
+    struct Stretch
+    {
+        qint64 start;
+        qint64 end;
+        int order; // place in the save's order
+    };
+    // The stretches, in the order forEachTableFile gives them.
+    static const char *const tableNames[] = {"staff", "staff attribute", "player", "staff link"};
+    std::vector<Stretch> stretches;
+    std::vector<int> recordSizes;
+    forEachTableFile([&](const auto &file) {
+        if (!file.stretch)
+            return;
+        const IndexRecord &e = data.directory.at(file.entry);
+        if (e.recordCount > 0)
+            stretches.push_back({qint64(e.offset), qint64(e.offset) + qint64(e.recordCount) * file.recordSize, int(recordSizes.size())});
+        recordSizes.push_back(file.recordSize);
+    });
+    std::sort(stretches.begin(), stretches.end(), [](const Stretch &a, const Stretch &b) { return a.start < b.start; });
+    qint64 at = 0;
+    for (size_t i = 0; i <= stretches.size(); ++i) {
+        const qint64 end = i < stretches.size() ? stretches[i].start : size;
+        if (end > at) {
+            // Before a stretch: the table the save writes before it; after the last one: the
+            // table it writes after that.
+            int order = -1;
+            static_assert(sizeof tableNames / sizeof tableNames[0] == 4, "four stretches");
+            if (i < stretches.size() && stretches[i].order > 0)
+                order = stretches[i].order - 1;
+            else if (i == stretches.size() && i > 0 && stretches[i - 1].order + 1 < int(recordSizes.size()))
+                order = stretches[i - 1].order + 1;
+            Loss loss{staffFileName, end - at, 0, 0, QString()};
+            if (order >= 0) {
+                loss.recordSize = recordSizes[size_t(order)];
+                loss.records = loss.bytes / loss.recordSize;
+                loss.table = QString::fromLatin1(tableNames[order]);
+            }
+            pendingLosses.append(loss);
+        }
+        if (i < stretches.size())
+            at = qMax(at, stretches[i].end);
+    }
+}
+
+namespace {
+
+// A loss in words, without its file's name.
+QString lossText(const Database::Loss &loss)
+{
+    if (loss.fileName != staffFileName)
+        return QStringLiteral("its last %1 byte(s) do not make a whole record of %2 bytes").arg(number(loss.bytes)).arg(loss.recordSize);
+    if (loss.records > 0) {
+        return QStringLiteral("%1 bytes (%2 %3 records of %4 bytes) lie outside the tables index.dat describes")
+            .arg(number(loss.bytes), number(loss.records), loss.table)
+            .arg(loss.recordSize);
+    }
+    return QStringLiteral("%1 bytes lie outside the tables index.dat describes").arg(number(loss.bytes));
+}
+
+} // namespace
+
+QStringList Database::lossTexts() const
+{
+    QStringList texts;
+    for (const Loss &loss : pendingLosses)
+        texts << loss.fileName + QStringLiteral(": ") + lossText(loss);
+    return texts;
 }
 
 bool Database::startFile(const QString &fileName)
@@ -570,7 +662,7 @@ bool Database::finishSave()
             fail(f.fileName, QStringLiteral("a folder of that name is in the way"));
         }
     }
-    if (!failedFiles.isEmpty()) {
+    if (!failedFiles.isEmpty() || interrupted(QStringLiteral("nothing was saved"))) {
         saving->removeTemporaries();
         return false;
     }
@@ -604,6 +696,13 @@ bool Database::finishSave()
         f.temporary.clear();
     }
     safesave::syncFolder(folder);
+    // Stopped while the files were replaced: the journal puts every original back, as the next
+    // Open would, so that the folder holds the database as it was before the save.
+    if (interrupted(QStringLiteral("the database was put back as it was before the save"))) {
+        safesave::rollBack(folder, journal);
+        safesave::removeJournal(folder);
+        return false;
+    }
     for (const safesave::JournalEntry &e : journal) {
         if (!e.original.isEmpty()) {
             safesave::fileOperation();
@@ -614,7 +713,7 @@ bool Database::finishSave()
     return true;
 }
 
-bool Database::save(const QString &path)
+bool Database::save(const QString &path, Losses losses)
 {
     const DirectoryChange change(notifier);
     failedFiles.clear();
@@ -639,6 +738,15 @@ bool Database::save(const QString &path)
         return false;
     }
 
+    if (!pendingLosses.isEmpty() && losses == Losses::Refuse) {
+        // A loss the user was only warned of at the load is not carried out without a yes.
+        for (const Loss &loss : qAsConst(pendingLosses))
+            fail(loss.fileName, lossText(loss) + QStringLiteral(", and a save would drop them: nothing was written"));
+        window.complete(QStringLiteral("Process Complete"));
+        progress = nullptr;
+        return false;
+    }
+
     validate(data, window);
 
     safesave::FolderLock lock;
@@ -650,10 +758,11 @@ bool Database::save(const QString &path)
     safesave::armCrashPoint();
     SaveState state;
     saving = &state;
+    interruptionNoted = false;
     writeDirectory();
     const char *previousFile = nullptr;
     forEachTableFile([&](const auto &file) {
-        if (window.cancelRequested())
+        if (window.cancelRequested() || interrupted(QStringLiteral("nothing was saved")))
             return;
         // The stretches of staff.dat go one after the other into the same file.
         const bool sameFile = previousFile && std::strcmp(previousFile, file.fileName) == 0;
@@ -665,8 +774,8 @@ bool Database::save(const QString &path)
     cancelled = window.cancelRequested();
     if (cancelled)
         state.removeTemporaries();
-    else
-        finishSave();
+    else if (finishSave())
+        pendingLosses.clear(); // the files written hold exactly the tables
     saving = nullptr;
 
     window.complete(QStringLiteral("Process Complete"));
@@ -674,10 +783,43 @@ bool Database::save(const QString &path)
     return !cancelled && failedFiles.isEmpty();
 }
 
+Database::Database() = default;
+Database::~Database() = default;
+
+bool Database::holdFolder(const QString &path, int waitMs)
+{
+    releaseFolder();
+    failedFiles.clear();
+    failureDetails.clear();
+    const QString previous = folder;
+    folder = folderOfPath(path);
+    auto lock = std::make_unique<safesave::FolderLock>();
+    QString reason;
+    const bool held = lock->lock(folder, waitMs, &reason);
+    if (held) {
+        heldLock = std::move(lock);
+        heldFolder = absoluteFolder(folder);
+    } else {
+        fail(indexFileName(), reason);
+    }
+    folder = previous;
+    return held;
+}
+
+void Database::releaseFolder()
+{
+    if (heldLock)
+        heldLock->unlock();
+    heldLock.reset();
+    heldFolder.clear();
+}
+
 bool Database::lockAndRecover(safesave::FolderLock &lock)
 {
     QString reason;
-    if (!lock.lock(folder, lockWaitMs, &reason)) {
+    // A folder this database holds is locked already.
+    const bool held = heldLock && absoluteFolder(folder) == heldFolder;
+    if (!held && !lock.lock(folder, lockWaitMs, &reason)) {
         fail(indexFileName(), reason);
         return false;
     }

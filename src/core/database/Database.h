@@ -12,21 +12,30 @@
 #include <QStringList>
 #include <QVector>
 
+#include <memory>
+
 class ProgressWindow;
 namespace safesave { class FolderLock; }
 
 class Database
 {
 public:
+    Database();
+    ~Database();
+
     // Reads the whole database from the folder of path (the path of an index.dat) and runs the
     // validation pass. True when everything could be read and the directory is usable;
     // otherwise errorString() and the failure lists say what went wrong.
     bool load(const QString &path);
+    // What a save does with bytes of the files read that the tables do not hold (see losses()).
+    enum class Losses { Refuse, Accept };
+
     // Validates, then writes index.dat and the nineteen table files into the folder of path.
-    // False, with the failures listed, when any file could not be written. The progress window
-    // offers "Cancel" until the files are complete; a cancelled save returns false with
+    // False, with the failures listed, when any file could not be written. While losses() is
+    // not empty a save writes nothing and fails, unless told to accept the losses. The progress
+    // window offers "Cancel" until the files are complete; a cancelled save returns false with
     // cancelled set and no failure, every file of the folder as it was.
-    bool save(const QString &path);
+    bool save(const QString &path, Losses losses = Losses::Refuse);
 
     // True after a successful load, until the next failed one: only then may Save write.
     bool isLoaded() const { return loaded; }
@@ -58,6 +67,22 @@ public:
     // What the latest load or save found and did beyond reading and writing that the user
     // should know: an interrupted save finished, damage a save would not keep. One line each.
     QStringList notices;
+    // Bytes of the files the latest load read that the tables do not hold, so that a save
+    // would not write them again: a partial record at the end of a table file, bytes of
+    // staff.dat outside the stretches index.dat describes.
+    struct Loss
+    {
+        QString fileName;
+        qint64 bytes = 0;
+        qint64 records = 0; // whole records of recordSize those bytes make, when known
+        int recordSize = 0;
+        QString table;      // what the records are, when known ("staff")
+    };
+    const QVector<Loss> &losses() const { return pendingLosses; }
+    // The losses in words, one line each: "staff.dat: 17,961,900 bytes (163,290 staff records of
+    // 110 bytes) lie outside the tables index.dat describes"; empty without losses.
+    QStringList lossTexts() const;
+
     // True when the latest load found no index.dat at the path: nothing else was tried.
     bool notFound = false;
     // True when the user cancelled the latest save before any file was replaced.
@@ -65,6 +90,14 @@ public:
 
     // How long a load or save waits for another program reading or saving the same folder.
     int lockWaitMs = 5000;
+
+    // Holds the lock of the folder of path (an index.dat path, as for load and save) from now
+    // until releaseFolder() or the database's end, so that no other program reads or saves it
+    // in between: a load and a save of this database there go on under it, and an import saved
+    // over the folder it read can lose nobody's changes. Waits up to waitMs for another
+    // program; false, with errorString(), when it does not end.
+    bool holdFolder(const QString &path, int waitMs);
+    void releaseFolder();
 
     // The failures of the latest load or save as the "File Error" text: a heading, then one
     // "name: reason" line per file, its different reasons joined by "; ". Empty when it
@@ -86,13 +119,21 @@ private:
     bool finishSave();
     bool lockAndRecover(safesave::FolderLock &lock);
     void checkConsistency();
+    void noteStaffFileGaps(qint64 size);
     void fail(const QString &fileName, const QString &reason);
+    // Whether the run was asked to stop (interruption::requested); the first time in a load or
+    // save it is listed as a failure with what it means for the files.
+    bool interrupted(const QString &consequence);
 
     Tables data;
     DirectoryNotifier notifier;
     ProgressWindow *progress = nullptr;
     bool loaded = false;
     SaveState *saving = nullptr;
+    QVector<Loss> pendingLosses;
+    bool interruptionNoted = false;
+    std::unique_ptr<safesave::FolderLock> heldLock;
+    QString heldFolder; // absoluteFolder of the folder heldLock holds
 };
 
 // Recomputes the counts and offsets of directory entries 0 to 21 from the tables.

@@ -1,13 +1,17 @@
 #include "database/SafeSave.h"
 
+#include "shell/Interruption.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +29,8 @@ namespace safesave {
 namespace {
 
 int crashAt = 0;     // the operation that ends the process; 0: never
+int signalAt = 0;    // the operation at which the process sends itself signalToRaise; 0: never
+int signalToRaise = SIGINT;
 int operations = 0; // operations of the running save so far
 
 const QByteArray journalHeader = "corvane save journal 1";
@@ -47,12 +53,19 @@ void armCrashPoint()
 {
     operations = 0;
     crashAt = qEnvironmentVariableIntValue("CORVANE_CRASH_AT");
+    // "N" or "N:SIGNAL".
+    const QList<QByteArray> signalHook = qgetenv("CORVANE_SIGNAL_AT").split(':');
+    signalAt = signalHook.value(0).toInt();
+    signalToRaise = signalHook.size() > 1 ? signalHook.at(1).toInt() : SIGINT;
 }
 
 void fileOperation()
 {
-    if (crashAt > 0 && ++operations == crashAt)
+    ++operations;
+    if (crashAt > 0 && operations == crashAt)
         std::_Exit(86); // no destructor, no flush: what a kill leaves
+    if (signalAt > 0 && operations == signalAt)
+        std::raise(signalToRaise); // as a user's Ctrl+C or a kill at this moment
 }
 
 QString systemReason(int error)
@@ -334,8 +347,21 @@ bool FolderLock::lock(const QString &folder, int timeoutMs, QString *error)
     // A save of a full database takes seconds; a lock this old whose owner still runs is
     // still in use. A lock whose owner is gone is taken over at once.
     file->setStaleLockTime(10 * 60 * 1000);
-    if (file->tryLock(timeoutMs))
-        return true;
+    // Tried in short waits, so that a run asked to stop does not wait out the whole time.
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (file->tryLock(int(qBound(qint64(0), qint64(timeoutMs) - waited.elapsed(), qint64(200)))))
+            return true;
+        if (file->error() != QLockFile::LockFailedError || waited.elapsed() >= timeoutMs)
+            break;
+        if (interruption::requested()) {
+            *error = QStringLiteral("%1 while waiting for another program to finish with %2")
+                         .arg(QString::fromLatin1(interruption::reason()), shownFolder);
+            file.reset();
+            return false;
+        }
+    }
     qint64 pid = 0;
     QString host, application;
     if (file->error() == QLockFile::LockFailedError && !file->getLockInfo(&pid, &host, &application)) {

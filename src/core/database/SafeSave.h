@@ -21,8 +21,10 @@ class QFile;
 
 namespace safesave {
 
-// The test hook: with CORVANE_CRASH_AT=N in the environment, the Nth file operation of a save
-// ends the process at once (_exit), as a power loss or a kill would. Inert when unset.
+// The test hooks: with CORVANE_CRASH_AT=N in the environment, the Nth file operation of a save
+// ends the process at once (_exit), as a power loss or a kill would; with CORVANE_SIGNAL_AT=N
+// (or N:SIGNAL) the process sends itself SIGINT (or SIGNAL) there, as a user's Ctrl+C would.
+// Inert when unset.
 void armCrashPoint();
 void fileOperation();
 

@@ -1,5 +1,6 @@
 #include "database/Text.h"
 
+#include "database/LatinScript.h"
 #include "database/Tables.h"
 
 #include <QHash>
@@ -229,6 +230,64 @@ uchar storedByte(const TextTables &t, ushort u)
     return '?';
 }
 
+bool storable(const TextTables &t, ushort u)
+{
+    return u < 0x100 || storedByte(t, u) != '?';
+}
+
+// The text with every run of characters the game cannot store (a word of another script)
+// written in Latin letters. A text without one, as nearly every name is, stays as it is; one
+// within Latin-1 is told at a glance.
+QString withLatinLetters(const QString &text)
+{
+    const QChar *u = text.constData();
+    const QChar *end = u + text.size();
+    while (u != end && u->unicode() < 0x100)
+        ++u;
+    if (u == end)
+        return text;
+    const TextTables &t = textTables();
+    const auto firstUnstorable = [&t](const QString &s) {
+        const QChar *c = s.constData();
+        int i = 0;
+        while (i < s.size() && storable(t, c[i].unicode()))
+            ++i;
+        return i;
+    };
+    if (firstUnstorable(text) == text.size())
+        return text;
+    // Letters and their accents written apart (as some systems write file names and text)
+    // are joined first: most are then letters the game holds.
+    const QString joined = text.normalized(QString::NormalizationForm_C);
+    int i = firstUnstorable(joined);
+    if (i == joined.size())
+        return joined;
+    QString result = joined.left(i);
+    const QChar *c = joined.constData();
+    while (i < joined.size()) {
+        int end = i;
+        // A run goes on over the accents written apart from its letters.
+        while (end < joined.size() && (!storable(t, c[end].unicode()) || (end > i && c[end].isMark())))
+            ++end;
+        result += latinScript(QStringView(joined).mid(i, end - i));
+        for (i = end; i < joined.size() && storable(t, c[i].unicode()); ++i)
+            result += c[i];
+    }
+    return result;
+}
+
+// The text as the game's text holds it, letter by letter.
+QString storedLetters(const TextTables &t, const QString &text)
+{
+    QString result = text;
+    for (int i = 0; i < text.size(); ++i) {
+        const ushort u = text.at(i).unicode();
+        if (u >= 0x80)
+            result[i] = QChar(t.decode[storedByte(t, u)]);
+    }
+    return result;
+}
+
 } // namespace
 
 void initTextTables()
@@ -247,11 +306,12 @@ QString decodeRecordText(const char *field, int width)
     return text;
 }
 
-void encodeRecordText(const QString &text, char *field, int width)
+void encodeRecordText(const QString &original, char *field, int width)
 {
     if (width <= 0)
         return;
     const TextTables &t = textTables();
+    const QString text = withLatinLetters(original);
     std::memset(field, 0, size_t(width));
     const int length = qMin(text.size(), width - 1);
     for (int i = 0; i < length; ++i) {
@@ -268,11 +328,17 @@ QString storableText(const QString &text)
 {
     const TextTables &t = textTables();
     QString result = text;
+    const QChar *c = text.constData();
     for (int i = 0; i < text.size(); ++i) {
-        const ushort u = text.at(i).unicode();
+        const ushort u = c[i].unicode();
         if (u < 0x80)
             continue;
-        result[i] = QChar(t.decode[storedByte(t, u)]);
+        const uchar stored = storedByte(t, u);
+        // A word of another script is written in Latin letters first (rare: looked for only
+        // once a letter turns out to have no place in the game's text).
+        if (stored == '?' && u >= 0x100)
+            return storedLetters(t, withLatinLetters(text));
+        result[i] = QChar(t.decode[stored]);
     }
     return result;
 }

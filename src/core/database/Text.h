@@ -22,7 +22,8 @@ extern const QString outOfRangeText; // "[Error: Out of range]"
 void initTextTables();
 
 QString decodeRecordText(const char *field, int width);
-// Letters outside the game's set are stored as their base letter (ł as l), "?" when they have none.
+// Letters outside the game's set are stored as their base letter (ł as l), words of other
+// scripts in Latin letters ("Иван" as "Ivan"), and what has neither as "?".
 void encodeRecordText(const QString &text, char *field, int width);
 // The text as a record field would hold it once stored and read back.
 QString storableText(const QString &text);

@@ -9,21 +9,22 @@ QVector<ExportEntry> exportCatalogue()
         const char *title;
         const char *description;
         bool (*run)(const Tables &, ExportSink &, Accents);
+        bool transferLayout;
     };
     static const Item items[] = {
-        {"Cities", "List of cities.", exportCities},
-        {"Clubs", "List of clubs.", exportClubs},
+        {"Cities", "List of cities.", exportCities, false},
+        {"Clubs", "List of clubs.", exportClubs, false},
         {"Club Rosters", "Club roster list in the form of Staff Id numbers. This is primarily for testing purposes.",
-         exportClubRosters},
-        {"Staff List (Extended)", "Staff list with extended data.", exportStaffExtended},
+         exportClubRosters, false},
+        {"Staff List (Extended)", "Staff list with extended data.", exportStaffExtended, false},
         {"Staff List (Transfer Importer Format)", "Staff list formatted as a Transfer Importer spreadsheet.",
-         exportStaffImporter},
+         exportStaffImporter, true},
         {"Staff List (Transfer Importer Format) (NO ACCENTS)",
          "Staff list formatted as a Transfer Importer spreadsheet (no accents in staff and club names).",
-         exportStaffImporterNoAccents},
+         exportStaffImporterNoAccents, true},
         {"Player List (Transfer Importer Format) (NO ACCENTS)",
          "Players (only) list formatted as a Transfer Importer spreadsheet (no accents in staff and club names).",
-         exportPlayersImporterNoAccents},
+         exportPlayersImporterNoAccents, true},
     };
 
     QVector<ExportEntry> catalogue;
@@ -34,6 +35,7 @@ QVector<ExportEntry> exportCatalogue()
         entry.title = QString::fromLatin1(item.title);
         entry.description = QString::fromLatin1(item.description);
         entry.run = item.run;
+        entry.transferLayout = item.transferLayout;
         catalogue.append(entry);
     }
     return catalogue;

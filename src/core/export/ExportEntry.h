@@ -21,4 +21,5 @@ struct ExportEntry
     QString title; // also the suggested file name
     QString description;
     ExportFunction run;
+    bool transferLayout = false; // written in the layout the transfer import reads
 };

@@ -88,15 +88,20 @@ QString ImportChanges::valueText(const Tables &tables, ImportChange::Field field
     }
 }
 
-QString ImportChanges::playerName(const Tables &tables, qint32 staffId)
+QString ImportChanges::playerName(const Tables &tables, qint32 staffPosition)
 {
-    return staffDisplayName(tables, staffId).simplified();
+    return staffDisplayName(tables, staffPosition).simplified();
+}
+
+qint32 ImportChanges::staffId(const Tables &tables, qint32 staffPosition)
+{
+    return isValidReference(tables.staff, staffPosition) ? qint32(tables.staff.at(staffPosition).id) : staffPosition;
 }
 
 QString ImportChanges::describe(const Tables &tables, const ImportChange &change)
 {
     if (change.field == ImportChange::Created)
-        return QStringLiteral("Created: %1 (staff ID %2)").arg(playerName(tables, change.staffId)).arg(change.staffId);
+        return QStringLiteral("Created: %1 (staff ID %2)").arg(playerName(tables, change.staff)).arg(staffId(tables, change.staff));
     return QStringLiteral("%1: %2 \u2192 %3")
         .arg(fieldName(change.field), valueText(tables, change.field, change.before), valueText(tables, change.field, change.after));
 }

@@ -48,7 +48,7 @@ struct ImportChange
 
     // Kept small: a long sheet's import changes some twenty fields on each of its rows.
     int row = 0;          // the data row
-    qint32 staffId = 0;   // the staff record changed or created
+    qint32 staff = 0;     // the position of the staff record changed or created
     qint32 before = 0;    // dates as ImportChanges::dateValue
     qint32 after = 0;
     Field field = Created;
@@ -67,8 +67,10 @@ public:
     static QString valueText(const Tables &tables, ImportChange::Field field, qint32 value);
     // "Club: Lakeside United → Rovers FC", or "Created: Tom Baker (staff ID 7)".
     static QString describe(const Tables &tables, const ImportChange &change);
-    // The name of a staff member as the tables now hold it.
-    static QString playerName(const Tables &tables, qint32 staffId);
+    // The name of the staff member at a position as the tables now hold it, and the id the
+    // record carries (the Staff ID the user knows him by).
+    static QString playerName(const Tables &tables, qint32 staffPosition);
+    static qint32 staffId(const Tables &tables, qint32 staffPosition);
 
     // A game date packed into one number and back, for before and after.
     static qint32 dateValue(qint16 dayOfYear, qint16 year, qint32 isLeapYear);

@@ -87,6 +87,12 @@ void LookupTable::setKind(quint8 kind)
     name = fileNameFor(kind);
 }
 
+QStringList LookupTable::workingDirectoryFiles()
+{
+    return {fileNameFor(ClubAliases), fileNameFor(NationAliases), fileNameFor(ClubAffixes), protectedPlayersFileName,
+            QStringLiteral("delimiter_repair.txt")};
+}
+
 QString LookupTable::fileNameFor(quint8 kind)
 {
     switch (kind) {

@@ -41,6 +41,9 @@ public:
     // Fills an empty spreadsheet with the default content of the given kind.
     static void fillDefault(Spreadsheet &sheet, quint8 kind);
     static QString fileNameFor(quint8 kind);
+    // The files of the working directory a matching run reads and may write: the four lookup
+    // files and delimiter_repair.txt.
+    static QStringList workingDirectoryFiles();
 
 private:
     // Reads into sheet, or writes the default content there and under the file name.

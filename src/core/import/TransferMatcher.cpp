@@ -2,13 +2,17 @@
 
 #include "shell/ProgressWindow.h"
 #include "database/GameDate.h"
+#include "database/StaffIdIndex.h"
 #include "database/Tables.h"
 #include "database/Text.h"
+#include "export/ExportCatalogue.h"
+#include "export/ExportSink.h"
 #include "import/WorldReputation.h"
 #include "spreadsheet/Spreadsheet.h"
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -193,13 +197,12 @@ void applyWorldReputation(PlayerRecord &player, StaffRecord &staff, const QStrin
 }
 
 // Adds to changes each field the import changed in a staff record and its player record.
-void recordChanges(ImportChanges &changes, int row, const StaffRecord &before, const StaffRecord &after,
+void recordChanges(ImportChanges &changes, int row, qint32 staffPosition, const StaffRecord &before, const StaffRecord &after,
                    const PlayerRecord *playerBefore, const PlayerRecord *playerAfter)
 {
-    const qint32 staffId = after.id;
     const auto add = [&](ImportChange::Field field, qint32 old, qint32 now) {
         if (old != now)
-            changes.items.append({row, staffId, old, now, field});
+            changes.items.append({row, staffPosition, old, now, field});
     };
     const auto date = [](const GameDate &d) { return ImportChanges::dateValue(d.dayOfYear, d.year, d.isLeapYear); };
     add(ImportChange::Nation, qint32(before.nation), qint32(after.nation));
@@ -265,8 +268,38 @@ QString TransferMatcher::textKey(const QString &text, Accents accents)
     return matchKey(collapsedBlanks(storableText(text)), accents);
 }
 
-QString TransferMatcher::birthDateKey(const QString &text)
+QString TransferMatcher::birthDateKey(const QString &text, BirthDateForm *form)
 {
+    if (form)
+        *form = BirthDateForm::Written;
+    // Most cells are written out in full: only a short cell can be one of the other forms.
+    if (text.size() <= 8) {
+        const QString cell = text.trimmed();
+        const auto digits = [](QStringView part, int least, int most) {
+            return part.size() >= least && part.size() <= most
+                   && std::all_of(part.cbegin(), part.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+        };
+        // "d.m.yy", "dd/mm/yy", "d\m\yy": the year by the pivot.
+        QString separated = cell;
+        separated.replace(QLatin1Char('/'), QLatin1Char('.')).replace(QLatin1Char('\\'), QLatin1Char('.'));
+        const QStringList parts = separated.split(QLatin1Char('.'));
+        if (parts.size() == 3 && digits(parts[0], 1, 2) && digits(parts[1], 1, 2) && digits(parts[2], 2, 2)) {
+            if (form)
+                *form = BirthDateForm::TwoDigitYear;
+            const int shortYear = parts[2].toInt();
+            return QStringLiteral("%1.%2.%3")
+                .arg(parts[0].toInt(), 2, 10, QLatin1Char('0'))
+                .arg(parts[1].toInt(), 2, 10, QLatin1Char('0'))
+                .arg(shortYear < twoDigitYearPivot ? 2000 + shortYear : 1900 + shortYear);
+        }
+        // Five digits: the day number a spreadsheet program keeps a date as, counted from
+        // 30 December 1899 (four digits stay a year of birth).
+        if (digits(cell, 5, 5)) {
+            if (form)
+                *form = BirthDateForm::SerialNumber;
+            return QDate(1899, 12, 30).addDays(cell.toInt()).toString(QStringLiteral("dd.MM.yyyy"));
+        }
+    }
     return dateKey(fromIsoDate(text));
 }
 
@@ -281,6 +314,20 @@ QString TransferMatcher::rowNameKey(int row) const
     if (name.isEmpty())
         name = key(FirstName) + blank + key(SecondName);
     return name;
+}
+
+bool TransferMatcher::rowHasUnstorableName(int row) const
+{
+    QString scratch;
+    for (int column = 0; column < nameColumnCount(names); ++column) {
+        // Nearly every name is Latin-1 without a "?": stored as it is.
+        const QStringView text = sheet.cellText(row, column, scratch);
+        if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x100 || c == QLatin1Char('?'); }))
+            continue;
+        if (storableText(text.toString()).contains(QLatin1Char('?')))
+            return true;
+    }
+    return false;
 }
 
 bool TransferMatcher::rowHasNameText(int row) const
@@ -320,6 +367,82 @@ void TransferMatcher::detectNameColumns()
         names = NameColumns::FirstAndSecond;
     else
         names = NameColumns::One;
+}
+
+namespace {
+
+// The header rows of Corvane's exports that are not in the transfer layout.
+const QVector<QPair<QString, QStringList>> &otherExportHeaders()
+{
+    static const QVector<QPair<QString, QStringList>> headers = [] {
+        QVector<QPair<QString, QStringList>> found;
+        const Tables none;
+        for (const ExportEntry &entry : exportCatalogue()) {
+            ExportTable table;
+            if (!entry.transferLayout && entry.run(none, table, Accents::Fold) && !table.headerRows.isEmpty())
+                found.append({entry.title, table.headerRows.first()});
+        }
+        return found;
+    }();
+    return headers;
+}
+
+} // namespace
+
+QString TransferMatcher::sheetProblem() const
+{
+    const QStringList header = sheet.headerRow(0);
+    for (const auto &other : otherExportHeaders()) {
+        const QStringList &expected = other.second;
+        bool same = header.size() >= expected.size();
+        for (int i = 0; same && i < expected.size(); ++i)
+            same = header.at(i).trimmed().compare(expected.at(i), Qt::CaseInsensitive) == 0;
+        if (same) {
+            return QStringLiteral("This is Corvane's \"%1\" export, not a transfer spreadsheet: its columns would be "
+                                  "read as names, birth dates and ratings they do not hold. A transfer spreadsheet is "
+                                  "laid out as the staff lists in the Transfer Importer format.")
+                .arg(other.first);
+        }
+    }
+
+    const int needed = sheetColumn(names, dataColumnCount) + 1;
+    const int birthDateColumn = dataColumn(BirthDate);
+    int rows = 0;
+    int shortRows = 0;
+    int dates = 0;
+    QString scratch;
+    for (int row = 0; row < sheet.dataRowCount(); ++row) {
+        if (sheet.isBlankDataRow(row))
+            continue;
+        ++rows;
+        if (sheet.cellCount(row) < needed)
+            ++shortRows;
+        // A year alone is matched by, and "dd.mm.yyyy" is the form of nearly every cell: both
+        // are told from their characters; the rest is read as the import reads it.
+        const QStringView born = sheet.cellText(row, birthDateColumn, scratch).trimmed();
+        const auto digitsAt = [&born](std::initializer_list<int> positions) {
+            return std::all_of(positions.begin(), positions.end(), [&born](int i) { return born.at(i).isDigit(); });
+        };
+        const bool year = born.size() == 4 && digitsAt({0, 1, 2, 3});
+        const bool written = born.size() == 10 && born.at(2) == QLatin1Char('.') && born.at(5) == QLatin1Char('.')
+                             && digitsAt({0, 1, 3, 4, 6, 7, 8, 9});
+        if (year || written || readsAsBirthDate(born.toString()))
+            ++dates;
+    }
+    const int nameColumns = nameColumnCount(names);
+    if (sheet.headerCellCount(0) < needed && shortRows * 2 > rows) {
+        return QStringLiteral("This does not look like a transfer spreadsheet: its header has %1 column(s) and %2 of its "
+                              "%3 row(s) have fewer than %4 cells, while a transfer spreadsheet with %5 name column(s) has "
+                              "%4 columns (the names, then the birth date, the nations, the contract, value and clubs, "
+                              "the ratings and the squad number).")
+            .arg(sheet.headerCellCount(0)).arg(shortRows).arg(rows).arg(needed).arg(nameColumns);
+    }
+    if (dates * 2 < rows) {
+        return QStringLiteral("This does not look like a transfer spreadsheet: the birth-date column (column %1, \"%2\", "
+                              "after %3 name column(s)) holds a date in only %4 of its %5 row(s).")
+            .arg(birthDateColumn + 1).arg(sheet.headerCell(0, birthDateColumn).trimmed()).arg(nameColumns).arg(dates).arg(rows);
+    }
+    return QString();
 }
 
 void TransferMatcher::buildClubIds(const Tables &tables, KeyMap &clubIds, bool longNames, Accents accents)
@@ -481,6 +604,9 @@ MatchCounts TransferMatcher::matchRows(TransferObserver *observerPointer)
         pacer.processNow();
     };
 
+    // A line without any cell text (an empty line, or one of delimiters and blanks, as many
+    // programs end a file) names nobody: it is no data row.
+    sheet.removeBlankDataRows();
     const int rowCount = sheet.dataRowCount();
     observer.setProgressRange(rowCount + 4);
     observer.setProgressValue(0);
@@ -512,6 +638,12 @@ MatchCounts TransferMatcher::matchRows(TransferObserver *observerPointer)
     loadProtectedStaff(staffKeys);
     const QSet<qint32> protectedSet(protectedStaffIds.cbegin(), protectedStaffIds.cend());
 
+    // The result columns stand after the layout's data columns (or after the header's own
+    // columns, when it has more) in every row: a shorter row is filled up with empty cells first,
+    // so that its results never land in its data columns. A longer row keeps its cells and gets
+    // its results at its end, where the import reads them.
+    const int resultStart = qMax(sheet.headerCellCount(0), sheetColumn(names, dataColumnCount) + 1);
+    sheet.padHeaderRow(0, resultStart);
     for (const QString &header : resultHeaders())
         sheet.appendHeaderCell(header, 0);
     observer.setSummary(QStringLiteral("Processing spreadsheet"));
@@ -551,7 +683,13 @@ MatchCounts TransferMatcher::matchRows(TransferObserver *observerPointer)
         if (observer.cancelRequested())
             return counts;
 
-        const QString name = rowNameKey(row);
+        // A row that ends before its birth date holds no player, and a name the game could
+        // only store with "?" in it would be found, or merged with another row's, by that
+        // sign alone: both are errors and name nobody.
+        const bool tooShort = sheet.cellCount(row) <= birthDateColumn;
+        sheet.padDataRow(row, resultStart);
+        const bool unusable = tooShort || rowHasUnstorableName(row);
+        const QString name = unusable ? QString() : rowNameKey(row);
 
         qint32 staffId = notGiven;
         if (!name.isEmpty()) {
@@ -565,7 +703,7 @@ MatchCounts TransferMatcher::matchRows(TransferObserver *observerPointer)
         const qint32 loanClub = clubId(row, dataColumn(LoanClub));
         const qint32 nation1 = nationId(row, dataColumn(Nation));
         const qint32 nation2 = nationId(row, dataColumn(SecondNation));
-        const bool errored = club == notFound || loanClub == notFound || nation1 == notFound || nation2 == notFound;
+        const bool errored = unusable || club == notFound || loanClub == notFound || nation1 == notFound || nation2 == notFound;
         const bool isNew = staffId == notFound;
 
         // In the order of transfer::ResultColumn.
@@ -650,6 +788,7 @@ void TransferMatcher::importRows(TransferObserver *observerPointer, ImportChange
     // Rows naming the same new player (name key and birth date) create one; later rows update it.
     QHash<QString, qint32> createdByKey;
     QVector<QString> cells;
+    StaffIdIndex staffIds(t);
 
     for (int row = 0; row < rowCount; ++row) {
         observer.setProgressValue(row + 1);
@@ -668,12 +807,17 @@ void TransferMatcher::importRows(TransferObserver *observerPointer, ImportChange
         if (cell(dataColumn(BirthDate)).isEmpty())
             continue;
         qint32 staffId = sheet.cellNumber(row, resultCell(n, StaffId));
-        if (staffId == noNumber)
+        // No Staff ID, or a row that names nobody the game can store.
+        if (staffId == noNumber || staffId == notGiven)
             continue;
-        // A Staff ID beyond the staff table (the file was edited, or carries results from another
-        // database) would write into a record that does not exist.
-        if (staffId >= t.staff.size())
-            continue;
+        // The Staff ID is the id the record carries; a Staff ID no record carries (the file was
+        // edited, or carries results from another database) would write into a record that
+        // does not exist.
+        if (staffId >= 0) {
+            staffId = staffIds.position(staffId);
+            if (staffId < 0)
+                continue;
+        }
         // A loan club, when there is one, is where the player plays.
         const QString &loanClubCell = cell(resultCell(n, LoanClubId));
         const QString &clubCell = integerValue(loanClubCell) >= 0 ? loanClubCell : cell(resultCell(n, ClubId));
@@ -708,7 +852,8 @@ void TransferMatcher::importRows(TransferObserver *observerPointer, ImportChange
             t.players.append(player);
             t.staffLinks.append(link);
             t.staff.append(created);
-            staffId = created.id;
+            staffId = t.staff.size() - 1;
+            staffIds.appended(staffId);
         }
         if (isNew)
             createdByKey.insert(newKey, staffId);
@@ -758,7 +903,7 @@ void TransferMatcher::importRows(TransferObserver *observerPointer, ImportChange
 
         if (changes) {
             const PlayerRecord *playerAfter = playerBefore ? &t.players.at(staff.playerData) : nullptr;
-            recordChanges(*changes, row, *staffBefore, staff, playerBefore ? &*playerBefore : nullptr, playerAfter);
+            recordChanges(*changes, row, staffId, *staffBefore, staff, playerBefore ? &*playerBefore : nullptr, playerAfter);
         }
         if (isNew)
             writeNames(row, staff);

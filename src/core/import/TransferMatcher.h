@@ -57,6 +57,11 @@ public:
 
     // Reads the header row: how many name columns come before the data columns.
     void detectNameColumns();
+    // Why the sheet cannot be a transfer spreadsheet, after detectNameColumns and before
+    // matchRows: it is one of Corvane's exports in another layout, its header and most of its
+    // rows are too short for the layout, or its birth-date column holds a date in fewer than
+    // half of its rows. Empty when it may be one; the header's own texts are free.
+    QString sheetProblem() const;
     // The whole matching run: the four labelled preparation steps, the lookup files of the
     // working directory, the eight result columns appended to every row. Changes nothing in
     // the database. A run the observer cancels returns at once with only some rows matched:
@@ -96,8 +101,15 @@ public:
     // The key a name or club text is matched by: as the game would store it, blanks collapsed
     // and trimmed, then matchKey.
     static QString textKey(const QString &text, Accents accents);
-    // dateKey, with "yyyy-mm-dd" read as well.
-    static QString birthDateKey(const QString &text);
+    // How a birth-date cell is written: in full (or any form dateKey reads), with a two-digit
+    // year, or as a spreadsheet program's day number.
+    enum class BirthDateForm { Written, TwoDigitYear, SerialNumber };
+    // Two-digit years below the pivot are of this century, the others of the last.
+    static constexpr int twoDigitYearPivot = 30;
+    // dateKey, with "yyyy-mm-dd" read as well; "d.m.yy" (or with "/" or "\" between) as "dd.mm.yyyy" by
+    // the pivot, and a five-digit number as the date a spreadsheet program means by it. form
+    // receives which it was.
+    static QString birthDateKey(const QString &text, BirthDateForm *form = nullptr);
     // Whether the import can read the cell as a contract date (otherwise it leaves the date alone).
     static bool readsAsDate(const QString &cell);
     // Whether the import can read the cell as a new player's birth date.
@@ -105,6 +117,9 @@ public:
     // The name key of a data row, from its name columns.
     QString rowNameKey(int row) const;
     bool rowHasNameText(int row) const;
+    // Whether a name cell of the row would be stored with a "?" in it: a sign the game cannot
+    // hold, or one the sheet already held.
+    bool rowHasUnstorableName(int row) const;
 
 private:
     // A new player's first, second and common names, found in or added to the name tables.

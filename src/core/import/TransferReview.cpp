@@ -127,9 +127,11 @@ struct TransferReview::Indexes
     QStringList nationKeys;
     QHash<QString, QStringList> nearestNation;
     bool staffBuilt = false;
+    // Staff positions.
     QHash<QString, QVector<qint32>> playersByBirthDate; // "dd.mm.yyyy" as the file writes it
     QHash<QString, QVector<qint32>> playersByName;      // folded name key
     QHash<qint32, QStringList> nameKeysOfPlayer;
+    QHash<QString, QVector<qint32>> staffWithoutPlayerData; // folded name key, blank, "dd.mm.yyyy"
 };
 
 // The parts of a row's text are joined with a sign no name uses, so that one cell of the review
@@ -159,8 +161,19 @@ TransferReview::TransferReview(const Tables &tables, const Spreadsheet &sheet, N
     , sheet(sheet)
     , names(names)
     , settings(settings)
+    , staffIds(tables)
     , matchedStaffCount(tables.staff.size())
 {
+}
+
+int TransferReview::sheetRowNumber(int row) const
+{
+    return sheetRowNumber(sheet, row);
+}
+
+int TransferReview::sheetRowNumber(const Spreadsheet &sheet, int row)
+{
+    return sheet.dataRowAsRead(row) + 2;
 }
 
 TransferReview::~TransferReview() = default;
@@ -238,18 +251,23 @@ QString TransferReview::rowName(int row) const
     return parts.join(blank);
 }
 
-QString TransferReview::describeStaff(const Tables &t, qint32 id)
+QString TransferReview::describeStaff(const Tables &t, qint32 position)
 {
-    if (!isValidReference(t.staff, id))
-        return QStringLiteral("staff ID %1").arg(id);
-    const StaffRecord &staff = t.staff.at(id);
-    QString text = staffDisplayName(t, id).simplified();
+    if (!isValidReference(t.staff, position))
+        return QStringLiteral("staff ID %1").arg(position);
+    return describePerson(t, position) + QStringLiteral(" (staff ID %1)").arg(qint32(t.staff.at(position).id));
+}
+
+QString TransferReview::describePerson(const Tables &t, qint32 position)
+{
+    const StaffRecord &staff = t.staff.at(position);
+    QString text = staffDisplayName(t, position).simplified();
     const GameDate born = staff.dateOfBirth;
     if (toCalendarDate(born).isValid())
         text += QStringLiteral(" born ") + formatDate(born, 0, true);
     const QString club = staff.club >= 0 ? clubName(t, staff.club) : QString();
     text += club.isEmpty() ? QStringLiteral(" without a club") : QStringLiteral(" at ") + club;
-    return text + QStringLiteral(" (staff ID %1)").arg(id);
+    return text;
 }
 
 QStringList TransferReview::nearestTexts(const QString &text, const QStringList &candidates, int limit)
@@ -347,11 +365,20 @@ QStringList TransferReview::unreadableCells(int row) const
     const auto name = [this](int j) { return cellName(transfer::sheetColumn(names, j)); };
 
     const QString born = text(BirthDate);
+    TransferMatcher::BirthDateForm form = TransferMatcher::BirthDateForm::Written;
+    const QString bornKey = TransferMatcher::birthDateKey(born, &form);
     if (born.isEmpty())
         warnings << QStringLiteral("%1 is empty: the row is not imported").arg(name(BirthDate));
     else if (countsIn(row, PlayersToBeCreated) && !TransferMatcher::readsAsBirthDate(born))
         warnings << QStringLiteral("%1 %2 could not be read: the new player gets no birth date")
                         .arg(name(BirthDate), quoted(born));
+    else if (form == TransferMatcher::BirthDateForm::TwoDigitYear)
+        warnings << QStringLiteral("%1 %2 has a two-digit year: read as %3 (00 to %4 as 2000 to 20%4 and %5 to 99 as 19%5 to 1999)")
+                        .arg(name(BirthDate), quoted(born), bornKey)
+                        .arg(TransferMatcher::twoDigitYearPivot - 1, 2, 10, QLatin1Char('0'))
+                        .arg(TransferMatcher::twoDigitYearPivot, 2, 10, QLatin1Char('0'));
+    else if (form == TransferMatcher::BirthDateForm::SerialNumber)
+        warnings << QStringLiteral("%1 %2 is a spreadsheet program's day number: read as %3").arg(name(BirthDate), quoted(born), bornKey);
 
     for (int j : {int(ContractStart), int(ContractEnd)}) {
         const QString date = text(j);
@@ -382,37 +409,52 @@ QStringList TransferReview::unreadableCells(int row) const
     return warnings;
 }
 
-QStringList TransferReview::duplicatesOf(int row) const
+QStringList TransferReview::duplicatesOf(int row, TransferMatcher::BirthDateForm form) const
 {
     Indexes &index = indexes();
     const Tables &t = tables;
+    // Everything below is kept by position: the ids the records carry may differ from it.
+    const auto adjustedBirthDate = [this](const StaffRecord &staff) {
+        QDate date = toCalendarDate(staff.dateOfBirth);
+        if (date.isValid() && date.year() > 1900)
+            date = date.addYears(settings.yearAdjustment);
+        return date;
+    };
     if (!index.staffBuilt) {
         index.staffBuilt = true;
         for (int position = 0; position < qMin(matchedStaffCount, t.staff.size()); ++position) {
             const StaffRecord &staff = t.staff.at(position);
-            if (!staff.isPlayer())
-                continue;
-            const qint32 id = staff.id;
-            const GameDate born = staff.dateOfBirth;
-            QDate date = toCalendarDate(born);
-            if (date.isValid() && date.year() > 1900)
-                date = date.addYears(settings.yearAdjustment);
-            if (date.isValid())
-                index.playersByBirthDate[date.toString(QStringLiteral("dd.MM.yyyy"))].append(id);
             QStringList keys;
             if (staff.commonName >= 0)
                 keys << foldedKey(nameText(t.commonNames, staff.commonName));
             if (staff.firstName >= 0 && staff.secondName >= 0)
                 keys << foldedKey(nameText(t.firstNames, staff.firstName)) + blank
                             + foldedKey(nameText(t.secondNames, staff.secondName));
+            const QDate date = adjustedBirthDate(staff);
+            const QString dateText = date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+            if (!staff.isPlayer() || !isValidReference(t.players, staff.playerData)) {
+                // Never matched, so never updated: a new player of the same name and birth date
+                // is most likely this staff member.
+                if (!staff.isPlayer() && !dateText.isEmpty()) {
+                    for (const QString &key : qAsConst(keys))
+                        index.staffWithoutPlayerData[key + blank + dateText].append(position);
+                }
+                if (!staff.isPlayer())
+                    continue;
+            }
+            if (!dateText.isEmpty())
+                index.playersByBirthDate[dateText].append(position);
             for (const QString &key : qAsConst(keys))
-                index.playersByName[key].append(id);
-            index.nameKeysOfPlayer.insert(id, keys);
+                index.playersByName[key].append(position);
+            index.nameKeysOfPlayer.insert(position, keys);
         }
     }
 
-    const QString bornKey = TransferMatcher::birthDateKey(sheet.cell(row, sheetColumn(names, BirthDate)).trimmed());
+    const QString bornText = sheet.cell(row, sheetColumn(names, BirthDate)).trimmed();
+    const QString bornKey = TransferMatcher::birthDateKey(bornText);
     const QDate born = QDate::fromString(bornKey, QStringLiteral("dd.MM.yyyy"));
+    // A date read from a short form, or not at all, may be wrong: then the same name is enough.
+    const bool uncertainDate = !bornText.isEmpty() && (!born.isValid() || form != TransferMatcher::BirthDateForm::Written);
     QStringList rowKeys;
     if (names == NameColumns::FirstSecondCommon) {
         const QString common = foldedKey(sheet.cell(row, CommonName));
@@ -424,34 +466,61 @@ QStringList TransferReview::duplicatesOf(int row) const
     else
         rowKeys << foldedKey(sheet.cell(row, FirstName)) + blank + foldedKey(sheet.cell(row, SecondName));
     rowKeys.removeAll(QString(blank));
+    rowKeys.removeAll(QString());
 
     QVector<qint32> found;
     // The same birth date and a similar name.
-    for (qint32 id : index.playersByBirthDate.value(bornKey)) {
-        const QStringList keys = index.nameKeysOfPlayer.value(id);
+    for (qint32 position : index.playersByBirthDate.value(bornKey)) {
+        const QStringList keys = index.nameKeysOfPlayer.value(position);
         for (const QString &rowKey : qAsConst(rowKeys)) {
             if (std::any_of(keys.cbegin(), keys.cend(), [&rowKey](const QString &key) { return similarNames(rowKey, key); })
-                && !found.contains(id)) {
-                found.append(id);
+                && !found.contains(position)) {
+                found.append(position);
             }
         }
     }
-    // The same name and a birth date a slip away.
+    // The same name and a birth date a slip away, or any birth date when the row's is uncertain.
     for (const QString &rowKey : qAsConst(rowKeys)) {
-        for (qint32 id : index.playersByName.value(rowKey)) {
-            if (found.contains(id))
-                continue;
-            QDate date = toCalendarDate(t.staff.at(id).dateOfBirth);
-            if (date.isValid() && date.year() > 1900)
-                date = date.addYears(settings.yearAdjustment);
-            if (nearDates(born, date))
-                found.append(id);
+        for (qint32 position : index.playersByName.value(rowKey)) {
+            if (!found.contains(position) && (uncertainDate || nearDates(born, adjustedBirthDate(t.staff.at(position)))))
+                found.append(position);
         }
     }
+    // First the same name and birth date as a staff member the matching does not look at: the
+    // likeliest to be the same person.
     QStringList texts;
-    for (qint32 id : qAsConst(found))
-        texts << describeStaff(tables, id);
+    QVector<qint32> staffFound;
+    for (const QString &rowKey : qAsConst(rowKeys)) {
+        for (qint32 position : index.staffWithoutPlayerData.value(rowKey + blank + bornKey)) {
+            if (!staffFound.contains(position)) {
+                staffFound.append(position);
+                texts << QStringLiteral("staff member without player data: staff ID %1 (%2)")
+                             .arg(qint32(t.staff.at(position).id))
+                             .arg(describePerson(tables, position));
+            }
+        }
+    }
+    for (qint32 position : qAsConst(found))
+        texts << describeStaff(tables, position);
     return texts;
+}
+
+// What storing the row's names does to them: letters of other scripts written in Latin ones,
+// and a name the game can only hold with "?" in it.
+QStringList TransferReview::nameWarnings(int row) const
+{
+    QStringList warnings;
+    for (int column = 0; column < nameColumnCount(names); ++column) {
+        const QString text = sheet.cell(row, column).simplified();
+        const QString stored = storableText(text);
+        if (stored.contains(QLatin1Char('?'))) {
+            warnings << QStringLiteral("%1 %2 would be stored as %3: the game cannot hold some of its letters")
+                            .arg(cellName(column), quoted(text), quoted(stored));
+        } else if (stored != text && staffId(row) == notFound) {
+            warnings << QStringLiteral("%1 %2 is stored as %3").arg(cellName(column), quoted(text), quoted(stored));
+        }
+    }
+    return warnings;
 }
 
 RowReview TransferReview::review(int row) const
@@ -459,16 +528,36 @@ RowReview TransferReview::review(int row) const
     RowReview result;
     result.status = status(row);
     const qint32 id = staffId(row);
+    const QString born = sheet.cell(row, sheetColumn(names, BirthDate)).trimmed();
+    TransferMatcher::BirthDateForm form = TransferMatcher::BirthDateForm::Written;
+    const QString bornKey = TransferMatcher::birthDateKey(born, &form);
     if (id >= 0) {
-        result.who = describeStaff(tables, id);
+        const qint32 position = staffIds.position(id);
+        result.who = position >= 0 ? describeStaff(tables, position) : QStringLiteral("staff ID %1, which no staff member carries").arg(id);
     } else if (id == notFound) {
-        const QString born = sheet.cell(row, sheetColumn(names, BirthDate)).trimmed();
         result.who = QStringLiteral("New player: %1").arg(rowName(row));
         if (!born.isEmpty())
-            result.who += QStringLiteral(" born ") + born;
-        result.possibleDuplicates = duplicatesOf(row);
-    } else {
+            result.who += QStringLiteral(" born ") + (form == TransferMatcher::BirthDateForm::Written ? born : bornKey);
+        result.possibleDuplicates = duplicatesOf(row, form);
+    } else if (!countsIn(row, RowsWithErrors)) {
         result.who = QStringLiteral("No name given");
+    } else {
+        // The matching errs a row that names nobody for one of two reasons: a name the game
+        // cannot store, or a row that ends before its birth date.
+        const QString name = rowName(row);
+        bool otherProblem = false;
+        for (ResultColumn column : {Nation1Id, Nation2Id, ClubId, LoanClubId})
+            otherProblem = otherProblem || resultValue(sheet, row, column) == notFound;
+        if (storableText(name).contains(QLatin1Char('?'))) {
+            result.problems << QStringLiteral("The name %1 cannot be stored by the game (it would read %2): "
+                                              "the row names nobody and is not imported")
+                                   .arg(quoted(name), quoted(storableText(name)));
+        } else if (!otherProblem && born.isEmpty()) {
+            result.problems << QStringLiteral("The row ends before its %1 column: it holds no player and is not imported")
+                                   .arg(cellName(sheetColumn(names, BirthDate)));
+        } else {
+            result.who = QStringLiteral("No name given");
+        }
     }
     if (id < 0 && !sheet.cell(row, sheetColumn(names, BirthDate)).trimmed().isEmpty()) {
         bool named = false;
@@ -497,6 +586,7 @@ RowReview TransferReview::review(int row) const
             result.problems << problem;
         }
     }
+    result.warnings << nameWarnings(row);
     result.warnings << unreadableCells(row);
     return result;
 }

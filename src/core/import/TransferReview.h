@@ -11,8 +11,10 @@
 // with the review as without it. The look-up lists the words need (club and nation names, the
 // players by birth date and by name) are built on the first row that needs them.
 
+#include "database/StaffIdIndex.h"
 #include "import/ImportSettings.h"
 #include "import/TransferLayout.h"
+#include "import/TransferMatcher.h"
 
 #include <QHash>
 #include <QString>
@@ -67,14 +69,19 @@ public:
     qint32 staffId(int row) const;
     // The name as the row gives it, name columns joined by blanks.
     QString rowName(int row) const;
-    // The row number a spreadsheet program shows for a data row (the header is row 1).
-    static int sheetRowNumber(int row) { return row + 2; }
+    // The row number a spreadsheet program shows for a data row (the header is row 1, and the
+    // blank lines the matching left out count).
+    int sheetRowNumber(int row) const;
+    static int sheetRowNumber(const Spreadsheet &sheet, int row);
 
     RowReview review(int row) const;
 
     static QString statusText(ReviewStatus status); // "Matched", "New player", "Protected", "Error"
-    // "Tom Baker born 03.07.1985 at Lakeside United (staff ID 3)", as the database holds him.
-    static QString describeStaff(const Tables &tables, qint32 staffId);
+    // "Tom Baker born 03.07.1985 at Lakeside United (staff ID 3)": the staff member at a
+    // position, as the database holds him.
+    static QString describeStaff(const Tables &tables, qint32 staffPosition);
+    // The same without the staff ID: "Tom Baker born 03.07.1985 at Lakeside United".
+    static QString describePerson(const Tables &tables, qint32 staffPosition);
 
     // Up to limit texts of candidates nearest to text (edit distance of their folded keys, a few
     // letters at most), nearest first; an exact key match counts as nearest.
@@ -90,13 +97,15 @@ private:
     QStringList unreadableCells(int row) const;
     QStringList nearestClubs(const QString &text) const;
     QStringList nearestNations(const QString &text) const;
-    QStringList duplicatesOf(int row) const;
+    QStringList duplicatesOf(int row, TransferMatcher::BirthDateForm form) const;
+    QStringList nameWarnings(int row) const;
 
     const Tables &tables;
     const Spreadsheet &sheet;
     transfer::NameColumns names;
     ImportSettings settings;
     mutable std::unique_ptr<Indexes> lookup;
+    StaffIdIndex staffIds;
     // The staff records the sheet was matched against; players an import appends later are
     // no candidates for a possible duplicate (each would be one of himself).
     int matchedStaffCount = 0;

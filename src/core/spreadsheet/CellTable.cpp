@@ -351,6 +351,16 @@ void CellTable::setText(int row, int column, const QString &text)
     rewrite(row, cells);
 }
 
+void CellTable::removeRows(const std::vector<bool> &drop)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i >= drop.size() || !drop[i])
+            rows[kept++] = rows[i];
+    }
+    rows.resize(kept);
+}
+
 // Edits are rare (a header cell, a cell a user changed): the row is written anew at the end of
 // the text and the old text left where it was.
 void CellTable::rewrite(int row, const QStringList &cells)

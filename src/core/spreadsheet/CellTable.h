@@ -101,6 +101,9 @@ public:
     // An existing row's cell; a missing cell is added after empty ones.
     void setNumber(int row, int column, qint32 value);
     void setText(int row, int column, const QString &text);
+    // Removes the rows whose flag in drop is set (drop holds one flag a row); their text stays
+    // where it lies until the table is cleared.
+    void removeRows(const std::vector<bool> &drop);
 
     void reserveRows(int count);
     // Room for this many more characters of text in one block.

@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 QChar localeDelimiter = QLatin1Char(',');
 
 void initLocaleDelimiter()
@@ -114,10 +116,62 @@ void Spreadsheet::reserveDataRows(int rows)
     data.reserveRows(rows);
 }
 
+void Spreadsheet::padHeaderRow(int row, int count)
+{
+    if (headers.hasRow(row) && headers.cellCount(row) < count)
+        headers.setText(row, count - 1, QString());
+}
+
+void Spreadsheet::padDataRow(int row, int count)
+{
+    if (data.hasRow(row) && data.cellCount(row) < count)
+        data.setText(row, count - 1, QString());
+}
+
+bool Spreadsheet::isBlankDataRow(int row) const
+{
+    QString scratch;
+    for (int column = 0; column < cellCount(row); ++column) {
+        if (!data.cellText(row, column, scratch).trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+int Spreadsheet::removeBlankDataRows()
+{
+    std::vector<bool> blank(size_t(data.rowCount()), false);
+    QVector<int> asRead;
+    for (int row = 0; row < data.rowCount(); ++row) {
+        if (isBlankDataRow(row)) {
+            blank[size_t(row)] = true;
+            asRead.append(dataRowAsRead(row));
+        }
+    }
+    if (asRead.isEmpty())
+        return 0;
+    data.removeRows(blank);
+    removedRows += asRead;
+    std::sort(removedRows.begin(), removedRows.end());
+    return asRead.size();
+}
+
+int Spreadsheet::dataRowAsRead(int row) const
+{
+    int asRead = row;
+    for (const int removed : removedRows) {
+        if (removed > asRead)
+            break;
+        ++asRead;
+    }
+    return asRead;
+}
+
 void Spreadsheet::clear()
 {
     headers.clear();
     data.clear();
+    removedRows.clear();
 }
 
 QString Spreadsheet::headerCell(int row, int column) const

@@ -127,6 +127,16 @@ public:
     // as a number (the result columns of a 300,000-row sheet are 2.4 million cells).
     bool isNumberCell(int row, int column) const { return data.hasCell(row, column) && data.isNumber(row, column); }
     void reserveDataRows(int rows);
+    // Fills a row up with empty cells to at least count cells.
+    void padHeaderRow(int row, int count);
+    void padDataRow(int row, int count);
+    // Whether a data row holds no cell text: no cells, or only empty and blank ones.
+    bool isBlankDataRow(int row) const;
+    // Removes the data rows without any cell text (an empty line, or one of delimiters and
+    // blanks): they are no rows of the table. Returns how many went.
+    int removeBlankDataRows();
+    // The position a data row had among the data rows as read, counting the blank ones removed.
+    int dataRowAsRead(int row) const;
     // Removes every row.
     void clear();
 
@@ -194,5 +204,6 @@ private:
     QVector<qint32> unexpected;
     QVector<qint32> windowsLines;
     QVector<SpreadsheetNoticeLines> notices;
+    QVector<int> removedRows; // positions as read of the removed blank data rows, ascending
     SpreadsheetEncoding fileEncoding = SpreadsheetEncoding::None;
 };

@@ -1,5 +1,6 @@
 #include "spreadsheet/SpreadsheetStream.h"
 
+#include "shell/Interruption.h"
 #include "spreadsheet/Spreadsheet.h"
 #include "spreadsheet/Windows1252.h"
 
@@ -449,6 +450,12 @@ bool SpreadsheetStream::commit()
 {
     if (!isOpen)
         return false;
+    // A run asked to stop leaves the file as it was.
+    if (interruption::requested()) {
+        fail(QString::fromLatin1(interruption::reason()));
+        cancel();
+        return false;
+    }
     if (!failed && output == Output::Undecided) {
         for (const QByteArray &piece : held) {
             if (!writeBytes(piece.constData(), piece.size()))

@@ -124,7 +124,7 @@ QVariant ReviewModel::data(const QModelIndex &index, int role) const
 
     switch (column) {
     case RowNumber:
-        return TransferReview::sheetRowNumber(row);
+        return review->sheetRowNumber(row);
     case Status:
         return TransferReview::statusText(review->status(row));
     case Name:

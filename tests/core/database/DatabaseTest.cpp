@@ -189,15 +189,43 @@ private slots:
         QCOMPARE(fileBytes(folder + "/index.dat"), originalIndex);
     }
 
-    void partialRecordIsIgnoredAndDropped()
+    // Bytes the files hold and the tables do not are named with what they would be, and a save
+    // over them writes nothing until told to drop them.
+    void lossIsRefusedUntilAccepted_data()
     {
-        const QString folder = freshCopy("partial");
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("loss");
+        QTest::newRow("a partial record") << "partial" << "city.dat: its last 30 byte(s) do not make a whole record of 56 bytes";
+        QTest::newRow("staff count 0") << "no staff"
+                                       << "staff.dat: 41800 bytes (380 staff records of 110 bytes) lie outside the tables index.dat describes";
+        QTest::newRow("link count 0") << "no links" << "(60 staff link records of 52 bytes)";
+    }
+    void lossIsRefusedUntilAccepted()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, loss);
+        const QString folder = freshCopy("loss");
         const QByteArray cities = fileBytes(folder + "/city.dat");
-        writeFile(folder + "/city.dat", cities + QByteArray(30, 'x'));
+        QByteArray index = fileBytes(folder + "/index.dat");
+        if (damage == "partial")
+            writeFile(folder + "/city.dat", cities + QByteArray(30, 'x'));
+        else
+            setEntryInt(index, damage == "no staff" ? 7 : 21, countField, 0);
+        writeFile(folder + "/index.dat", index);
+
         Database db;
         QVERIFY(db.load(folder + "/index.dat"));
-        QCOMPARE(db.tables().cities.size(), cities.size() / 56);
-        QVERIFY(db.save(folder + "/index.dat"));
+        QCOMPARE(db.lossTexts().size(), 1);
+        QVERIFY2(db.lossTexts().first().contains(loss), qPrintable(db.lossTexts().first()));
+        const QMap<QString, QByteArray> before = folderSnapshot(folder);
+        QVERIFY(!db.save(folder + "/index.dat"));
+        QVERIFY2(db.errorString().contains("nothing was written"), qPrintable(db.errorString()));
+        QCOMPARE(folderSnapshot(folder), before);
+
+        QVERIFY(db.save(folder + "/index.dat", Database::Losses::Accept));
+        QVERIFY(db.losses().isEmpty());
+        QVERIFY(db.load(folder + "/index.dat"));
+        QVERIFY(db.losses().isEmpty());
         QCOMPARE(fileBytes(folder + "/city.dat"), cities);
     }
 
@@ -432,6 +460,28 @@ private slots:
         QVERIFY2(cancelAt > 30, qPrintable(QString::number(cancelAt)));
         QVERIFY(!db.cancelled);
         QVERIFY(folderSnapshot(folder) != before);
+    }
+
+    // A database holding its folder reads and saves there under its own lock, from the load
+    // to the end of the save; another one can neither read nor save there meanwhile.
+    void heldFolderKeepsOthersOutFromLoadToSave()
+    {
+        const QString folder = freshCopy("held");
+        Database holder;
+        QVERIFY(holder.holdFolder(folder + "/index.dat", 0));
+        QVERIFY(holder.load(folder + "/index.dat"));
+
+        Database other;
+        other.lockWaitMs = 100;
+        QVERIFY(!other.load(folder + "/index.dat"));
+        QVERIFY2(other.errorString().contains("another program"), qPrintable(other.errorString()));
+        QVERIFY(!other.holdFolder(folder + "/index.dat", 100));
+
+        QVERIFY(holder.save(folder + "/index.dat"));
+        QVERIFY(QFile::exists(folder + "/index.dat.lock"));
+        holder.releaseFolder();
+        QVERIFY(!QFile::exists(folder + "/index.dat.lock"));
+        QVERIFY(other.load(folder + "/index.dat"));
     }
 
     void progressSteps()

@@ -84,6 +84,15 @@ private slots:
         QTest::newRow("a spreadsheet's apostrophe stored as the game's")
             << QString::fromUtf8("O’Neil") << QByteArray("O\x92Neil") << QString::fromUtf8("ONeil");
         QTest::newRow("no base letter stored as ?") << QString::fromUtf8("œ€") << QByteArray("??") << "??";
+        QTest::newRow("Cyrillic in Latin letters") << QString::fromUtf8("Иван Петров") << QByteArray("Ivan Petrov") << "Ivan Petrov";
+        QTest::newRow("Greek in Latin letters") << QString::fromUtf8("Γιώργος") << QByteArray("Giorgos") << "Giorgos";
+        QTest::newRow("Serbian Cyrillic by its own system")
+            << QString::fromUtf8("Ђорђе Милошевић") << QByteArray("Dorde Milo\x9a" "evic") << QString::fromUtf8("Dorde Miloševic");
+        QTest::newRow("Ukrainian by its own system") << QString::fromUtf8("Андрій Шевченко") << QByteArray("Andriy Shevchenko") << "Andriy Shevchenko";
+        QTest::newRow("soft sign left out") << QString::fromUtf8("Игорь") << QByteArray("Igor") << "Igor";
+        QTest::newRow("Latin letters kept beside Cyrillic ones") << QString::fromUtf8("Jörg Жуков") << QByteArray("J\xf6rg Zhukov") << QString::fromUtf8("Jörg Zhukov");
+        QTest::newRow("letter and accent written apart") << QString::fromUtf8("Jose\u0301 Nin\u0303o") << QByteArray("Jos\xe9 Ni\xf1o") << QString::fromUtf8("José Niño");
+        QTest::newRow("a romanised name keeps 50") << QString(30, QChar(0x0429)) << QByteArray("SHCH").repeated(13).left(50) << QString("SHCH").repeated(13).left(50);
         QTest::newRow("60 characters keep 50") << QString(60, 'x') << QByteArray(50, 'x') << QString(50, 'x');
         QTest::newRow("51 characters keep 50") << QString(51, 'x') << QByteArray(50, 'x') << QString(50, 'x');
         QTest::newRow("50 characters whole") << QString(50, 'x') << QByteArray(50, 'x') << QString(50, 'x');

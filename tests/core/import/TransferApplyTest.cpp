@@ -491,6 +491,55 @@ private slots:
         QCOMPARE(int(t.players[created.playerData].currentAbility), 120); // the later row updated it
     }
 
+    // Names of other scripts are stored in Latin letters and found again by them; a name the
+    // game could only hold with "?" creates nobody and is found by nobody, however many rows
+    // give it; neither does a blank line or a row ending before its birth date.
+    void otherScriptsAreRomanisedAndNeverMerged()
+    {
+        Tables &t = db;
+        const int staffBefore = t.staff.size();
+        const QString born = QStringLiteral("01.01.1990");
+        const QList<QStringList> rows{transferRow({QString::fromUtf8("Иван"), QString::fromUtf8("Петров")}, {{BirthDate, born}}),
+                                      transferRow({QString::fromUtf8("Олег"), QString::fromUtf8("Иванов")}, {{BirthDate, born}}),
+                                      transferRow({QString::fromUtf8("Олег"), QString::fromUtf8("☃☃")}, {{BirthDate, born}}),
+                                      transferRow({"????", "??????"}, {{BirthDate, born}}),
+                                      transferRow({"????", "??????"}, {{BirthDate, born}}),
+                                      QStringList{"Tom", "Baker"},
+                                      QStringList{""}};
+        MatchCounts counts = matchAndImport(rows);
+        QCOMPARE(counts.toBeCreated, 2);
+        QCOMPARE(counts.errored, 4);
+        QCOMPARE(t.staff.size(), staffBefore + 2);
+        QCOMPARE(t.firstNames[t.staff[staffBefore].firstName].cachedText, QStringLiteral("Ivan"));
+        QCOMPARE(t.secondNames[t.staff[staffBefore].secondName].cachedText, QStringLiteral("Petrov"));
+        QCOMPARE(t.firstNames[t.staff[staffBefore + 1].firstName].cachedText, QStringLiteral("Oleg"));
+        QCOMPARE(t.secondNames[t.staff[staffBefore + 1].secondName].cachedText, QStringLiteral("Ivanov"));
+
+        counts = matchAndImport(rows);
+        QCOMPARE(counts.toBeCreated, 0);
+        QCOMPARE(t.staff.size(), staffBefore + 2);
+    }
+
+    // Two-digit years by the pivot and a spreadsheet program's day numbers give a new player
+    // the date they mean.
+    void shortBirthDatesAreReadAsDates_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QDate>("born");
+        QTest::newRow("last century") << "14.01.71" << QDate(1971, 1, 14);
+        QTest::newRow("this century, slashes, one digit") << "3/7/05" << QDate(2005, 7, 3);
+        QTest::newRow("the pivot") << "01.01.30" << QDate(1930, 1, 1);
+        QTest::newRow("a day number") << "25582" << QDate(1970, 1, 14);
+    }
+    void shortBirthDatesAreReadAsDates()
+    {
+        QFETCH(QString, cell);
+        QFETCH(QDate, born);
+        matchAndImport({transferRow({"Aa", "Bb"}, {{BirthDate, cell}})});
+        QCOMPARE(toCalendarDate(db.staff.last().dateOfBirth), born);
+        QCOMPARE(int(db.staff.last().yearOfBirth), born.year());
+    }
+
     void newPlayerWithoutRealBirthDateKeepsTheDefault()
     {
         matchAndImport({transferRow({"Aa", "Bb"}, {{BirthDate, "31.02.1995"}})});

@@ -2,6 +2,8 @@
 // players, the result columns and the counts.
 
 #include "support/TransferFixture.h"
+#include "export/ExportCatalogue.h"
+#include "export/ExportSink.h"
 #include "import/StaffKeyIndex.h"
 #include "support/ScriptedPrompter.h"
 
@@ -105,7 +107,12 @@ private slots:
         const QStringList tom{"Tom", "Baker"};
         QTest::newRow("slashes, later duplicate wins") << NameColumns::FirstAndSecond << tom << "3/7/1985" << 0 << true << int(TomBaker);
         QTest::newRow("letter case ignored") << NameColumns::FirstAndSecond << QStringList{"TOM", "baker"} << "03.07.1985" << 0 << true << int(TomBaker);
-        QTest::newRow("short date not padded, no year") << NameColumns::FirstAndSecond << tom << "3.7.85" << 0 << true << int(notFound);
+        QTest::newRow("two-digit year of the last century") << NameColumns::FirstAndSecond << tom << "3.7.85" << 0 << true << int(TomBaker);
+        QTest::newRow("two-digit year below the pivot") << NameColumns::FirstAndSecond << tom << "03/07/29" << 0 << true << int(notFound);
+        QTest::newRow("spreadsheet day number") << NameColumns::FirstAndSecond << tom << "31231" << 0 << true << int(TomBaker);
+        QTest::newRow("name the game cannot store")
+            << NameColumns::FirstAndSecond << QStringList{"Tom", QString::fromUtf8("Baker \xe2\x98\x83")} << "03.07.1985" << 0 << true << int(notGiven);
+        QTest::newRow("name holding a question mark") << NameColumns::FirstAndSecond << QStringList{"T?m", "Baker"} << "03.07.1985" << 0 << true << int(notGiven);
         QTest::newRow("year alone") << NameColumns::FirstAndSecond << tom << "1985" << 0 << true << int(TomBaker);
         QTest::newRow("wrong day falls back to the year") << NameColumns::FirstAndSecond << tom << "04.07.1985" << 0 << true << int(TomBaker);
         QTest::newRow("year adjustment") << NameColumns::FirstAndSecond << tom << "03.07.1986" << 1 << true << int(TomBaker);
@@ -217,13 +224,15 @@ private slots:
                               "New Player"}));
         QCOMPARE(resultCells(*sheet, 0), (QList<qint32>{TomBaker, -1, -1, notGiven, notGiven, 0, 0, 0}));
         QCOMPARE(resultCells(*sheet, 1), (QList<qint32>{notFound, -1, -1, notFound, notGiven, 0, 1, 1}));
-        // A short row gets its results right after its last cell.
-        QCOMPARE(sheet->dataRow(2).size(), 2 + 8);
-        QCOMPARE(resultCells(*sheet, 2), (QList<qint32>{notFound, -1, -1, notGiven, notGiven, 0, 0, 1}));
-        QCOMPARE(counts.matched, 1);
-        QCOMPARE(counts.toBeCreated, 2);
+        // A row ending before its birth date gets its results after the layout's columns, names
+        // nobody and is an error.
+        QCOMPARE(sheet->dataRow(2).size(), 31 + 8);
+        QCOMPARE(sheet->dataRow(2).mid(0, 31), QStringList({"Short", "Row"}) + QVector<QString>(29).toList());
+        QCOMPARE(resultCells(*sheet, 2), (QList<qint32>{notGiven, -1, -1, notGiven, notGiven, 0, 1, 0}));
+        QCOMPARE(counts.matched, 2);
+        QCOMPARE(counts.toBeCreated, 1);
         QCOMPARE(counts.protectedPlayers, 0);
-        QCOMPARE(counts.errored, 1);
+        QCOMPARE(counts.errored, 2);
 
         QCOMPARE(observer.summaries,
                  (QStringList{"Creating club list", "Creating nation list", "Creating staff list",
@@ -231,6 +240,76 @@ private slots:
         QCOMPARE(observer.maximum, 3 + 4);
         QCOMPARE(observer.values.mid(1, 7), (QList<int>{1, 2, 3, 4, 5, 6, 7})); // every step and every row
         QVERIFY(observer.processed >= 4);
+    }
+
+    // A sheet that cannot be a transfer spreadsheet is refused before matching, named for what
+    // it looks like; the importer-format exports and sheets of one to three name columns,
+    // whatever their headers say, are not.
+    void refusesSheetsThatAreNoTransferSheets_data()
+    {
+        QTest::addColumn<int>("exportId"); // -1: the sheet below, -2: the same with a header of three cells
+        QTest::addColumn<NameColumns>("names");
+        QTest::addColumn<QList<QStringList>>("rows");
+        QTest::addColumn<QString>("problem"); // a part of the reason, empty when accepted
+
+        const QList<QStringList> none;
+        QTest::newRow("Cities") << 0 << NameColumns::One << none << "This is Corvane's \"Cities\" export";
+        QTest::newRow("Clubs") << 1 << NameColumns::One << none << "This is Corvane's \"Clubs\" export";
+        QTest::newRow("Club Rosters") << 2 << NameColumns::One << none << "This is Corvane's \"Club Rosters\" export";
+        QTest::newRow("Staff List (Extended)") << 3 << NameColumns::One << none << "\"Staff List (Extended)\" export";
+        for (int id : {4, 5, 6})
+            QTest::newRow(qPrintable(QStringLiteral("importer format %1").arg(id))) << id << NameColumns::One << none << "";
+
+        const QList<QStringList> dated{transferRow({"Tom", "Baker"}, {{BirthDate, "03.07.1985"}}),
+                                       transferRow({"Zed", "Nobody"}, {{BirthDate, "1991"}}),
+                                       transferRow({"Ann", "Other"}, {{BirthDate, "unknown"}})};
+        QTest::newRow("two name columns") << -1 << NameColumns::FirstAndSecond << dated << "";
+        QTest::newRow("one name column") << -1 << NameColumns::One << QList<QStringList>{transferRow({"Tom Baker"}, {{BirthDate, "3/7/85"}})} << "";
+        QTest::newRow("three name columns") << -1 << NameColumns::FirstSecondCommon
+                                            << QList<QStringList>{transferRow({"", "", "Ronaldinho"}, {{BirthDate, "21.03.1980"}})} << "";
+        QTest::newRow("no rows") << -1 << NameColumns::FirstAndSecond << none << "";
+        QTest::newRow("short header and rows")
+            << -2 << NameColumns::FirstAndSecond
+            << QList<QStringList>{{"Tom", "Baker", "03.07.1985"}, {"Jan", "de Vries", "01.03.1984"}, transferRow({"Ann", "Other"}, {})}
+            << "2 of its 3 row(s) have fewer than 31 cells";
+        QTest::newRow("no dates where the birth date stands")
+            << -1 << NameColumns::FirstAndSecond
+            << QList<QStringList>{transferRow({"Tom", "Baker"}, {{BirthDate, "England"}}), transferRow({"Jan", "de Vries"}, {{BirthDate, "Holland"}}),
+                                  transferRow({"Ann", "Other"}, {{BirthDate, "03.07.1985"}})}
+            << "holds a date in only 1 of its 3 row(s)";
+    }
+    void refusesSheetsThatAreNoTransferSheets()
+    {
+        QFETCH(int, exportId);
+        QFETCH(NameColumns, names);
+        QFETCH(QList<QStringList>, rows);
+        QFETCH(QString, problem);
+
+        std::unique_ptr<Spreadsheet> sheet;
+        if (exportId >= 0) {
+            ExportTable table;
+            QVERIFY(exportCatalogue().at(exportId).run(db, table, Accents::Fold));
+            sheet = std::make_unique<Spreadsheet>(true);
+            sheet->appendHeaderRow(table.headerRows.first());
+            for (const QStringList &row : qAsConst(table.dataRows))
+                sheet->appendDataRow(row);
+        } else if (exportId == -2) {
+            sheet = std::make_unique<Spreadsheet>(true);
+            sheet->appendHeaderRow({"First Name", "Last Name", "DOB"});
+            for (const QStringList &row : qAsConst(rows))
+                sheet->appendDataRow(row);
+        } else {
+            sheet = transferSheet(names, rows);
+            if (rows.isEmpty())
+                sheet->appendDataRow(QStringList{"", "", ""}); // blank lines count for nothing
+        }
+        TransferMatcher matcher(db, *sheet, ImportSettings());
+        matcher.detectNameColumns();
+        const QString reason = matcher.sheetProblem();
+        if (problem.isEmpty())
+            QVERIFY2(reason.isEmpty(), qPrintable(reason));
+        else
+            QVERIFY2(reason.contains(problem), qPrintable(reason));
     }
 
     void matchesAFileThatAlreadyCarriesResults()

@@ -129,6 +129,31 @@ private slots:
         QTest::newRow("no name: nobody is created")
             << row({"", ""}, "01.01.1991") << ReviewStatus::NewPlayer << "New player" << ""
             << "No name: no player is created";
+        QTest::newRow("a staff member without player data of the same name and birth date")
+            << row({"Jan", "Smith"}, "01.01.1990") << ReviewStatus::NewPlayer << "New player: Jan Smith born 01.01.1990"
+            << "Possible duplicate: staff member without player data: staff ID 4 (Jan Smith born 01.01.1990 at "
+               "Lakeside United Football Club)"
+            << "";
+        QTest::newRow("two-digit year: read by the pivot and the same name offered")
+            << row({"Tom", "Baker"}, "14.01.71") << ReviewStatus::NewPlayer << "New player: Tom Baker born 14.01.1971"
+            << "Possible duplicate: Tom Baker born 03.07.1985 at Lakeside United Football Club (staff ID 0)"
+            << "DOB '14.01.71' has a two-digit year: read as 14.01.1971 (00 to 29 as 2000 to 2029 and 30 to 99 as 1930 to 1999)";
+        QTest::newRow("a spreadsheet's day number: read as its date and the same name offered")
+            << row({"Jan", "de Vries"}, "25582") << ReviewStatus::NewPlayer << "New player: Jan de Vries born 14.01.1970"
+            << "Possible duplicate: Jan de Vries born 01.03.1984"
+            << "DOB '25582' is a spreadsheet program's day number: read as 14.01.1970";
+        QTest::newRow("Cyrillic: stored in Latin letters")
+            << row({QString::fromUtf8("\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd"), QString::fromUtf8("\xd0\x9f\xd0\xb5\xd1\x82\xd1\x80\xd0\xbe\xd0\xb2")}, "01.01.1990")
+            << ReviewStatus::NewPlayer << QString::fromUtf8("New player: \xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd") << ""
+            << QString::fromUtf8("First Name '\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd' is stored as 'Ivan' | "
+                                 "Last Name '\xd0\x9f\xd0\xb5\xd1\x82\xd1\x80\xd0\xbe\xd0\xb2' is stored as 'Petrov'");
+        QTest::newRow("a name the game cannot store: an error that names nobody")
+            << row({"Tom", QString::fromUtf8("\xe2\x98\x83")}, "03.07.1985") << ReviewStatus::Error
+            << QString::fromUtf8("The name 'Tom \xe2\x98\x83' cannot be stored by the game (it would read 'Tom ?')") << ""
+            << QString::fromUtf8("Last Name '\xe2\x98\x83' would be stored as '?': the game cannot hold some of its letters");
+        QTest::newRow("a row that ends before its birth date")
+            << QStringList{"Tom", "Baker"} << ReviewStatus::Error << "The row ends before its DOB column" << ""
+            << "DOB is empty: the row is not imported";
     }
     void review()
     {
@@ -180,6 +205,50 @@ private slots:
         QCOMPARE(review.status(4), ReviewStatus::NewPlayer);
     }
 
+    // A database whose staff ids are not their positions (it loads, with a notice): the review
+    // and the change list name the person the Staff ID is, and the import changes him.
+    void idsThatAreNotPositions()
+    {
+        // Tom Baker (position 3) and the coach (position 4) carry each other's ids; Jan de
+        // Vries carries an id beyond the table.
+        db.staff[TomBaker].id = JanSmithCoach;
+        db.staff[JanSmithCoach].id = TomBaker;
+        db.staff[JanDeVries].id = 40;
+        auto sheet = matched({row({"Tom", "Baker"}, "03.07.1985", {{Goalkeeper, "19"}}), row({"Jan", "de Vries"}, "01.03.1984"),
+                              row({"Tom", "Bakker"}, "03.07.1985"), row({"Zed", "Nobody"}, "01.01.1991")});
+        QCOMPARE(resultCells(*sheet, 0).value(StaffId), qint32(JanSmithCoach)); // Tom Baker's id
+        const TransferReview review(db, *sheet, NameColumns::FirstAndSecond, ImportSettings());
+        for (int r = 0; r < review.rowCount(); ++r)
+            review.review(r);
+        QCOMPARE(review.review(0).who, QStringLiteral("Tom Baker born 03.07.1985 at Lakeside United Football Club (staff ID 4)"));
+        QVERIFY2(review.review(1).who.startsWith("Jan de Vries born 01.03.1984"), qPrintable(review.review(1).who));
+        QVERIFY2(review.review(2).suggestions().contains("Tom Baker born 03.07.1985 at Lakeside United Football Club (staff ID 4)"),
+                 qPrintable(review.review(2).suggestions()));
+
+        TransferMatcher matcher(db, *sheet, ImportSettings());
+        matcher.detectNameColumns();
+        ImportChanges changes;
+        matcher.importRows(nullptr, &changes);
+        QCOMPARE(int(db.players.at(db.staff.at(TomBaker).playerData).goalkeeper), 19);
+        QCOMPARE(changes.items.first().staff, qint32(TomBaker));
+        QCOMPARE(ImportChanges::staffId(db, changes.items.first().staff), qint32(JanSmithCoach));
+        QVERIFY(ImportChanges::describe(db, changes.items.last()).startsWith("Created: Zed Nobody"));
+    }
+
+    // Blank lines are no rows; the rows after one keep the number a spreadsheet program shows.
+    void blankLinesAreNoRowsButKeepTheNumbering()
+    {
+        MatchCounts counts;
+        const auto sheet = matched({row({"Tom", "Baker"}, "03.07.1985"), QStringList{""}, QStringList{" ", "", "\t"},
+                                    row({"Zed", "Nobody"}, "01.01.1991"), QStringList{}},
+                                   &counts);
+        QCOMPARE(sheet->dataRowCount(), 2);
+        QCOMPARE(counts.matched + counts.toBeCreated, 2);
+        const TransferReview review(db, *sheet, NameColumns::FirstAndSecond, ImportSettings());
+        QCOMPARE(review.sheetRowNumber(0), 2);
+        QCOMPARE(review.sheetRowNumber(1), 5);
+    }
+
     void nearestTextsAreNearestFirstAndAtMostThree()
     {
         const QStringList clubs{"Rovers", "Rivers", "Ravers", "Rovers FC", "Rovex", "Lakeside"};
@@ -222,7 +291,7 @@ private slots:
 
         QStringList lines;
         for (const ImportChange &change : changes.items)
-            lines << QStringLiteral("%1 %2 %3").arg(change.row).arg(change.staffId).arg(ImportChanges::describe(db, change));
+            lines << QStringLiteral("%1 %2 %3").arg(change.row).arg(ImportChanges::staffId(db, change.staff)).arg(ImportChanges::describe(db, change));
         const QString tom = QStringLiteral("0 %1 ").arg(TomBaker);
         const QString zed = QStringLiteral("%1 ").arg(firstNew);
         const QStringList expected{

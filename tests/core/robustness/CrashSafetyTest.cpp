@@ -14,6 +14,8 @@
 #include <QThread>
 #include <QtTest>
 
+#include <csignal>
+
 namespace {
 
 struct Run
@@ -23,12 +25,16 @@ struct Run
     QByteArray standardError;
 };
 
-Run runCli(const QStringList &arguments, const QString &workingDirectory, int crashAt = 0)
+// crashAt ends the process at that file operation of its save; signalAt ("N:SIGNAL") has it
+// send itself the signal there.
+Run runCli(const QStringList &arguments, const QString &workingDirectory, int crashAt = 0, const QString &signalAt = QString())
 {
     QProcess cli;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (crashAt > 0)
         environment.insert(QStringLiteral("CORVANE_CRASH_AT"), QString::number(crashAt));
+    if (!signalAt.isEmpty())
+        environment.insert(QStringLiteral("CORVANE_SIGNAL_AT"), signalAt);
     cli.setProcessEnvironment(environment);
     cli.setWorkingDirectory(workingDirectory);
     cli.start(QStringLiteral(CORVANE_CLI_PATH), QStringList{QStringLiteral("--quiet")} + arguments);
@@ -147,6 +153,75 @@ private slots:
     {
         walkEveryOperation({QStringLiteral("import"), folder, original + QStringLiteral("/transfers.csv"),
                             QStringLiteral("--out"), folder});
+    }
+
+    // Ctrl+C (SIGINT) or SIGTERM at every file operation of an import that saves in place: the
+    // program itself leaves the folder byte for byte as it was, without a temporary file or its
+    // lock, and says so with status 130 or 143; only a signal after every file was replaced
+    // leaves the new database, and the program says that instead.
+    void interruptedAtEveryOperationOfAnImportInPlace()
+    {
+        const QStringList command{QStringLiteral("import"), folder, original + QStringLiteral("/transfers.csv"),
+                                  QStringLiteral("--out"), folder};
+        copyFolder(original, folder);
+        const QMap<QString, QByteArray> before = folderSnapshot(folder);
+        QCOMPARE(runCli(command, path(QStringLiteral("run"))).exitCode, 0);
+        const QMap<QString, QByteArray> after = folderSnapshot(folder);
+
+        int old = 0, recent = 0;
+        for (int n = 1;; ++n) {
+            QVERIFY2(n < 2000, "the save never got past its signal point");
+            const int signal = n % 2 ? SIGINT : SIGTERM;
+            copyFolder(original, folder);
+            const Run run = runCli(command, path(QStringLiteral("run")), 0, QStringLiteral("%1:%2").arg(n).arg(signal));
+            QVERIFY(run.finished);
+            const QMap<QString, QByteArray> now = folderSnapshot(folder); // before any recovery
+            if (run.exitCode == 0) { // the save has fewer operations than n
+                QCOMPARE(now, after);
+                break;
+            }
+            QCOMPARE(run.exitCode, 128 + signal);
+            if (now == before) {
+                ++old;
+                QVERIFY2(run.standardError.contains("the database is as it was"), run.standardError.constData());
+            } else {
+                QVERIFY2(now == after, qPrintable(QStringLiteral("signal at operation %1").arg(n)));
+                ++recent;
+                QVERIFY2(run.standardError.contains("after the work was done"), run.standardError.constData());
+            }
+        }
+        qInfo("signal at %d operations: the old database kept %d times, the save done %d times", old + recent, old, recent);
+        QVERIFY(old > 40);
+    }
+
+    // SIGTERM sent at random moments of an import in place, as a system shutting down sends it.
+    void terminatedAtRandomMoments()
+    {
+        const QStringList command{QStringLiteral("import"), folder, original + QStringLiteral("/transfers.csv"),
+                                  QStringLiteral("--out"), folder};
+        copyFolder(original, folder);
+        const QMap<QString, QByteArray> before = folderSnapshot(folder);
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(runCli(command, path(QStringLiteral("run"))).exitCode, 0);
+        const qint64 duration = qMax<qint64>(timer.elapsed(), 20);
+        const QMap<QString, QByteArray> after = folderSnapshot(folder);
+
+        const quint32 seed = QRandomGenerator::global()->generate();
+        QRandomGenerator random(seed);
+        for (int i = 0; i < 24; ++i) {
+            copyFolder(original, folder);
+            QProcess cli;
+            cli.setWorkingDirectory(path(QStringLiteral("run")));
+            cli.start(QStringLiteral(CORVANE_CLI_PATH), QStringList{QStringLiteral("--quiet")} + command);
+            QVERIFY(cli.waitForStarted());
+            QThread::msleep(ulong(random.bounded(int(duration * 11 / 10))));
+            cli.terminate(); // SIGTERM
+            QVERIFY(cli.waitForFinished(120000));
+            const QMap<QString, QByteArray> now = folderSnapshot(folder);
+            QVERIFY2(now == before || now == after, qPrintable(QStringLiteral("run %1 of seed %2: %3 files")
+                                                                   .arg(i).arg(seed).arg(now.size())));
+        }
     }
 
     // SIGKILL at random moments of an import in place; the number of runs is bounded
