@@ -11,6 +11,7 @@
 #include <QLockFile>
 #include <QSysInfo>
 #include <QMap>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -497,6 +498,56 @@ private slots:
             for (int n = 0; n < t.nations.size(); ++n)
                 found = found || nationName(t, n) == QLatin1String(name);
             QVERIFY2(found, name);
+        }
+        // The companion numberings of the game: the national sides after the clubs, the national
+        // competitions and their history after the club ones.
+        QCOMPARE(t.natClubs.first().id, qint32(t.clubs.size()));
+        QCOMPARE(t.nationComps.first().id, qint32(t.clubComps.size()));
+        QCOMPARE(t.nationCompHistory.first().opaque0, qint32(t.clubCompHistory.size()));
+    }
+
+    // At full scale the sample has the game's table sizes and numbering, every player is under
+    // contract with his ratings, reputations and value, and the names have the length and
+    // variety of real ones.
+    void fullSampleHasTheGameShape()
+    {
+        Tables t;
+        buildSampleTables(t, false);
+        QCOMPARE(t.nations.size(), 229);
+        QCOMPARE(t.cities.size(), 8254);
+        QCOMPARE(t.clubs.size(), 11778);
+        QCOMPARE(t.natClubs.size(), 458);
+        QCOMPARE(t.clubComps.size(), 433);
+        QCOMPARE(t.nationComps.size(), 19);
+        QCOMPARE(t.firstNames.size(), 61237);
+        QCOMPARE(t.secondNames.size(), 125615);
+        QCOMPARE(t.commonNames.size(), 13458);
+        QCOMPARE(t.players.size(), 140568);
+        QCOMPARE(t.staff.size(), 163000);
+        QCOMPARE(t.clubCompHistory.size(), 10760);
+        QCOMPARE(t.natClubs.first().id, 11778);
+        QCOMPARE(t.nationComps.first().id, 433);
+        QCOMPARE(t.nationCompHistory.first().opaque0, 10760);
+
+        for (const StaffRecord &s : qAsConst(t.staff)) {
+            if (!s.isPlayer())
+                continue;
+            QVERIFY(isValidReference(t.players, s.playerData));
+            QVERIFY(s.club >= 0 && s.club < t.clubs.size());
+            QVERIFY(s.clubContractEnd.year >= 2002 && s.estimatedValue > 0);
+            const PlayerRecord &p = t.players.at(s.playerData);
+            QVERIFY(p.currentAbility > 0 && p.homeReputation >= 1 && p.currentReputation >= 1 && p.worldReputation >= 1);
+        }
+        for (const QVector<NameRecord> *table : {&t.firstNames, &t.secondNames, &t.commonNames}) {
+            QSet<QString> texts;
+            qint64 letters = 0;
+            for (const NameRecord &n : *table) {
+                texts.insert(n.cachedText);
+                letters += n.cachedText.size();
+                QCOMPARE(storableText(n.cachedText), n.cachedText);
+            }
+            QVERIFY2(texts.size() > table->size() / 2, qPrintable(QString::number(texts.size())));
+            QVERIFY(letters > 5 * table->size() && letters < 11 * table->size());
         }
     }
 };
