@@ -4,7 +4,6 @@
 // (splitmix64) rather than the library's, so that the sample's bytes never depend on the Qt or
 // compiler version. Integer arithmetic only: the same seed gives the same numbers everywhere.
 
-#include <QVector>
 #include <QtGlobal>
 
 #include <cstddef>
@@ -33,8 +32,6 @@ public:
         for (size_t i = 0; i < n; ++i)
             out[i] = static_cast<unsigned char>(next());
     }
-    template <typename T>
-    const T &pick(const QVector<T> &list) { return list.at(below(list.size())); }
 
 private:
     quint64 state;
