@@ -1,5 +1,6 @@
 #include "database/Database.h"
 
+#include "shell/LargePages.h"
 #include "shell/ProgressWindow.h"
 #include "database/DirectoryNotifier.h"
 #include "database/SafeSave.h"
@@ -228,6 +229,8 @@ bool Database::readTable(const QString &fileName, QVector<T> &table, int recordS
     // The table is refilled in its own storage: a reload then reuses the memory of the
     // previous one instead of faulting in fresh pages for every table.
     table.clear();
+    table.reserve(int(count));
+    adviseLargePages(table.data(), count * qint64(sizeof(T)));
     table.resize(int(count));
     if constexpr (std::is_same<T, NameRecord>::value)
         invalidateNameIndex(table);
