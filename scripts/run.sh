@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Sets up (when needed), builds, writes a sample game database and starts Corvane in run/
-# with it ready to open. Without a display it says so and runs the same workflow headless
+# Installs only what running needs (when missing), builds only the two programs (in build/,
+# which scripts/test.sh then builds on), writes a sample game database and starts Corvane in
+# run/ with it ready to open. Without a display it says so and runs the same workflow headless
 # with corvane-cli: show the directory, match and import the sample transfer spreadsheet
 # (saving the result), and export from it. CORVANE_QT_MAJOR=6 runs the Qt 6 build (build-qt6/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh >/dev/null
+echo "run: installing what is missing, building corvane and corvane-cli and writing a sample database" \
+     "(a few minutes on a fresh machine, seconds afterwards)"
+bash scripts/build.sh --programs
 
 root=$(pwd)
 bin="$root/build/bin"

@@ -1,6 +1,8 @@
 #include "CliCommand.h"
 
 #include "database/Database.h"
+#include "database/TableFiles.h"
+#include "database/Tables.h"
 #include "sample/SampleDatabase.h"
 #include "sample/SampleTransfers.h"
 
@@ -10,6 +12,21 @@
 #include <QTextStream>
 
 namespace {
+
+// Where the sample went and what it holds, so that a newcomer knows what to open next.
+void printWritten(const Tables &t, const QString &folder, const SampleTransferPlan &plan)
+{
+    const QDir dir(QFileInfo(folder).absoluteFilePath());
+    const auto path = [&dir](const QString &name) { return QDir::toNativeSeparators(dir.filePath(name)); };
+    QTextStream out(stdout);
+    out << "Wrote a sample database to " << QDir::toNativeSeparators(dir.path()) << ": index.dat and "
+        << databaseFileNames().size() - 1 << " table files holding " << t.staff.size() << " staff ("
+        << t.players.size() << " players), " << t.clubs.size() << " clubs and " << t.nations.size() << " nations.\n";
+    out << "Wrote " << path(QStringLiteral("transfers.csv")) << ": a transfer spreadsheet of " << plan.rows
+        << " rows for this database (" << plan.newPlayers << " new players, " << plan.erroredRows << " rows with errors).\n";
+    out << "Wrote " << path(QStringLiteral("vlookup_protected_players.csv")) << ": an example list of " << plan.protectedRows
+        << " protected players; copy it into the working folder to use it.\n";
+}
 
 int runSample(const CliContext &context)
 {
@@ -39,11 +56,13 @@ int runSample(const CliContext &context)
     if (saveDatabaseTo(database, folder) != 0)
         return 1;
     // The transfer spreadsheet is made from the tables the sample has just filled.
+    const SampleTransferPlan plan = SampleTransfers::samplePlan(small);
     QString error;
-    if (!SampleTransfers::write(database.tables(), args.first(), SampleTransfers::samplePlan(small), &error)) {
+    if (!SampleTransfers::write(database.tables(), folder, plan, &error)) {
         QTextStream(stderr) << "corvane-cli: " << error << '\n';
         return 1;
     }
+    printWritten(database.tables(), folder, plan);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 
 #include "Version.h"
 #include "database/Database.h"
+#include "database/Tables.h"
 #include "database/Text.h"
 #include "import/ImportSettings.h"
 #include "import/TransferMatcher.h"
@@ -114,6 +115,43 @@ private slots:
             QVERIFY2(b.readAll() == original && c.readAll() == original, qPrintable(file));
         }
         QCOMPARE(QDir(copy).entryList(QDir::Files).size(), 20);
+    }
+
+    // sample says where it wrote (a relative OUT as a full path) and what: the counts it names
+    // are those the written database holds and those a match of its spreadsheet finds.
+    void sampleMessage()
+    {
+        const CliResult made = runCli({"sample", "told", "--small"}, work.path());
+        QCOMPARE(made.exitCode, 0);
+        const QString folder = QDir(work.path()).canonicalPath() + "/told";
+        const QList<QByteArray> lines = made.standardOutput.split('\n');
+        QCOMPARE(lines.size(), 3 + 1);
+
+        Database database;
+        QVERIFY(database.load(folder + "/index.dat"));
+        const Tables &t = database.tables();
+        QCOMPARE(QString::fromUtf8(lines.at(0)),
+                 QStringLiteral("Wrote a sample database to %1: index.dat and 19 table files holding %2 staff (%3 players), "
+                                "%4 clubs and %5 nations.")
+                     .arg(folder).arg(t.staff.size()).arg(t.players.size()).arg(t.clubs.size()).arg(t.nations.size()));
+
+        // Data rows: the lines after the header.
+        const auto rowsOf = [](const QString &path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') - 1 : -1;
+        };
+        const QString cwd = work.filePath("cwd-told");
+        QVERIFY(QDir().mkpath(cwd)); // the lookup files the match creates go there
+        const QList<QByteArray> counts = runCli({"match", folder, folder + "/transfers.csv"}, cwd).standardOutput.split('\n');
+        const auto count = [&counts](int line) { return QString::fromUtf8(counts.value(line).split(' ').last()); };
+        QCOMPARE(QString::fromUtf8(lines.at(1)),
+                 QStringLiteral("Wrote %1/transfers.csv: a transfer spreadsheet of %2 rows for this database (%3 new players, "
+                                "%4 rows with errors).")
+                     .arg(folder).arg(rowsOf(folder + "/transfers.csv")).arg(count(1), count(3)));
+        QCOMPARE(QString::fromUtf8(lines.at(2)),
+                 QStringLiteral("Wrote %1/vlookup_protected_players.csv: an example list of %2 protected players; copy it "
+                                "into the working folder to use it.")
+                     .arg(folder).arg(rowsOf(folder + "/vlookup_protected_players.csv")));
     }
 
     // Every row: the exit status, a part of standard output or error, and that nothing was

@@ -33,9 +33,14 @@ for file in usr/bin/corvane usr/bin/corvane-cli usr/libexec/corvane/corvane-star
     [[ -x $root/$file ]] || fail "$file is not an installed program"
 done
 for file in usr/share/applications/corvane.desktop usr/share/icons/hicolor/scalable/apps/corvane.svg \
-            usr/share/corvane/readme.html usr/share/man/man1/corvane-cli.1.gz; do
+            usr/share/corvane/readme.html usr/share/man/man1/corvane.1.gz usr/share/man/man1/corvane-cli.1.gz \
+            usr/share/doc/corvane/copyright usr/share/doc/corvane/changelog.gz; do
     [[ -s $root/$file ]] || fail "$file is missing"
 done
+# The changelog's latest entry is the packaged version.
+version=$(dpkg-deb -f "$deb" Version)
+[[ $(gzip -dc "$root/usr/share/doc/corvane/changelog.gz" | head -n 1) == "corvane ($version) "* ]] ||
+    fail "the changelog has no entry for $version"
 
 # The menu entry starts the starter and shows the installed icon.
 desktop=$root/usr/share/applications/corvane.desktop
@@ -45,17 +50,38 @@ if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$desktop" || fail "the menu entry is not a valid desktop entry"
 fi
 
-# The manual page names every command --help lists.
+# The manual pages: corvane-cli's names every command and explains every option --help shows;
+# both name the working-folder files they read and write.
 cli=$root/usr/bin/corvane-cli
 manpage=$(gzip -dc "$root/usr/share/man/man1/corvane-cli.1.gz")
 grep -q '^\.TH CORVANE\\-CLI 1' <<<"$manpage" || fail "the manual page has no title line"
 for command in $("$cli" --help | sed -n 's/^  \([a-z]\+\) .*/\1/p'); do
     grep -q "^\.B $command\b" <<<"$manpage" || fail "the manual page misses the command $command"
 done
+for option in $("$cli" --help | grep -o -- '--[a-z-]\+' | sort -u); do
+    grep -q "^\.B[IR]\? ${option//-/\\\\-}\b" <<<"$manpage" || fail "the manual page does not explain $option"
+done
+windowpage=$(gzip -dc "$root/usr/share/man/man1/corvane.1.gz")
+grep -q '^\.TH CORVANE 1' <<<"$windowpage" || fail "corvane's manual page has no title line"
+grep -q '^\.BR corvane\\-cli (1)' <<<"$windowpage" || fail "corvane's manual page does not point to corvane-cli(1)"
+for file in vlookup_clubs.csv vlookup_nations.csv vlookup_clubs_prefix_suffix.csv vlookup_protected_players.csv \
+            delimiter_repair.txt; do
+    sed -n '/^\.SH FILES/,/^\.SH/p' <<<"$manpage" | grep -q "$file" || fail "corvane-cli's FILES misses $file"
+done
+for file in settings.dat stylesheet.css readme.html qvrt.ico vlookup_clubs.csv vlookup_nations.csv \
+            vlookup_clubs_prefix_suffix.csv vlookup_protected_players.csv delimiter_repair.txt; do
+    sed -n '/^\.SH FILES/,/^\.SH/p' <<<"$windowpage" | grep -q "$file" || fail "corvane's FILES misses $file"
+done
+
+# Debian's own check of the package, where lintian is installed: no error and no warning.
+if command -v lintian >/dev/null; then
+    findings=$(lintian --tag-display-limit 0 "$deb" 2>&1 | grep -E '^[EW]: ' || true)
+    [[ -z $findings ]] || fail "lintian: $findings"
+fi
 
 # The unpacked corvane-cli on the sample: made, listed, matched and imported.
 "$cli" --version | grep -qx 'corvane-cli [0-9.]\+' || fail "--version"
-"$cli" --quiet sample "$scratch/sample" --small || fail "sample"
+"$cli" --quiet sample "$scratch/sample" --small >/dev/null || fail "sample"
 [[ $("$cli" --quiet info "$scratch/sample" | head -n 1) == $'#\tFilename\tID\tRecords\tOffest\tVersion' ]] || fail "info"
 mkdir "$scratch/work"
 cp "$scratch/sample/vlookup_protected_players.csv" "$scratch/work/"
