@@ -334,9 +334,20 @@ QString foldedText(const QString &text, Accents accents)
 
 QString dateKey(const QString &text)
 {
-    QString key = text.toLower();
-    key.replace(QLatin1Char('/'), QLatin1Char('.'));
-    key.replace(QLatin1Char('\\'), QLatin1Char('.'));
+    // A text of digits and dots, as nearly every date cell is, has nothing to lower or replace.
+    bool digitsAndDots = true;
+    for (const QChar c : text) {
+        if ((c < QLatin1Char('0') || c > QLatin1Char('9')) && c != QLatin1Char('.')) {
+            digitsAndDots = false;
+            break;
+        }
+    }
+    QString key = text;
+    if (!digitsAndDots) {
+        key = text.toLower();
+        key.replace(QLatin1Char('/'), QLatin1Char('.'));
+        key.replace(QLatin1Char('\\'), QLatin1Char('.'));
+    }
     if (key.size() < 8)
         return key;
     if (key.at(1) == QLatin1Char('.'))
