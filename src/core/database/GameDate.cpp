@@ -16,9 +16,15 @@ GameDate fromCalendarDate(const QDate &date)
         result.dayOfYear = -1;
         return result;
     }
-    result.dayOfYear = qint16(date.dayOfYear() - 1);
-    result.year = qint16(date.year());
-    result.isLeapYear = QDate::isLeapYear(date.year()) ? 1 : 0;
+    // The calendar date in one conversion and the day of the year from the months before it
+    // (the date's own day-of-year, year and leap-year lookups convert it each time).
+    static constexpr int daysBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    const bool leap = QDate::isLeapYear(year);
+    result.dayOfYear = qint16(daysBefore[month - 1] + day - 1 + (leap && month > 2 ? 1 : 0));
+    result.year = qint16(year);
+    result.isLeapYear = leap ? 1 : 0;
     return result;
 }
 

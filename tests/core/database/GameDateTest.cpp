@@ -62,6 +62,11 @@ private slots:
         QTest::newRow("1 January") << QDate(2001, 1, 1) << 0 << 2001 << 0;
         QTest::newRow("31 December leap") << QDate(2000, 12, 31) << 365 << 2000 << 1;
         QTest::newRow("invalid") << QDate() << -1 << 0 << 0;
+        QTest::newRow("1 March of a leap year") << QDate(1984, 3, 1) << 60 << 1984 << 1;
+        QTest::newRow("1 March of a common year") << QDate(1900, 3, 1) << 59 << 1900 << 0;
+        QTest::newRow("31 December of a common year") << QDate(1985, 12, 31) << 364 << 1985 << 0;
+        QTest::newRow("a year before 1, leap by the calendar's rule") << QDate(-1, 3, 1) << 60 << -1 << 1;
+        QTest::newRow("a year beyond the field wraps") << QDate(40000, 1, 2) << 1 << int(qint16(40000)) << 1;
     }
     void fromCalendarDate()
     {
