@@ -2,13 +2,16 @@
 // out and reads the written file back.
 //
 // Input: a flags byte (bit 0 repairs delimiters, bits 1-2 the header row count, bit 3 warns,
-// bit 4 makes ";" the locale delimiter, bit 5 supplies delimiter_repair.txt), then with bit 5 a
-// length byte and that many bytes of delimiter_repair.txt, then the spreadsheet file itself.
+// bit 4 makes ";" the locale delimiter, bit 5 supplies delimiter_repair.txt, bit 6 reads only
+// the table), then with bit 5 a length byte and that many bytes of delimiter_repair.txt, then
+// the spreadsheet file itself.
 
 #include "FuzzSupport.h"
 
 #include "database/Text.h"
 #include "spreadsheet/Spreadsheet.h"
+
+#include <QFile>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,12 +24,12 @@ QString repairPath;
 
 void readCells(const Spreadsheet &sheet)
 {
-    for (int r = 0; r < sheet.headerRows.size(); ++r) {
-        for (int c = 0; c <= sheet.headerRows.at(r).size(); ++c)
+    for (int r = 0; r < sheet.headerRowCount(); ++r) {
+        for (int c = 0; c <= sheet.headerCellCount(r); ++c)
             sheet.headerCell(r, c);
     }
-    for (int r = 0; r < sheet.dataRows.size(); ++r) {
-        for (int c = 0; c <= sheet.dataRows.at(r).size(); ++c) {
+    for (int r = 0; r < sheet.dataRowCount(); ++r) {
+        for (int c = 0; c <= sheet.cellCount(r); ++c) {
             sheet.cell(r, c);
             sheet.cellNumber(r, c);
             sheet.cellDateKey(r, c);
@@ -70,11 +73,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     options.headerRows = headerRowCount;
     options.reservedRows = 16;
     options.warn = warn;
+    options.tableOnly = flags & 64;
     if (!sheet.readFile(sheetPath, options)) {
-        std::fprintf(stderr, "an existing readable file was refused\n");
-        std::abort();
+        // Binary bytes and workbooks are refused, but never without a reason.
+        if (sheet.errorString().isEmpty()) {
+            std::fprintf(stderr, "an existing readable file was refused without a reason\n");
+            std::abort();
+        }
+        return 0;
     }
     readCells(sheet);
+    sheet.readWarnings();
 
     if (!sheet.writeFile(writtenPath)) {
         std::fprintf(stderr, "writing the table failed: %s\n", qPrintable(sheet.errorString()));
@@ -84,8 +93,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     again.setQuiet(true);
     options.warn = false;
     if (!again.readFile(writtenPath, options)) {
-        std::fprintf(stderr, "the written file was refused\n");
-        std::abort();
+        // Only a table whose first cell begins with a workbook's signature is written into a
+        // file that is then refused as a workbook.
+        QFile written(writtenPath);
+        const QByteArray start = written.open(QIODevice::ReadOnly) ? written.read(8) : QByteArray();
+        if (!start.startsWith("PK\x03\x04") && !start.startsWith("PK\x05\x06") && !start.startsWith("\xD0\xCF\x11\xE0")) {
+            std::fprintf(stderr, "the written file was refused: %s\n", qPrintable(again.errorString()));
+            std::abort();
+        }
+        return 0;
     }
     readCells(again);
     return 0;

@@ -130,6 +130,26 @@ put('fuzz_spreadsheet_read', 'tab-latin1', b'\x0a' + 'Name\tNation\nMüller\tGer
 put('fuzz_spreadsheet_read', 'repair', b'\x23' + bytes([12]) + b'Smith, John' + b'\n' + b'Name,Club\nSmith, John,Club 0\n<td>x</td>,y')
 put('fuzz_spreadsheet_read', 'nul-and-cr', b'\x00' + b'a,b\x00c\rd\n"quoted ""x""",\n,,,\n')
 put('fuzz_spreadsheet_read', 'pipe-no-break', b'\x08' + b'a|b|c')
+put('fuzz_spreadsheet_read', 'damaged', b'\x42' + b'Transfers 2001\nName,Item,Size\nSmith,"Boot 48\\"",42\n'
+    b'Jones,size 10" boot,40\nBrown,Porto,"\n9,"CC-9259,$48.00,"Throw Pillow, Wooden Paddles"\n'
+    b'Name,Item,Size\n\nClub,Players\nAjax,1\nCeltic,2\n')
+
+# The well-formed target: flags (delimiter, line end, encoding, final line end), the number of
+# columns less two, then letters by number (0xF0 ends a cell): a b Z 1 blank , ; tab " LF CR \ <
+# and letters beyond ASCII.
+END = 0xF0
+
+
+def cells(*texts):
+    return b''.join(bytes(t) + bytes([END]) for t in texts)
+
+
+put('fuzz_spreadsheet_well_formed', 'comma-lf-utf8', bytes([0x40, 1]) +
+    cells([0, 1], [2, 3], [0, 5, 1]) + cells([3], [0, 9, 1], [8, 0, 8]) + cells([13, 14], [4, 0], [15, 16, 17]))
+put('fuzz_spreadsheet_well_formed', 'semicolon-crlf-utf16', bytes([0x65, 0]) +
+    cells([0], [1, 6, 2]) + cells([10, 9, 3], [11, 8]) + cells([], []))
+put('fuzz_spreadsheet_well_formed', 'tab-cr-windows1252', bytes([0x3A, 2]) +
+    cells([0], [1], [2], [3]) + cells([13, 7, 0], [5, 6], [12], [9, 9, 0]))
 
 # --- settings.dat --------------------------------------------------------------------------
 

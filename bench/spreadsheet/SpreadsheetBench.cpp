@@ -217,7 +217,9 @@ int readPeak(const QString &fileName, bool repair)
     QElapsedTimer timer;
     const double cpu = processCpuMs();
     timer.start();
-    sheet.readFile(fileName);
+    SpreadsheetReadOptions options;
+    options.tableOnly = true; // as the window's import reads a transfer sheet
+    sheet.readFile(fileName, options);
     std::printf("%ld %ld %d %.1f %.1f\n", before, maxResidentKb(), int(sheet.dataRowCount()), timer.nsecsElapsed() / 1e6,
                 processCpuMs() - cpu);
     std::fflush(stdout);
@@ -306,6 +308,7 @@ int main(int argc, char **argv)
             read->setQuiet(true);
             SpreadsheetReadOptions options;
             options.reservedRows = reservedRows; // as the window's import does
+            options.tableOnly = true;
             read->readFile(file, options);
         };
     };

@@ -120,6 +120,7 @@ int runMatching(const TransferCommandOptions &options, Database &database, Sprea
         return 1;
     SpreadsheetReadOptions readOptions;
     readOptions.warn = true;
+    readOptions.tableOnly = true;
     // "-" is standard input, a pipe or a file alike.
     const bool standardInput = options.spreadsheet == QLatin1String("-");
     bool read = false;
@@ -156,6 +157,8 @@ int runMatching(const TransferCommandOptions &options, Database &database, Sprea
             << " row(s) are not UTF-8 like the rest of the file and were read as Windows-1252. Lines: "
             << lineList(sheet.windows1252Lines()) << "\n";
     }
+    for (const QString &warning : sheet.readWarnings())
+        err << "corvane-cli: warning: " << warning << "\n";
     matcher.detectNameColumns();
     const MatchCounts counts = matcher.matchRows(&observer);
     observer.endLine();

@@ -42,6 +42,19 @@ void warnAboutWindowsLines(const QVector<qint32> &lines)
                                   "Click on 'Show Details...' below for a list of affected row(s)."));
 }
 
+// Where the rows part from the file's lines: each place named, for the user to check those rows
+// before importing.
+void warnAboutShape(const QStringList &warnings)
+{
+    Prompter::Message box;
+    box.icon = Prompter::Icon::Warning;
+    box.text = QStringLiteral("Some lines of the spreadsheet were not read as plain rows.");
+    box.informativeText = warnings.join(QLatin1Char('\n'))
+        + QStringLiteral("\n\nCheck these rows before importing: a shifted cell puts a value into the wrong "
+                         "field, and a row not read is a transfer not made.");
+    prompter().message(box);
+}
+
 void reportUnreadable(const QString &path, const QString &reason)
 {
     Prompter::Message box;
@@ -83,6 +96,9 @@ bool open(Spreadsheet &sheet, const QString &folder, const SpreadsheetReadOption
         warnAboutUnexpectedLines(sheet.unexpectedLines());
     if (!sheet.windows1252Lines().isEmpty())
         warnAboutWindowsLines(sheet.windows1252Lines());
+    const QStringList shape = sheet.readWarnings();
+    if (!shape.isEmpty())
+        warnAboutShape(shape);
     return true;
 }
 

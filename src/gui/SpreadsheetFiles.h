@@ -17,8 +17,9 @@ void rememberPath(const QString &path);
 
 // The open dialog, starting in folder; once a file is chosen, the sheet's load timer starts and
 // the file is read. With options.warn, lines holding "<" or ">" are listed in a warning box; so
-// are the lines of a UTF-8 file that had to be read as Windows-1252. False when the dialog was
-// cancelled or the file could not be read (a box says why when the file is there).
+// are the lines of a UTF-8 file that had to be read as Windows-1252, and the places where the
+// rows part from the file's lines (a stray quote, a skipped title, ragged rows). False when the
+// dialog was cancelled or the file could not be read (a box says why when the file is there).
 bool open(Spreadsheet &sheet, const QString &folder, const SpreadsheetReadOptions &options);
 
 // Where an export's save dialog starts: "<folder>/<title>.csv" in the platform's form, the folder

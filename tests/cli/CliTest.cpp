@@ -489,6 +489,26 @@ private slots:
         QVERIFY2(result.standardError.contains("Lines: 2\n"), result.standardError.constData());
         QVERIFY(!result.standardError.contains("Show Details"));
     }
+
+    // A title before the header is skipped and named on a warning line; the rows match as they
+    // do without it.
+    void skippedTitleWarning()
+    {
+        QFile transfers(plainTransfers);
+        QVERIFY(transfers.open(QIODevice::ReadOnly));
+        const QByteArray bytes = transfers.readAll();
+        const QString cwd = workingDirectory("title");
+        const QString sheet = cwd + "/titled.csv";
+        QFile titled(sheet);
+        QVERIFY(titled.open(QIODevice::WriteOnly) && titled.write("Transfers for 2001\r\n" + bytes) == bytes.size() + 20);
+        titled.close();
+        const CliResult plain = runCli({"match", sample, plainTransfers}, workingDirectory("untitled"));
+        const CliResult result = runCli({"match", sample, sheet}, cwd);
+        QVERIFY2(result.exitCode == 0, result.standardError.constData());
+        QCOMPARE(result.standardOutput, plain.standardOutput);
+        QCOMPARE(result.standardError, QByteArray("corvane-cli: warning: line 1: a title or other line before the header, "
+                                                  "not of the table's shape, was skipped\n"));
+    }
 };
 
 QTEST_GUILESS_MAIN(CliTest)

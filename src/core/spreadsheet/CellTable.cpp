@@ -45,6 +45,18 @@ QString CellTable::cell(int row, int column) const
     return QString::fromLatin1(at, int(length));
 }
 
+// Text of one row kept wide beside text of one kept narrow.
+bool CellTable::sameMixedText(const char *wide, const char *narrow, qsizetype length)
+{
+    for (qsizetype i = 0; i < length; ++i) {
+        char16_t c;
+        std::memcpy(&c, wide + 2 * i, sizeof c);
+        if (c != uchar(narrow[i]))
+            return false;
+    }
+    return true;
+}
+
 QStringList CellTable::row(int row) const
 {
     QStringList cells;
@@ -227,6 +239,33 @@ void CellTable::appendLatin1CellElsewhere(const char *text, int size)
 void CellTable::endRow()
 {
     rows.push_back(finishPendingRow());
+}
+
+void CellTable::removeLastRows(int count)
+{
+    count = qBound(0, count, rowCount());
+    if (count == 0)
+        return;
+    const size_t first = rows.size() - size_t(count);
+    // Rows made one after the other hold the last offsets of their list and the end of the last
+    // block; a row rewritten since (an edit) would not, and then the room is simply left unused.
+    size_t shortFrom = offsets.size(), longFrom = longOffsets.size();
+    size_t shortEnd = 0, longEnd = 0;
+    bool inOrder = !pending;
+    for (size_t i = first; i < rows.size(); ++i) {
+        const Row &r = rows[i];
+        const size_t from = size_t(r.firstOffset), end = from + size_t(r.textCells) + 1;
+        (r.longRow ? longFrom : shortFrom) = qMin(r.longRow ? longFrom : shortFrom, from);
+        (r.longRow ? longEnd : shortEnd) = qMax(r.longRow ? longEnd : shortEnd, end);
+        inOrder = inOrder && r.numberCells == 0 && size_t(r.block) + 1 == blocks.size()
+            && (i == first || r.textStart >= rows[i - 1].textStart);
+    }
+    if (inOrder && (shortEnd == 0 || shortEnd == offsets.size()) && (longEnd == 0 || longEnd == longOffsets.size())) {
+        offsets.resize(shortFrom);
+        longOffsets.resize(longFrom);
+        blocks.back().size = rows[first].textStart;
+    }
+    rows.resize(first);
 }
 
 // The row being built, complete: the end of its last cell noted.

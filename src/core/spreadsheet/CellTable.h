@@ -37,6 +37,28 @@ public:
         return numbers[size_t(r.firstNumber + column - r.textCells)];
     }
     QStringList row(int row) const;
+    // The characters of an existing row's text cells together (0: every cell is empty).
+    qint64 textLength(int row) const
+    {
+        const Row &r = rows[size_t(row)];
+        const qint64 bytes = r.longRow ? qint64(longOffsets[size_t(r.firstOffset + r.textCells)]) - longOffsets[size_t(r.firstOffset)]
+                                       : qint64(offsets[size_t(r.firstOffset + r.textCells)]) - offsets[size_t(r.firstOffset)];
+        return r.wide ? bytes / 2 : bytes;
+    }
+    // Whether an existing text cell holds the same text as one of other (or of this table).
+    bool sameText(int row, int column, const CellTable &other, int otherRow, int otherColumn) const
+    {
+        const Row &r = rows[size_t(row)];
+        const Row &o = other.rows[size_t(otherRow)];
+        qsizetype length = 0, otherLength = 0;
+        const char *text = textAt(r, column, &length);
+        const char *otherText = other.textAt(o, otherColumn, &otherLength);
+        if (length != otherLength)
+            return false;
+        if (r.wide == o.wide)
+            return std::memcmp(text, otherText, size_t(length) * (r.wide ? 2 : 1)) == 0;
+        return sameMixedText(r.wide ? text : otherText, r.wide ? otherText : text, length);
+    }
     // An existing row's cells into cells (resized to fit), each written into the room the
     // string already has: reading row after row so allocates nothing once the strings are long
     // enough.
@@ -68,6 +90,10 @@ public:
         appendLatin1CellElsewhere(text, size);
     }
     void endRow();
+    // Removes the last count rows: rows a read took and then found it did not want (a title
+    // before the header, the header repeated, a second table). Their room is given back when
+    // they are the last rows made, as they are while a file is read.
+    void removeLastRows(int count);
 
     // To an existing row.
     void appendNumber(int row, qint32 value);
@@ -121,6 +147,7 @@ private:
         *length = qsizetype(to - from) / (row.wide ? 2 : 1);
         return blocks[size_t(row.block)].bytes.get() + row.textStart + from;
     }
+    static bool sameMixedText(const char *wide, const char *narrow, qsizetype length);
     void appendLatin1CellElsewhere(const char *text, int size);
     void startBlock(qint64 bytes);
     void beginPendingRow();

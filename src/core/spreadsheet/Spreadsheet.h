@@ -8,8 +8,11 @@
 // (UTF-8, UTF-16 LE or BE); otherwise valid UTF-8 is UTF-8 and anything else Windows-1252, line
 // by line in a UTF-8 file with a few stray lines. Cells may be quoted (a quoted cell may hold
 // delimiters, quotes doubled and line breaks); lines end with CR LF, LF or a lone CR. Workbooks
-// and other binary files are refused. A file written from one that was read keeps its
-// encoding; a file made from scratch is Latin-1 when every character fits, UTF-8 with a
+// and other binary files are refused. Files nobody cleaned are read without losing or shifting
+// a row unnoticed: a stray quote is read as text, the delimiter is the one most of the first
+// lines agree on, a title before the header can be skipped (tableOnly), and every place where
+// the rows part from the file's lines is named in readWarnings(). A file written from one that was read keeps
+// its encoding; a file made from scratch is Latin-1 when every character fits, UTF-8 with a
 // byte-order mark otherwise.
 
 #include "spreadsheet/CellTable.h"
@@ -36,6 +39,11 @@ struct SpreadsheetReadOptions
     int headerRows = 1;      // the first lines, read into headerRows
     qint32 reservedRows = 0; // data rows to make room for before the read (the window's "Row Buffer:" + 5)
     bool warn = false;       // note the lines holding "<" or ">" in unexpectedLines()
+    // The header is the first line of the table: lines before it that are not of the table's
+    // shape, the header repeated among the rows and a second table after a blank line are left
+    // out (and named in readWarnings()). Off, every line is a row, as a lookup file that is
+    // written back after the read needs.
+    bool tableOnly = false;
 };
 
 // How the bytes of a spreadsheet file are (or are to be) encoded. None: not read from a file.
@@ -50,6 +58,32 @@ QString decodeSpreadsheetText(const QByteArray &bytes);
 // pipe is opened without blocking and given up on when no program writes to it within
 // Spreadsheet::namedPipeWaitMilliseconds. False with the reason in *error.
 bool openSpreadsheetInput(QFile &file, const QString &path, QString *error);
+
+// Where the rows of a read part from the lines of its file, each noted with its lines.
+enum class SpreadsheetNotice : quint8 {
+    SkippedPreamble, // a title, or a line of delimiters only, before the header: skipped
+    UnclosedQuote,   // a quote opening a cell that is never closed: read as text
+    TextAfterQuote,  // a quoted cell with text after its closing quote: read as text
+    BackslashQuote,  // a quote escaped with a backslash inside a quoted cell: one quote
+    QuoteInCell,     // a quote inside an unquoted cell: kept as text
+    MultiLineCell,   // a quoted cell holding line breaks: its lines make one row
+    RepeatedHeader,  // the header once more among the data rows: skipped
+    SecondTable,     // a blank line, then a table of another shape: not read
+    ShortRow,        // fewer cells than the header
+    LongRow,         // more cells than the header
+};
+
+struct SpreadsheetNoticeLines
+{
+    SpreadsheetNotice kind = SpreadsheetNotice::UnclosedQuote;
+    QVector<qint32> lines;   // the first few lines it was met on, from 1
+    qint32 count = 0;        // how many lines in all
+    qint32 lastLine = 0;     // the last line met; of a second table, the last line not read
+    qint32 headerCells = 0;  // of short and long rows: the header's cell count
+};
+
+// The warning line of a notice, e.g. "line 41: a quote that is never closed was read as text".
+QString spreadsheetNoticeText(const SpreadsheetNoticeLines &notice);
 
 enum class Accents;
 
@@ -129,6 +163,10 @@ public:
     // Line numbers (from 1) of the lines of the last read holding "<" or ">", when it was asked
     // to warn: a sign of web-page code or corrupt rows.
     const QVector<qint32> &unexpectedLines() const { return unexpected; }
+    // Where the last read's rows part from the file's lines (a skipped title, a stray quote, a
+    // ragged row, ...), in the order of SpreadsheetNotice; and the same as warning lines.
+    const QVector<SpreadsheetNoticeLines> &readNotices() const { return notices; }
+    QStringList readWarnings() const;
 
     // Writes every row to path (when not empty, it becomes the spreadsheet's path), in the
     // encoding the file was read in, or for a spreadsheet not read from a file Latin-1 when every
@@ -155,5 +193,6 @@ private:
     QString error;
     QVector<qint32> unexpected;
     QVector<qint32> windowsLines;
+    QVector<SpreadsheetNoticeLines> notices;
     SpreadsheetEncoding fileEncoding = SpreadsheetEncoding::None;
 };

@@ -13,8 +13,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QVarLengthArray>
 #include <QtAlgorithms>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -411,10 +414,323 @@ qint64 blockEnd(const char *data, qint64 size, qint64 from, int unit, bool littl
     return i + unit;
 }
 
-// Splits text into rows of cells: a cell that starts with a quote runs to its closing quote (a
-// doubled quote inside is one quote; delimiters and line breaks inside are text); in any other
-// cell quotes are dropped. CR LF, LF and a lone CR end a line. Text comes in blocks that end
-// after a line break, and a quoted cell may run on into the next block.
+// How far a quoted cell may run over lines. A cell of a transfer sheet rarely holds a line break
+// at all, and a stray quote must not take the rest of the file into one cell.
+constexpr int quotedCellMaxLines = 50;
+constexpr qint64 quotedCellMaxUnits = 8 << 20;
+// The first rows that are not blank decide the delimiter and the table's width.
+constexpr int layoutSampleRows = 20;
+
+template <typename Unit>
+bool isLineBreak(Unit c)
+{
+    return c == '\n' || c == '\r';
+}
+
+// Blanks before a quote that opens a cell and after the quote that closes it are dropped.
+template <typename Unit>
+bool isBlank(Unit c, Unit delimiter)
+{
+    return c == ' ' || (c == '\t' && delimiter != '\t');
+}
+
+template <typename Unit>
+qint64 skipBlanks(const Unit *u, qint64 i, qint64 n, Unit delimiter)
+{
+    while (i < n && isBlank(u[i], delimiter))
+        ++i;
+    return i;
+}
+
+// Where the line that i lies in ends: at its line break, or at n.
+template <typename Unit>
+qint64 lineEndFrom(const Unit *u, qint64 i, qint64 n)
+{
+    while (i < n && !isLineBreak(u[i]))
+        ++i;
+    return i;
+}
+
+// Past the line break at i (CR LF, LF or a lone CR).
+template <typename Unit>
+qint64 pastLineBreak(const Unit *u, qint64 i, qint64 n)
+{
+    return u[i] == '\r' && i + 1 < n && u[i + 1] == '\n' ? i + 2 : i + 1;
+}
+
+// The first quote in [from, end) that is not one of a doubled pair, or end.
+template <typename Unit>
+qint64 loneQuote(const Unit *u, qint64 from, qint64 end)
+{
+    for (qint64 j = from; j < end; ++j) {
+        if (u[j] != '"')
+            continue;
+        if (j + 1 < end && u[j + 1] == '"')
+            ++j;
+        else
+            return j;
+    }
+    return end;
+}
+
+// Whether the quote at j ends its cell: blanks, then the delimiter, a line break or the end of
+// the file. 1 yes, 0 no, -1 when the text given ends first.
+template <typename Unit>
+int closesCell(const Unit *u, qint64 j, qint64 n, bool last, Unit delimiter)
+{
+    const qint64 k = skipBlanks(u, j + 1, n, delimiter);
+    if (k == n)
+        return last ? 1 : -1;
+    return u[k] == delimiter || isLineBreak(u[k]) ? 1 : 0;
+}
+
+// The delimiters in [from, end), one line, those inside quoted cells not counted.
+template <typename Unit>
+int delimitersIn(const Unit *u, qint64 from, qint64 end, Unit delimiter)
+{
+    int count = 0;
+    bool cellStart = false;
+    for (qint64 p = from; p < end; ++p) {
+        const Unit c = u[p];
+        if (c == delimiter) {
+            ++count;
+            cellStart = true;
+        } else if (cellStart && c == '"') {
+            p = loneQuote(u, p + 1, end);
+            cellStart = false;
+        } else if (!isBlank(c, delimiter)) {
+            cellStart = false;
+        }
+    }
+    return count;
+}
+
+// How a cell that opens with a quote ends.
+struct QuoteEnd
+{
+    enum What { Cell, Unclosed, TextAfterQuote, NeedMore };
+    What what = Cell;
+    qint64 close = 0;       // a cell's closing quote
+    bool multiLine = false; // the cell holds line breaks
+    bool backslash = false; // quotes inside the cell are escaped with a backslash
+};
+
+// The opening line read with \" as a quote inside the cell, as some programs write it: a cell
+// when the line holds such a quote and, after it, a quote that ends the cell.
+template <typename Unit>
+bool backslashQuotedCell(const Unit *u, qint64 q, qint64 lineEnd, qint64 n, bool last, Unit delimiter, QuoteEnd *end)
+{
+    bool escaped = false;
+    for (qint64 j = q + 1; j < lineEnd; ++j) {
+        if (u[j] == '\\' && j + 1 < lineEnd && u[j + 1] == '"') {
+            escaped = true;
+            ++j;
+        } else if (u[j] == '"') {
+            if (j + 1 < lineEnd && u[j + 1] == '"') {
+                ++j;
+                continue;
+            }
+            if (!escaped || closesCell(u, j, n, last, delimiter) != 1)
+                return false;
+            end->what = QuoteEnd::Cell;
+            end->close = j;
+            end->backslash = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Where the cell opened by the quote at q ends, read as spreadsheet programs read it: at the
+// first quote that is not doubled. That reading stands when the closing quote ends the cell
+// (blanks, then a delimiter, a line break or the end of the file), and for a cell over several
+// lines only when the closing quote lies within reach, does not stand right after a delimiter
+// (where it would rather open a cell of its own line), no line inside the cell has as many
+// cells as the table (width, when known and three or more) and the row it makes is no wider
+// than the table. Otherwise the opening line is tried with quotes escaped by a backslash, and
+// failing that the quote is text. NeedMore when the text given ends before this is known.
+template <typename Unit>
+QuoteEnd resolveQuote(const Unit *u, qint64 q, qint64 n, bool last, Unit delimiter, int cellsBefore, int width)
+{
+    QuoteEnd end;
+    const qint64 openingLineEnd = lineEndFrom(u, q + 1, n);
+    QuoteEnd::What failure = QuoteEnd::Unclosed;
+    qint64 from = q + 1;
+    qint64 lineEnd = openingLineEnd;
+    for (int lines = 0;;) {
+        if (lineEnd == n && !last)
+            return {QuoteEnd::NeedMore};
+        const qint64 j = loneQuote(u, from, lineEnd);
+        if (j < lineEnd) {
+            const int closes = closesCell(u, j, n, last, delimiter);
+            if (closes < 0)
+                return {QuoteEnd::NeedMore};
+            if (closes == 0) {
+                if (lines == 0)
+                    failure = QuoteEnd::TextAfterQuote;
+                break;
+            }
+            if (lines > 0) {
+                if (j > from && u[j - 1] == delimiter)
+                    break;
+                if (width > 0 && cellsBefore + 1 + delimitersIn(u, j + 1, lineEnd, delimiter) > width)
+                    break;
+            }
+            end.close = j;
+            end.multiLine = lines > 0;
+            return end;
+        }
+        // A line inside the cell with as many cells as a row of the table is rather a row.
+        if (lines > 0 && width >= 3 && std::count(u + from, u + lineEnd, delimiter) + 1 == width)
+            break;
+        if (lineEnd == n || ++lines > quotedCellMaxLines)
+            break;
+        from = pastLineBreak(u, lineEnd, n);
+        if (from - q > quotedCellMaxUnits)
+            break;
+        lineEnd = lineEndFrom(u, from, n);
+    }
+    if (backslashQuotedCell(u, q, openingLineEnd, n, last, delimiter, &end))
+        return end;
+    end.what = failure;
+    return end;
+}
+
+// The cells of a row, whether every one of them is empty, and whether a quote in it was not
+// where spreadsheet programs write quotes (read as text, inside a cell, or escaped with a
+// backslash).
+struct RowShape
+{
+    int cells = 1;
+    bool blank = true;
+    bool flawed = false;
+};
+
+// Reads the row that starts at i with the given delimiter, its quotes resolved as the rows'
+// are; returns where the next row starts, or -1 when the text given ends within the row.
+template <typename Unit>
+qint64 scanRowShape(const Unit *u, qint64 i, qint64 n, bool last, Unit delimiter, RowShape *shape)
+{
+    bool cellStart = true;
+    while (i < n) {
+        if (cellStart) {
+            cellStart = false;
+            const qint64 k = skipBlanks(u, i, n, delimiter);
+            if (k < n && u[k] == '"') {
+                const QuoteEnd end = resolveQuote(u, k, n, last, delimiter, shape->cells - 1, 0);
+                if (end.what == QuoteEnd::NeedMore)
+                    return -1;
+                shape->flawed = shape->flawed || end.what != QuoteEnd::Cell || end.backslash;
+                if (end.what == QuoteEnd::Cell) {
+                    shape->blank = shape->blank && end.close == k + 1;
+                    i = skipBlanks(u, end.close + 1, n, delimiter);
+                    continue;
+                }
+            }
+        }
+        const Unit c = u[i];
+        if (c == delimiter) {
+            ++shape->cells;
+            cellStart = true;
+            ++i;
+        } else if (isLineBreak(c)) {
+            return pastLineBreak(u, i, n);
+        } else {
+            shape->blank = false;
+            shape->flawed = shape->flawed || c == '"';
+            ++i;
+        }
+    }
+    return n;
+}
+
+// The delimiter the first line alone suggests: tab when it holds more tabs than commas and
+// semicolons together, else comma when more commas than semicolons, else semicolon. Delimiters
+// inside quoted cells do not count.
+template <typename Unit>
+Unit firstLineDelimiter(const Unit *u, qint64 n)
+{
+    qint64 commas = 0, semicolons = 0, tabs = 0;
+    bool cellStart = true;
+    for (qint64 i = 0; i < n; ++i) {
+        const Unit c = u[i];
+        if (c == '"' && cellStart) {
+            // A quoted cell: up to its closing quote, doubled quotes inside.
+            i = loneQuote(u, i + 1, n);
+            cellStart = false;
+            continue;
+        }
+        if (isLineBreak(c))
+            break;
+        if (c == ',')
+            ++commas;
+        else if (c == ';')
+            ++semicolons;
+        else if (c == '\t')
+            ++tabs;
+        cellStart = c == ',' || c == ';' || c == '\t' || (cellStart && c == ' ');
+    }
+    if (tabs > commas + semicolons)
+        return '\t';
+    return commas > semicolons ? ',' : ';';
+}
+
+// The places where a read's rows part from the file's lines, by kind.
+class NoticeTally
+{
+public:
+    // The first lines of each kind that a warning names.
+    static constexpr int shownLines = 5;
+
+    void note(SpreadsheetNotice kind, qint32 line)
+    {
+        SpreadsheetNoticeLines &entry = entries[size_t(kind)];
+        if (entry.count > 0 && entry.lastLine == line)
+            return;
+        if (entry.lines.size() < shownLines)
+            entry.lines.append(line);
+        ++entry.count;
+        entry.lastLine = line;
+    }
+    void noteRange(SpreadsheetNotice kind, qint32 first, qint32 last)
+    {
+        note(kind, first);
+        entries[size_t(kind)].lastLine = last;
+    }
+    void setHeaderCells(qint32 cells)
+    {
+        entries[size_t(SpreadsheetNotice::ShortRow)].headerCells = cells;
+        entries[size_t(SpreadsheetNotice::LongRow)].headerCells = cells;
+    }
+    QVector<SpreadsheetNoticeLines> list() const
+    {
+        QVector<SpreadsheetNoticeLines> noted;
+        for (size_t k = 0; k < entries.size(); ++k) {
+            if (entries[k].count == 0)
+                continue;
+            noted.append(entries[k]);
+            noted.last().kind = SpreadsheetNotice(k);
+        }
+        return noted;
+    }
+
+private:
+    std::array<SpreadsheetNoticeLines, size_t(SpreadsheetNotice::LongRow) + 1> entries;
+};
+
+// Splits text into rows of cells. A cell that starts with a quote (blanks before it dropped)
+// runs to its closing quote: a doubled quote inside is one quote, delimiters and line breaks
+// inside are text. Where the file was not written that way (a quote never closed, text after the
+// closing quote) the quote is text, and so is a quote inside a cell that did not start with one
+// (resolveQuote). CR LF, LF and a lone CR end a line. Text comes in pieces that end after a line
+// break; parse takes a piece and says how much of it it read, leaving a quoted cell whose end it
+// cannot yet tell for the next piece.
+//
+// The delimiter is the one that gives most of the first rows the same number of cells, the first
+// line's own suggestion when no other does better. Rows of another width than the header are
+// noted. Reading only the table, rows before the header that are not of the table's shape are
+// skipped, a row that repeats the header is dropped, and a blank line followed by a table of
+// another shape ends the rows.
 //
 // Unit is char16_t for decoded text, or char for the file's own bytes where the file is in a
 // one-byte encoding or UTF-8: every sign that shapes the rows (delimiters, quotes, line breaks)
@@ -426,16 +742,21 @@ template <typename Unit>
 class RowParser
 {
 public:
-    RowParser(CellTable &headers, CellTable &data, int headerRowCount, SpreadsheetEncoding encoding)
+    RowParser(CellTable &headers, CellTable &data, const SpreadsheetReadOptions &options, SpreadsheetEncoding encoding)
         : headers(headers)
         , data(data)
-        , headerRowCount(headerRowCount)
+        , headerRowCount(options.headerRows)
+        , tableOnly(options.tableOnly && options.headerRows > 0)
+        , headerBase(headers.rowCount())
         , encoding(encoding)
     {
     }
 
-    void chooseDelimiter(const Unit *text, qint64 size);
-    void parse(const Unit *text, qint64 size);
+    // From the first piece of the text (last: it is the whole text).
+    void chooseLayout(const Unit *text, qint64 size, bool last);
+    // Reads text[0, size) and returns how much of it it read: all of it, unless a quoted cell
+    // needs more text to tell where it ends (never when last).
+    qint64 parse(const Unit *text, qint64 size, bool last);
     void finish();
 
     QVector<qint32> unexpectedLines;
@@ -443,10 +764,10 @@ public:
 
 private:
     static constexpr bool bytes = sizeof(Unit) == 1;
-    // What a character is to the parser: letters are Ordinary; Stop ends a run of letters
-    // (delimiter, quote, line break); Angle and High (a byte from 0x80 up) are letters to take
-    // note of.
-    enum Kind : uchar { Ordinary, Stop, Angle, High };
+    // What a character is to the parser: letters are Ordinary; Stop ends a cell (delimiter,
+    // line break); a Quote opens a quoted cell at the start of a cell and is a letter elsewhere;
+    // Angle and High (a byte from 0x80 up) are letters to take note of.
+    enum Kind : uchar { Ordinary, Stop, Quote, Angle, High };
     enum State { CellStart, Unquoted, Quoted };
 
     Kind kindOf(Unit c) const
@@ -456,11 +777,19 @@ private:
             return Ordinary;
         return Kind(kinds[code & 0xFF]);
     }
+    void setDelimiter(Unit d);
     qint64 skipOrdinary(const Unit *u, qint64 j, qint64 n) const;
+    qint64 resolveQuotedCell(const Unit *u, qint64 n, bool last);
+    void takeQuotedText(const Unit *u, qint64 from, qint64 to, bool backslash);
     // A cell's text, of which readable units from text on may be read.
     void endCell(const Unit *text, qint64 size, qint64 readable);
     void store(const Unit *text, qint64 size, qint64 readable);
     void endRow();
+    void endOtherRow(int cells, qint32 rowLine);
+    void noteRowWidth(int cells, qint32 rowLine);
+    bool lastRowRepeatsHeader() const;
+    bool lastRowLooksLikeHeader() const;
+    void endSecondTableCandidate();
     qint64 takeHighRun(const Unit *u, qint64 j, qint64 n);
     void endLine()
     {
@@ -478,10 +807,14 @@ private:
     }
 
     CellTable &table() { return rows < headerRowCount ? headers : data; }
+    // How wide a row a quoted cell over several lines may make.
+    int widthLimit() const { return qMax(headerWidth, tableWidth); }
 
     CellTable &headers;
     CellTable &data;
     const int headerRowCount;
+    const bool tableOnly; // the lines around the table are left out
+    const int headerBase; // this read's first header row in headers
     const SpreadsheetEncoding encoding;
     Unit delimiter = ';';
     uchar kinds[256] = {};
@@ -498,52 +831,113 @@ private:
     bool lineMultiByte = false; // the current line holds UTF-8 letters
     bool lineInvalid = false; // the current line is not UTF-8
     State state = CellStart;
+    qint64 cellStartAt = 0; // in the current piece: where the cell being read began
+    qint64 quoteAt = 0; // and the quote that opened it
+    const Unit *textQuote = nullptr; // an opening quote found to be text
     qint32 line = 1; // physical line at the current position
+    qint32 rowLine = 1; // the line the current row began on
     qint32 rows = 0;
+
+    // The table's shape: the width most of the first rows have (0 when they do not agree), the
+    // rows to skip before the header, the header's width.
+    int tableWidth = 0;
+    int preambleRows = 0;
+    int headerWidth = 0;
+    qint64 headerLength = 0; // the characters of the header's cells together
+    bool plainRows = false; // past the header, no blank rows pending, the rest of the table read
+    // A second table: blank rows from blankRow (in data) and blankLine on, then a row of
+    // candidateWidth cells that looks like a header, begun on candidateLine; once a second row
+    // of that width follows, the rest is not read.
+    int blankRow = -1;
+    qint32 blankLine = 0;
+    int candidateWidth = 0;
+    qint32 candidateLine = 0;
+    bool skippingRest = false;
+    qint32 lastSkippedLine = 0;
+
+public:
+    NoticeTally notices; // last: the parser's hot members stay together at its start
 };
 
-// Counts, in the first line, the commas, semicolons and tabs outside quoted cells.
+// The first line's delimiter when most of the first rows have its number of cells; otherwise
+// the delimiter, of the other two, that gives most of them one number of cells (two or more)
+// without finding more quotes out of place than the first line's does.
 template <typename Unit>
-void RowParser<Unit>::chooseDelimiter(const Unit *u, qint64 n)
+void RowParser<Unit>::chooseLayout(const Unit *u, qint64 n, bool last)
 {
-    qint64 commas = 0, semicolons = 0, tabs = 0;
-    bool cellStart = true;
-    for (qint64 i = 0; i < n; ++i) {
-        const Unit c = u[i];
-        if (c == '"' && cellStart) {
-            // A quoted cell: up to its closing quote, doubled quotes inside.
-            for (++i; i < n; ++i) {
-                if (u[i] == '"') {
-                    if (i + 1 < n && u[i + 1] == '"')
-                        ++i;
-                    else
-                        break;
-                }
-            }
-            cellStart = false;
-            continue;
-        }
-        if (c == '\n' || c == '\r')
-            break;
-        if (c == ',')
-            ++commas;
-        else if (c == ';')
-            ++semicolons;
-        else if (c == '\t')
-            ++tabs;
-        cellStart = c == ',' || c == ';' || c == '\t';
+    const Unit firstLine = firstLineDelimiter(u, n);
+    Unit order[3] = {firstLine, firstLine, firstLine};
+    int candidates = 1;
+    for (const char d : {',', ';', '\t'}) {
+        if (Unit(d) != firstLine)
+            order[candidates++] = Unit(d);
     }
-    if (tabs > commas + semicolons)
-        delimiter = '\t';
-    else if (commas > semicolons)
-        delimiter = ',';
-    else
-        delimiter = ';';
+    Unit chosen = firstLine;
+    int bestRows = 0;
+    int firstLineFlaws = 0;
+    QVarLengthArray<RowShape, 2 * layoutSampleRows> chosenShapes;
+    for (const Unit d : order) {
+        QVarLengthArray<RowShape, 2 * layoutSampleRows> shapes;
+        int filled = 0, flaws = 0;
+        for (qint64 i = 0; i < n && filled + flaws < layoutSampleRows;) {
+            RowShape shape;
+            i = scanRowShape(u, i, n, last, d, &shape);
+            if (i < 0)
+                break;
+            shapes.append(shape);
+            flaws += shape.flawed ? 1 : 0;
+            filled += shape.blank || shape.flawed ? 0 : 1;
+        }
+        // The number of cells, two or more, that most rows holding anything have. A row whose
+        // quotes this delimiter cannot make sense of does not count (read with the wrong
+        // delimiter, a quoted cell seldom ends at a delimiter), nor do blank rows.
+        int width = 0, rowsOfWidth = 0;
+        for (const RowShape &s : shapes) {
+            if (s.blank || s.flawed || s.cells < 2)
+                continue;
+            int same = 0;
+            for (const RowShape &t : shapes)
+                same += !t.blank && !t.flawed && t.cells == s.cells ? 1 : 0;
+            if (same > rowsOfWidth) {
+                width = s.cells;
+                rowsOfWidth = same;
+            }
+        }
+        if (d == firstLine)
+            firstLineFlaws = flaws;
+        if (rowsOfWidth >= 2 && 2 * rowsOfWidth > filled && rowsOfWidth > bestRows && flaws <= firstLineFlaws) {
+            chosen = d;
+            bestRows = rowsOfWidth;
+            tableWidth = width;
+            chosenShapes = shapes;
+        }
+        if (chosen == firstLine && bestRows > 0)
+            break; // the first line's choice holds for most rows: it stays
+    }
+    // Before the header: a title (one cell, or far fewer cells than the table) or a line of
+    // delimiters only is no part of the table.
+    if (tableWidth > 0 && tableOnly) {
+        int skipped = 0;
+        while (skipped < chosenShapes.size()) {
+            const RowShape &s = chosenShapes[skipped];
+            if (!s.blank && s.cells != 1 && 3 * s.cells > tableWidth)
+                break;
+            ++skipped;
+        }
+        if (skipped < chosenShapes.size())
+            preambleRows = skipped;
+    }
+    setDelimiter(chosen);
+}
 
+template <typename Unit>
+void RowParser<Unit>::setDelimiter(Unit d)
+{
+    delimiter = d;
     kinds[uchar(delimiter)] = Stop;
     kinds[uchar('\n')] = Stop;
     kinds[uchar('\r')] = Stop;
-    kinds[uchar('"')] = Stop;
+    kinds[uchar('"')] = Quote;
     kinds[uchar('<')] = Angle;
     kinds[uchar('>')] = Angle;
     if (bytes) {
@@ -610,72 +1004,266 @@ Q_ALWAYS_INLINE void RowParser<Unit>::endCell(const Unit *text, qint64 size, qin
 }
 
 template <typename Unit>
-void RowParser<Unit>::endRow()
+Q_ALWAYS_INLINE void RowParser<Unit>::endRow()
 {
     table().endRow();
-    ++rows;
+    const int cells = rowCells;
+    const qint32 at = rowLine;
     rowCells = 0;
+    rowLine = line + 1; // the line break that ends the row follows
+    // Nearly every row: a data row as wide as the header, neither blank nor (being as long as
+    // the header) perhaps the header again, and no blank line before it.
+    if (plainRows && cells == headerWidth) {
+        const qint64 length = data.textLength(data.rowCount() - 1);
+        if (length != 0 && length != headerLength) {
+            ++rows;
+            return;
+        }
+    }
+    endOtherRow(cells, at);
+    plainRows = headerRowCount > 0 && rows >= headerRowCount && preambleRows == 0 && !skippingRest && blankRow < 0
+        && candidateWidth == 0;
+}
+
+// A row that is not plain: before the header, the header, a blank row, a row after blank rows,
+// a row of another width than the header's or one that may be the header again.
+template <typename Unit>
+Q_NEVER_INLINE void RowParser<Unit>::endOtherRow(int cells, qint32 at)
+{
+    CellTable &t = table();
+    if (preambleRows > 0) {
+        t.removeLastRows(1);
+        --preambleRows;
+        notices.note(SpreadsheetNotice::SkippedPreamble, at);
+        return;
+    }
+    if (rows < headerRowCount) {
+        if (rows == 0) {
+            headerWidth = cells;
+            headerLength = t.textLength(t.rowCount() - 1);
+            notices.setHeaderCells(cells);
+        }
+        ++rows;
+        return;
+    }
+    if (skippingRest) {
+        t.removeLastRows(1);
+        lastSkippedLine = line;
+        return;
+    }
+    ++rows;
+    if (headerRowCount == 0)
+        return;
+    const qint64 length = data.textLength(data.rowCount() - 1);
+    if (tableOnly && length == headerLength && cells == headerWidth && headerWidth >= 2 && lastRowRepeatsHeader()) {
+        --rows;
+        t.removeLastRows(1);
+        notices.note(SpreadsheetNotice::RepeatedHeader, at);
+        return;
+    }
+    if (length == 0) {
+        // An empty line, or one of delimiters only: a row as before, but perhaps the end of the
+        // table.
+        if (candidateWidth > 0)
+            endSecondTableCandidate();
+        if (blankRow < 0) {
+            blankRow = data.rowCount() - 1;
+            blankLine = at;
+        }
+        return;
+    }
+    if (candidateWidth > 0) {
+        if (cells == candidateWidth) {
+            // Two rows of another shape after a blank line, the first like a header: a second
+            // table. Neither it nor the blank lines before it are rows of this one.
+            data.removeLastRows(data.rowCount() - blankRow);
+            skippingRest = true;
+            lastSkippedLine = line;
+            candidateWidth = 0;
+            return;
+        }
+        endSecondTableCandidate();
+    } else if (tableOnly && blankRow >= 0 && headerWidth >= 2 && cells >= 2 && cells != headerWidth
+               && lastRowLooksLikeHeader()) {
+        candidateWidth = cells;
+        candidateLine = at;
+        return;
+    }
+    blankRow = -1;
+    noteRowWidth(cells, at);
+}
+
+// A row after blank lines that looked like the header of a second table, and was not one.
+template <typename Unit>
+void RowParser<Unit>::endSecondTableCandidate()
+{
+    if (candidateWidth > 0)
+        noteRowWidth(candidateWidth, candidateLine);
+    candidateWidth = 0;
+    blankRow = -1;
 }
 
 template <typename Unit>
-void RowParser<Unit>::parse(const Unit *u, qint64 n)
+void RowParser<Unit>::noteRowWidth(int cells, qint32 rowLine)
 {
+    if (cells < headerWidth)
+        notices.note(SpreadsheetNotice::ShortRow, rowLine);
+    else if (cells > headerWidth)
+        notices.note(SpreadsheetNotice::LongRow, rowLine);
+}
+
+template <typename Unit>
+bool RowParser<Unit>::lastRowRepeatsHeader() const
+{
+    const int row = data.rowCount() - 1;
+    for (int column = 0; column < headerWidth; ++column) {
+        if (!data.sameText(row, column, headers, headerBase, column))
+            return false;
+    }
+    return true;
+}
+
+// Every cell holds text and none starts like a number or a date.
+template <typename Unit>
+bool RowParser<Unit>::lastRowLooksLikeHeader() const
+{
+    const int row = data.rowCount() - 1;
+    QString scratch;
+    for (int column = 0, n = data.cellCount(row); column < n; ++column) {
+        const QStringView text = data.cellText(row, column, scratch).trimmed();
+        if (text.isEmpty())
+            return false;
+        const QChar c = text.at(0);
+        if (c.isDigit() || ((c == QLatin1Char('-') || c == QLatin1Char('+') || c == QLatin1Char('.')) && text.size() > 1 && text.at(1).isDigit()))
+            return false;
+    }
+    return true;
+}
+
+// The text of a quoted cell, from after its opening quote to its closing quote: doubled quotes
+// (or with backslash, \") are one quote; line breaks inside are counted as lines.
+template <typename Unit>
+void RowParser<Unit>::takeQuotedText(const Unit *u, qint64 from, qint64 to, bool backslash)
+{
+    qint64 run = from;
+    for (qint64 j = from; j < to; ++j) {
+        const Unit c = u[j];
+        if (c == '"' || (backslash && c == '\\' && j + 1 < to && u[j + 1] == '"')) {
+            cell.append(u + run, size_t(j - run));
+            cell.push_back('"');
+            run = j + 2;
+            ++j;
+        } else if (isLineBreak(c)) {
+            if (c == '\r' && j + 1 < to && u[j + 1] == '\n')
+                ++j;
+            endLine();
+        } else if (c == '<' || c == '>') {
+            noteAngle();
+        } else if (kindOf(c) == High) {
+            j = takeHighRun(u, j, to) - 1;
+        }
+    }
+    cell.append(u + run, size_t(to - run));
+}
+
+// A quoted cell that is not plain (a line break before its closing quote, text after it, the
+// end of the text): read as resolveQuote tells. Returns where reading goes on, or -1 when the
+// piece ends before that is known.
+template <typename Unit>
+qint64 RowParser<Unit>::resolveQuotedCell(const Unit *u, qint64 n, bool last)
+{
+    const QuoteEnd end = resolveQuote(u, quoteAt, n, last, delimiter, rowCells, widthLimit());
+    // The cell is read again from its start, whichever way it turns out.
+    cell.clear();
+    cellNeedsDecoding = false;
+    state = Unquoted;
+    switch (end.what) {
+    case QuoteEnd::NeedMore:
+        state = CellStart;
+        return -1;
+    case QuoteEnd::Cell:
+        if (end.multiLine)
+            notices.note(SpreadsheetNotice::MultiLineCell, line);
+        if (end.backslash)
+            notices.note(SpreadsheetNotice::BackslashQuote, line);
+        takeQuotedText(u, quoteAt + 1, end.close, end.backslash);
+        return skipBlanks(u, end.close + 1, n, delimiter);
+    case QuoteEnd::Unclosed:
+    case QuoteEnd::TextAfterQuote:
+        break;
+    }
+    notices.note(end.what == QuoteEnd::Unclosed ? SpreadsheetNotice::UnclosedQuote : SpreadsheetNotice::TextAfterQuote, line);
+    textQuote = u + quoteAt;
+    return cellStartAt;
+}
+
+template <typename Unit>
+qint64 RowParser<Unit>::parse(const Unit *u, qint64 n, bool last)
+{
+    textQuote = nullptr;
     qint64 i = 0;
     while (i < n) {
         if (state == Quoted) {
             qint64 j = i;
             for (; j < n; ++j) {
                 const Unit c = u[j];
-                if (c == '"')
+                if (c == '"' || c == '\n' || c == '\r')
                     break;
-                if (c == '\n' || (c == '\r' && (j + 1 == n || u[j + 1] != '\n')))
-                    endLine();
-                else if (c == '<' || c == '>')
+                if (c == '<' || c == '>')
                     noteAngle();
                 else if (kindOf(c) == High)
                     j = takeHighRun(u, j, n) - 1;
             }
             cell.append(u + i, size_t(j - i));
-            if (j == n)
-                return;
-            if (j + 1 < n && u[j + 1] == '"') {
-                cell.push_back('"');
-                i = j + 2;
-            } else {
-                // The closing quote; whatever follows up to the delimiter still belongs to the cell.
-                state = Unquoted;
-                i = j + 1;
+            if (j < n && u[j] == '"') {
+                if (j + 1 < n && u[j + 1] == '"') {
+                    cell.push_back('"');
+                    i = j + 2;
+                    continue;
+                }
+                const qint64 k = skipBlanks(u, j + 1, n, delimiter);
+                if (k < n ? u[k] == delimiter || isLineBreak(u[k]) : last) {
+                    // The closing quote; the blanks after it are dropped.
+                    state = Unquoted;
+                    i = k;
+                    continue;
+                }
             }
+            i = resolveQuotedCell(u, n, last);
+            if (i < 0)
+                return cellStartAt;
             continue;
         }
 
         qint64 j = skipOrdinary(u, i, n);
         for (; j < n; j = skipOrdinary(u, j + 1, n)) {
             const Kind kind = kindOf(u[j]);
-            if (kind == Angle)
-                noteAngle();
-            else if (kind == High)
-                j = takeHighRun(u, j, n) - 1;
-            else
+            if (kind == Stop)
                 break;
+            if (kind == Angle) {
+                noteAngle();
+            } else if (kind == High) {
+                j = takeHighRun(u, j, n) - 1;
+            } else if (state == CellStart && skipBlanks(u, i, j, delimiter) == j) {
+                break; // a quote opening the cell, blanks before it
+            } else if (u + j != textQuote) {
+                notices.note(SpreadsheetNotice::QuoteInCell, line);
+            }
         }
         if (j == n) {
             cell.append(u + i, size_t(j - i));
             if (j > i)
                 state = Unquoted;
-            return;
+            return n;
         }
         const Unit c = u[j];
         if (c == delimiter) {
             endCell(u + i, j - i, n - i);
             i = j + 1;
         } else if (c == '"') {
-            if (state == CellStart && j == i) {
-                state = Quoted;
-            } else {
-                cell.append(u + i, size_t(j - i)); // a quote inside a cell that did not start with one is dropped
-                state = Unquoted;
-            }
+            cellStartAt = i;
+            quoteAt = j;
+            state = Quoted;
             i = j + 1;
         } else { // a line break
             endCell(u + i, j - i, n - i);
@@ -686,6 +1274,7 @@ void RowParser<Unit>::parse(const Unit *u, qint64 n)
                 ++i;
         }
     }
+    return n;
 }
 
 template <typename Unit>
@@ -694,10 +1283,14 @@ void RowParser<Unit>::finish()
     // A last line without a line break gives a row unless it holds nothing at all (a line that
     // held nothing but quotes, say).
     if (rowCells > 0 || !cell.empty()) {
-        endCell(nullptr, 0, 0);
+        static const Unit nothing = 0;
+        endCell(&nothing, 0, 0);
         endRow();
     }
     endLine();
+    endSecondTableCandidate();
+    if (skippingRest)
+        notices.noteRange(SpreadsheetNotice::SecondTable, blankLine, lastSkippedLine);
 }
 
 // The bytes from 0x80 up that start at j, up to the next ASCII byte: whether they make UTF-8
@@ -852,6 +1445,7 @@ bool Spreadsheet::readFile(const QString &filePath, const SpreadsheetReadOptions
     error.clear();
     unexpected.clear();
     windowsLines.clear();
+    notices.clear();
     QFile file;
     if (!openSpreadsheetInput(file, filePath, &error))
         return false;
@@ -863,6 +1457,7 @@ bool Spreadsheet::read(QIODevice &device, const SpreadsheetReadOptions &options)
     error.clear();
     unexpected.clear();
     windowsLines.clear();
+    notices.clear();
 
     // A file on disk is mapped; a pipe, standard input or a file that will not map is read.
     QByteArray readBytes;
@@ -912,8 +1507,8 @@ bool Spreadsheet::read(QIODevice &device, const SpreadsheetReadOptions &options)
     progress.begin(QStringLiteral("Loading spreadsheet"), quint32(qMin<qint64>(size, std::numeric_limits<quint32>::max() - 4)));
     const RepairPairs pairs = repairDelimiters ? readRepairPairs() : RepairPairs();
 
-    // Blocks that end after a line break, handed to parseBlock(block, size, first) in order;
-    // an empty file is one empty block, so that a delimiter is still chosen.
+    // Blocks that end after a line break, handed to parseBlock(block, size, first, last) in
+    // order; an empty file is one empty block, so that a delimiter is still chosen.
     const auto readBlocks = [&](auto &&parseBlock) {
         const int unit = isUtf16(sniffed.encoding) ? 2 : 1;
         const bool littleEndian = sniffed.encoding == SpreadsheetEncoding::Utf16LE;
@@ -921,10 +1516,10 @@ bool Spreadsheet::read(QIODevice &device, const SpreadsheetReadOptions &options)
         // The text is never longer than the bytes it is decoded from: one block holds it all.
         this->data.reserveText(size / unit);
         if (sniffed.markBytes >= size)
-            parseBlock(data + size, 0, true);
+            parseBlock(data + size, 0, true, true);
         for (qint64 at = sniffed.markBytes; at < size;) {
             const qint64 end = blockEnd(data, size, at, unit, littleEndian);
-            parseBlock(data + at, end - at, at == sniffed.markBytes);
+            parseBlock(data + at, end - at, at == sniffed.markBytes, end == size);
             if (at == sniffed.markBytes && end < size && this->data.rowCount() > 0) {
                 // The first block tells how many cells and rows a byte makes: room for the whole
                 // file at once, so that the cell offsets are never copied to a larger place.
@@ -939,16 +1534,25 @@ bool Spreadsheet::read(QIODevice &device, const SpreadsheetReadOptions &options)
     // The file's bytes split as they lie in memory, read in the given encoding; the tally of
     // its lines, or none when the reading was given up at the first line that is not UTF-8.
     QVector<qint32> angleLines;
+    QVector<SpreadsheetNoticeLines> shapeNotices;
     const auto parseBytes = [&](SpreadsheetEncoding encoding, bool untilNotUtf8) -> std::optional<LineTally> {
-        RowParser<char> parser(headers, this->data, options.headerRows, encoding);
-        readBlocks([&](const char *block, qint64 blockSize, bool first) {
+        RowParser<char> parser(headers, this->data, options, encoding);
+        // A quoted cell whose end the parser could not yet tell is read again with the next
+        // block: the blocks lie one after the other in memory.
+        const char *unread = nullptr;
+        readBlocks([&](const char *block, qint64 blockSize, bool first, bool last) {
             if (first)
-                parser.chooseDelimiter(block, blockSize);
-            if (!(untilNotUtf8 && parser.tally.otherLines > 0))
-                parser.parse(block, blockSize);
+                parser.chooseLayout(block, blockSize, last);
+            if (untilNotUtf8 && parser.tally.otherLines > 0)
+                return;
+            const char *from = unread ? unread : block;
+            const qint64 length = block + blockSize - from;
+            const qint64 read = parser.parse(from, length, last);
+            unread = read < length ? from + read : nullptr;
         });
         parser.finish();
         angleLines = std::move(parser.unexpectedLines);
+        shapeNotices = parser.notices.list();
         if (untilNotUtf8 && parser.tally.otherLines > 0)
             return std::nullopt;
         return parser.tally;
@@ -989,22 +1593,73 @@ bool Spreadsheet::read(QIODevice &device, const SpreadsheetReadOptions &options)
         if (!isUtf16(sniffed.encoding) && !sniffed.perLine && pairs.isEmpty()) {
             parseBytes(sniffed.encoding, false);
         } else {
-            RowParser<char16_t> parser(headers, this->data, options.headerRows, sniffed.encoding);
+            RowParser<char16_t> parser(headers, this->data, options, sniffed.encoding);
             qint32 line = 1;
-            readBlocks([&](const char *block, qint64 blockSize, bool first) {
+            QString unread; // a quoted cell whose end the parser could not yet tell
+            readBlocks([&](const char *block, qint64 blockSize, bool first, bool last) {
                 QString text = decodeBlock(block, blockSize, sniffed, &line, &windowsLines);
-                if (first) // from the first line as the file has it, before any repair
-                    parser.chooseDelimiter(reinterpret_cast<const char16_t *>(text.constData()), text.size());
+                if (first) // from the first lines as the file has them, before any repair
+                    parser.chooseLayout(reinterpret_cast<const char16_t *>(text.constData()), text.size(), last);
                 repair(text, pairs);
-                parser.parse(reinterpret_cast<const char16_t *>(text.constData()), text.size());
+                if (!unread.isEmpty())
+                    text.prepend(unread);
+                const qint64 read = parser.parse(reinterpret_cast<const char16_t *>(text.constData()), text.size(), last);
+                unread = text.mid(int(read));
             });
             parser.finish();
             angleLines = std::move(parser.unexpectedLines);
+            shapeNotices = parser.notices.list();
         }
     }
 
     progress.complete(QStringLiteral("Process Complete"));
     if (options.warn)
         unexpected = std::move(angleLines);
+    notices = std::move(shapeNotices);
     return true;
+}
+
+QString spreadsheetNoticeText(const SpreadsheetNoticeLines &notice)
+{
+    // In the order of SpreadsheetNotice; %1 is the header's cell count.
+    static const char *const whats[] = {
+        "a title or other line before the header, not of the table's shape, was skipped",
+        "a quote that is never closed was read as text",
+        "a quoted cell with text after its closing quote was read as text",
+        "a quote escaped with a backslash was read as a quote in its cell",
+        "a quote inside a cell was kept as text",
+        "a quoted cell runs over more than one line, read as one row",
+        "the header repeated was skipped",
+        "a second table after a blank line was not read",
+        "a row with fewer cells than the header's %1",
+        "a row with more cells than the header's %1",
+    };
+    static_assert(sizeof whats / sizeof *whats == size_t(SpreadsheetNotice::LongRow) + 1, "a text for every notice");
+    QString what = QString::fromLatin1(whats[size_t(notice.kind)]);
+    if (notice.kind == SpreadsheetNotice::ShortRow || notice.kind == SpreadsheetNotice::LongRow)
+        what = what.arg(notice.headerCells);
+    const qint32 first = notice.lines.value(0);
+    if (notice.kind == SpreadsheetNotice::SecondTable && notice.lastLine > first)
+        return QStringLiteral("lines %1 to %2: %3").arg(first).arg(notice.lastLine).arg(what);
+    if (notice.count <= 1)
+        return QStringLiteral("line %1: %2").arg(first).arg(what);
+    QStringList numbers;
+    for (const qint32 line : notice.lines)
+        numbers.append(QString::number(line));
+    QString lines;
+    if (notice.count > notice.lines.size()) {
+        lines = numbers.join(QStringLiteral(", ")) + QStringLiteral(" and %1 more").arg(notice.count - notice.lines.size());
+    } else {
+        const QString lastNumber = numbers.takeLast();
+        lines = numbers.join(QStringLiteral(", ")) + QStringLiteral(" and ") + lastNumber;
+    }
+    return QStringLiteral("lines %1: %2").arg(lines, what);
+}
+
+QStringList Spreadsheet::readWarnings() const
+{
+    QStringList warnings;
+    for (const SpreadsheetNoticeLines &notice : notices)
+        warnings.append(spreadsheetNoticeText(notice));
+    return warnings;
 }

@@ -232,6 +232,7 @@ void TransferImporter::onOpen()
     SpreadsheetReadOptions options;
     options.reservedRows = reservedRows;
     options.warn = true;
+    options.tableOnly = true;
     if (!SpreadsheetFiles::open(*spreadsheet, settings.stringValue(storage.spreadsheetFolder), options)) {
         onClose();
         return;

@@ -117,12 +117,12 @@ private slots:
             << header + "\"say \"\"hi\"\"\",\"\"\"\"\n" << Rows{headerCells, {"say \"hi\"", "\""}};
         QTest::newRow("line breaks in a quoted cell are text")
             << header + "\"a\nb\",\"c\r\nd\",\"e\rf\"\r\nnext\n" << Rows{headerCells, {"a\nb", "c\r\nd", "e\rf"}, {"next"}};
-        QTest::newRow("quotes inside an unquoted cell are dropped")
-            << header + "a\"b\"c, \"d,e\"\n" << Rows{headerCells, {"abc", " d", "e"}};
-        QTest::newRow("text after the closing quote stays in the cell")
-            << header + "\"a,b\"c\"d\",e\n" << Rows{headerCells, {"a,bcd", "e"}};
-        QTest::newRow("quoted cell open at the end of the file runs to the end")
-            << header + "1,\"a,b\nc" << Rows{headerCells, {"1", "a,b\nc"}};
+        QTest::newRow("a quote inside an unquoted cell stays, blanks before a quoted cell go")
+            << header + "a\"b\"c, \"d,e\" ,f\n" << Rows{headerCells, {"a\"b\"c", "d,e", "f"}};
+        QTest::newRow("text after the closing quote makes the opening quote text")
+            << header + "\"a,b\"c\"d\",e\n" << Rows{headerCells, {"\"a", "b\"c\"d\"", "e"}};
+        QTest::newRow("a quote never closed before the end of the file is text")
+            << header + "1,\"a,b\nc" << Rows{headerCells, {"1", "\"a", "b"}, {"c"}};
         QTest::newRow("empty middle cell") << header + "1,,3\n" << Rows{headerCells, {"1", "", "3"}};
         QTest::newRow("empty last cell") << header + "1,2,\n" << Rows{headerCells, {"1", "2", ""}};
         QTest::newRow("blanks are kept") << header + " a , b \n" << Rows{headerCells, {" a ", " b "}};
@@ -146,6 +146,200 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(Rows, rows);
         QCOMPARE(readAs(bytes), rows);
+    }
+
+    // Files nobody cleaned, one for each kind of damage: every line of data is a row or is named
+    // in the warnings, and no cell moves into another column unnoticed. Read as UTF-16 (decoded
+    // text rather than bytes) and with CR LF they give the same rows and warnings.
+    void damagedFilesAreReadWithoutSilentLoss_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<Rows>("rows");
+        QTest::addColumn<QStringList>("warnings");
+
+        const QStringList players{"Name", "Club", "Value"};
+        QTest::newRow("a stray quote at the start of a last cell does not swallow the lines after it")
+            << "stray_quote_swallows_lines.csv"
+            << Rows{players, {"Smith", "Ajax", "100"}, {"Jones", "Celtic", "\""}, {"Brown", "Porto", "300"},
+                    {"Green, Tom", "Roma", "400"}, {"White", "Lazio", "500"}}
+            << QStringList{"line 3: a quote that is never closed was read as text"};
+        QTest::newRow("a stray quote is not closed by an inch mark below whole rows")
+            << "stray_quote_before_an_inch_mark.csv"
+            << Rows{{"Item", "Size", "Price"}, {"Boots", "\""}, {"Socks", "9", "5"}, {"Shoe", "10\"", "7"}}
+            << QStringList{"line 2: a quote that is never closed was read as text",
+                           "line 4: a quote inside a cell was kept as text",
+                           "line 2: a row with fewer cells than the header's 3"};
+        QTest::newRow("a stray quote in the last cell of the last line")
+            << "stray_quote_in_last_cell_of_last_line.csv"
+            << Rows{players, {"Smith", "Ajax", "100"}, {"Jones", "Celtic", "\"200"}}
+            << QStringList{"line 3: a quote that is never closed was read as text"};
+        QTest::newRow("a stray quote does not merge the cells up to the next quote")
+            << "stray_quote_merges_cells.csv"
+            << Rows{{"Id", "Code", "Price", "Item"}, {"9", "\"CC-9259", "$48.00", "Throw Pillow, Wooden Paddles"},
+                    {"10", "CC-9260", "$12.00", "Mug"}}
+            << QStringList{"line 2: a quoted cell with text after its closing quote was read as text"};
+        QTest::newRow("a quote inside a cell stays") << "quote_inside_a_cell.csv"
+            << Rows{{"Name", "Item", "Size"}, {"Smith", "size 10\" boot", "42"}, {"Jones", "sock", "40"}}
+            << QStringList{"line 2: a quote inside a cell was kept as text"};
+        QTest::newRow("a quote escaped with a backslash") << "backslash_escaped_quote.csv"
+            << Rows{{"Name", "Item", "Size"}, {"Smith", "Boot 48\"", "42"}, {"Jones", "Sock", "40"}}
+            << QStringList{"line 2: a quote escaped with a backslash was read as a quote in its cell"};
+        QTest::newRow("blanks before a quoted cell") << "blanks_before_quoted_cell.csv"
+            << Rows{{"Id", " Code", " Item"}, {"9", " CC-9259", "Throw Pillow, Wooden Paddles"}, {"10", " CC-9260", "Mug"}}
+            << QStringList{};
+        QTest::newRow("a title before the header") << "title_line_before_header.csv"
+            << Rows{players, {"Smith", "Ajax", "100"}, {"Jones", "Celtic", "200"}}
+            << QStringList{"line 1: a title or other line before the header, not of the table's shape, was skipped"};
+        QTest::newRow("a title whose semicolon the first line alone would take for the delimiter")
+            << "first_line_suggests_another_delimiter.csv"
+            << Rows{players, {"Smith", "Ajax", "100"}, {"Jones", "Celtic", "200"}}
+            << QStringList{"line 1: a title or other line before the header, not of the table's shape, was skipped"};
+        QTest::newRow("a preamble of delimiters only and an empty line") << "preamble_of_delimiters_only.csv"
+            << Rows{{"Name", "Club", "Value", "Age"}, {"Smith", "Ajax", "100", "25"}, {"Jones", "Celtic", "200", "30"}}
+            << QStringList{"lines 1 and 2: a title or other line before the header, not of the table's shape, was skipped"};
+        QTest::newRow("the header repeated") << "header_repeated.csv"
+            << Rows{players, {"Smith", "Ajax", "100"}, {"Jones", "Celtic", "200"}}
+            << QStringList{"line 3: the header repeated was skipped"};
+        QTest::newRow("a second table after a blank line") << "second_table_after_blank_line.csv"
+            << Rows{players, {"Smith", "Ajax", "100"}, {"Jones", "Celtic", "200"}}
+            << QStringList{"lines 4 to 7: a second table after a blank line was not read"};
+        QTest::newRow("rows shorter and longer than the header") << "ragged_rows.csv"
+            << Rows{{"Name", "Club", "Value", "Age"}, {"Smith", "Ajax", "100"}, {"Jones", "Celtic", "200", "25", "extra"},
+                    {"Brown", "Porto", "300", "30"}}
+            << QStringList{"line 2: a row with fewer cells than the header's 4",
+                           "line 3: a row with more cells than the header's 4"};
+        QTest::newRow("a well-formed cell over two lines") << "cell_over_two_lines.csv"
+            << Rows{{"Name", "Note", "Value"}, {"Smith", "two\nlines", "100"}, {"Jones", "none", "200"}}
+            << QStringList{"line 2: a quoted cell runs over more than one line, read as one row"};
+    }
+
+    void damagedFilesAreReadWithoutSilentLoss()
+    {
+        QFETCH(QString, file);
+        QFETCH(Rows, rows);
+        QFETCH(QStringList, warnings);
+
+        SpreadsheetReadOptions table;
+        table.tableOnly = true;
+        Spreadsheet sheet;
+        QVERIFY(sheet.readFile(fixture(QStringLiteral("damaged/") + file), table));
+        QCOMPARE(allRows(sheet), rows);
+        QCOMPARE(sheet.readWarnings(), warnings);
+
+        QFile original(fixture(QStringLiteral("damaged/") + file));
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray bytes = original.readAll();
+        QString text = QString::fromUtf8(bytes);
+        QByteArray utf16("\xFF\xFE");
+        utf16.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+        QByteArray crLf = bytes;
+        crLf.replace("\n", "\r\n");
+        Rows crLfRows = rows;
+        for (QStringList &row : crLfRows)
+            row.replaceInStrings(QStringLiteral("\n"), QStringLiteral("\r\n"));
+        const QList<QPair<QByteArray, Rows>> variants{{utf16, rows}, {crLf, crLfRows}};
+        for (const auto &variant : variants) {
+            const QString name = filePath(QStringLiteral("variant.csv"));
+            writeBytes(name, variant.first);
+            Spreadsheet again;
+            QVERIFY(again.readFile(name, table));
+            QCOMPARE(allRows(again), variant.second);
+            QCOMPARE(again.readWarnings(), warnings);
+        }
+    }
+
+    // A file read whole (a lookup file, written back after the read) keeps every line as a row:
+    // a title, the header repeated and a second table are rows like any other.
+    void withoutTableOnlyEveryLineIsARow_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("a title") << "title_line_before_header.csv" << 4;
+        QTest::newRow("delimiters only and an empty line") << "preamble_of_delimiters_only.csv" << 5;
+        QTest::newRow("the header repeated") << "header_repeated.csv" << 4;
+        QTest::newRow("a second table") << "second_table_after_blank_line.csv" << 7;
+    }
+
+    void withoutTableOnlyEveryLineIsARow()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, rows);
+        Spreadsheet sheet;
+        QVERIFY(sheet.readFile(fixture(QStringLiteral("damaged/") + file)));
+        QCOMPARE(sheet.headerRowCount() + sheet.dataRowCount(), rows);
+        for (const SpreadsheetNoticeLines &notice : sheet.readNotices()) {
+            QVERIFY(notice.kind != SpreadsheetNotice::SkippedPreamble && notice.kind != SpreadsheetNotice::RepeatedHeader
+                    && notice.kind != SpreadsheetNotice::SecondTable);
+        }
+    }
+
+    // Short cases around the layout and the end of the table: what stays a row, what is named.
+    void unusualLinesAreReadAndNamed_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<Rows>("rows");
+        QTest::addColumn<QStringList>("warnings");
+
+        QTest::newRow("a first line with more commas than the table's semicolons")
+            << QByteArray("a,b,c;d\n1;2\n3;4\n5;6\n") << Rows{{"a,b,c", "d"}, {"1", "2"}, {"3", "4"}, {"5", "6"}}
+            << QStringList{};
+        QTest::newRow("a header shorter than rows with a trailing delimiter stays the header")
+            << QByteArray("Name,Club\nA,B,\nC,D,\n") << Rows{{"Name", "Club"}, {"A", "B", ""}, {"C", "D", ""}}
+            << QStringList{"lines 2 and 3: a row with more cells than the header's 2"};
+        QTest::newRow("empty lines before a one-column list stay rows")
+            << QByteArray("\nName\nA\n") << Rows{{""}, {"Name"}, {"A"}} << QStringList{};
+        QTest::newRow("a title before a single data row stays a row")
+            << QByteArray("Title\nA,B\n") << Rows{{"Title"}, {"A,B"}} << QStringList{};
+        QTest::newRow("rows of figures after a blank line are rows of the table")
+            << QByteArray("Name,Club,Value\nA,B,1\n\n1,2\n3,4\n")
+            << Rows{{"Name", "Club", "Value"}, {"A", "B", "1"}, {""}, {"1", "2"}, {"3", "4"}}
+            << QStringList{"lines 4 and 5: a row with fewer cells than the header's 3"};
+        QTest::newRow("a header-like row after a blank line, then a row of another width")
+            << QByteArray("Name,Club,Value\nA,B,1\n\nTotal,All\nC,D,2\n")
+            << Rows{{"Name", "Club", "Value"}, {"A", "B", "1"}, {""}, {"Total", "All"}, {"C", "D", "2"}}
+            << QStringList{"line 4: a row with fewer cells than the header's 3"};
+        QTest::newRow("rows of the table's width after a blank line")
+            << QByteArray("Name,Club,Value\nA,B,1\n,,\nC,D,2\nE,F,3\n")
+            << Rows{{"Name", "Club", "Value"}, {"A", "B", "1"}, {"", "", ""}, {"C", "D", "2"}, {"E", "F", "3"}}
+            << QStringList{};
+        QTest::newRow("a one-column list repeating its header keeps it")
+            << QByteArray("Name\nA\nName\n") << Rows{{"Name"}, {"A"}, {"Name"}} << QStringList{};
+        QTest::newRow("the first lines and the count of many")
+            << QByteArray("a,b\n1\n2\n3\n4\n5\n6\n7\n8,9\n")
+            << Rows{{"a", "b"}, {"1"}, {"2"}, {"3"}, {"4"}, {"5"}, {"6"}, {"7"}, {"8", "9"}}
+            << QStringList{"lines 2, 3, 4, 5, 6 and 2 more: a row with fewer cells than the header's 2"};
+        QTest::newRow("a cell over lines, its last line holding delimiters")
+            << QByteArray("a,b,c\n1,\"x\ny,z\",2\n") << Rows{{"a", "b", "c"}, {"1", "x\ny,z", "2"}}
+            << QStringList{"line 2: a quoted cell runs over more than one line, read as one row"};
+        // A line inside a quoted cell that holds as many cells as a row of the table is taken for
+        // a row: a stray quote is far likelier than such a cell.
+        QTest::newRow("a cell over lines, a line inside it as wide as the table")
+            << QByteArray("a,b,c\n1,\"x\ny,z,w\nv\",2\n") << Rows{{"a", "b", "c"}, {"1", "\"x"}, {"y", "z", "w"}, {"v\"", "2"}}
+            << QStringList{"line 2: a quote that is never closed was read as text", "line 4: a quote inside a cell was kept as text",
+                           "lines 2 and 4: a row with fewer cells than the header's 3"};
+        Rows tooLong{{"a", "b"}, {"1", "\"x"}};
+        for (int i = 0; i < 59; ++i)
+            tooLong.append({"y"});
+        tooLong.append({"y\""});
+        QTest::newRow("a quoted cell over more lines than a cell may run over")
+            << QByteArray("a,b\n1,\"x") + QByteArray("\ny").repeated(60) + "\"\n" << tooLong
+            << QStringList{"line 2: a quote that is never closed was read as text", "line 62: a quote inside a cell was kept as text",
+                           "lines 3, 4, 5, 6, 7 and 55 more: a row with fewer cells than the header's 2"};
+    }
+
+    void unusualLinesAreReadAndNamed()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(Rows, rows);
+        QFETCH(QStringList, warnings);
+        const QString name = filePath(QStringLiteral("unusual.csv"));
+        writeBytes(name, bytes);
+        SpreadsheetReadOptions table;
+        table.tableOnly = true;
+        Spreadsheet sheet;
+        QVERIFY(sheet.readFile(name, table));
+        QCOMPARE(allRows(sheet), rows);
+        QCOMPARE(sheet.readWarnings(), warnings);
     }
 
     void crLfAndLfGiveTheSameRows_data()
@@ -638,6 +832,61 @@ private slots:
             QVERIFY(!row.first().contains(QLatin1Char('\r')));
         }
         QCOMPARE(read.last().first(), lastCell);
+    }
+
+    // A quoted cell over two lines, or a stray quote, whose line ends a block of the read is
+    // decided with the text of the next block: bytes, decoded UTF-16 and repaired text alike.
+    void quotesAtTheEndOfABlock_data()
+    {
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<bool>("strayQuote");
+        for (const QString encoding : {"bytes", "UTF-16", "repaired"}) {
+            QTest::newRow(qPrintable(encoding + ", cell over two lines")) << encoding << false;
+            QTest::newRow(qPrintable(encoding + ", stray quote")) << encoding << true;
+        }
+    }
+
+    void quotesAtTheEndOfABlock()
+    {
+        QFETCH(QString, encoding);
+        QFETCH(bool, strayQuote);
+        const int unit = encoding == QLatin1String("UTF-16") ? 2 : 1;
+        const int blockCharacters = (1 << 20) / unit;
+        Rows expected{{"Name", "Note", "Value"}};
+        QString text = QStringLiteral("Name,Note,Value\n");
+        const auto filler = [&](int rows) {
+            for (int i = 0; i < rows; ++i) {
+                expected.append({QStringLiteral("p%1").arg(i), "x", QString::number(i)});
+                text += expected.last().join(QLatin1Char(',')) + QLatin1Char('\n');
+            }
+        };
+        filler(blockCharacters / 20);
+        // The special line ends a few characters before the block does; the filler row before
+        // it is padded to put it there.
+        const QString special = strayQuote ? QStringLiteral("Jones,Celtic,\"\n") : QStringLiteral("Smith,\"two\n");
+        const int pad = blockCharacters - 3 - text.size() - special.size() - 1;
+        QVERIFY(pad > 0);
+        expected.append({QString(pad, QLatin1Char('z'))});
+        text += expected.last().first() + QLatin1Char('\n') + special;
+        if (strayQuote) {
+            expected.append({"Jones", "Celtic", "\""});
+        } else {
+            text += QStringLiteral("lines\",100\n");
+            expected.append({"Smith", "two\nlines", "100"});
+        }
+        filler(20000);
+
+        QByteArray bytes = text.toUtf8();
+        if (unit == 2)
+            bytes = QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+        if (encoding == QLatin1String("repaired"))
+            writeBytes(QStringLiteral("delimiter_repair.txt"), "Never, Found\n");
+        const Rows rows = readAs(bytes, encoding == QLatin1String("repaired"));
+        QCOMPARE(rows.size(), expected.size());
+        for (int i = 0; i < rows.size(); ++i) {
+            if (rows.at(i) != expected.at(i))
+                QFAIL(qPrintable(QStringLiteral("row %1 differs").arg(i)));
+        }
     }
 
     void progressRunsOverBytePositions_data()

@@ -1,5 +1,5 @@
-// The window's side of spreadsheet files: the dialogs, the warning about unexpected characters
-// and the path remembered in the per-user store.
+// The window's side of spreadsheet files: the dialogs, the warnings about unexpected characters
+// and about rows that part from the file's lines, and the path remembered in the per-user store.
 
 #include "SpreadsheetFiles.h"
 #include "support/ScriptedPrompter.h"
@@ -14,6 +14,16 @@ class SpreadsheetFilesTest : public QObject
     Q_OBJECT
 
     QTemporaryDir dir;
+
+    // Writes bytes as name, lets the open dialog choose it and reads it.
+    bool openChosen(Spreadsheet &sheet, ScriptedPrompter &prompter, const QString &name, const QByteArray &bytes,
+                    const SpreadsheetReadOptions &options = SpreadsheetReadOptions())
+    {
+        const QString path = dir.filePath(name);
+        writeBytes(path, bytes);
+        prompter.answers << path;
+        return SpreadsheetFiles::open(sheet, QString(), options);
+    }
 
 private slots:
     void initTestCase()
@@ -80,14 +90,11 @@ private slots:
     void unexpectedCharactersAreWarnedAbout()
     {
         QFETCH(bool, warn);
-        const QString name = dir.filePath(QStringLiteral("html.csv"));
-        writeBytes(name, "a\n<\n\n3\n>\n");
         ScriptedPrompter prompter;
-        prompter.answers << name;
         Spreadsheet sheet;
         SpreadsheetReadOptions options;
         options.warn = warn;
-        QVERIFY(SpreadsheetFiles::open(sheet, QString(), options));
+        QVERIFY(openChosen(sheet, prompter, QStringLiteral("html.csv"), "a\n<\n\n3\n>\n", options));
         if (!warn) {
             QVERIFY(prompter.messages.isEmpty());
             return;
@@ -140,17 +147,38 @@ private slots:
     // Lines of a UTF-8 file that had to be read as Windows-1252 are listed for the user to check.
     void windowsLinesAreWarnedAbout()
     {
-        const QString name = dir.filePath(QStringLiteral("mixed.csv"));
-        writeBytes(name, "Name\nHerv\xC3\xA9\n\x8Amicer\nM\xC3\xBCller\n");
         ScriptedPrompter prompter;
-        prompter.answers << name;
         Spreadsheet sheet;
-        QVERIFY(SpreadsheetFiles::open(sheet, QString(), SpreadsheetReadOptions()));
+        QVERIFY(openChosen(sheet, prompter, QStringLiteral("mixed.csv"), "Name\nHerv\xC3\xA9\n\x8Amicer\nM\xC3\xBCller\n"));
         QCOMPARE(sheet.cell(1, 0), QString::fromUtf8("\xC5\xA0micer"));
         QCOMPARE(prompter.messages.size(), 1);
         QCOMPARE(prompter.messages.first().icon, Prompter::Icon::Warning);
         QCOMPARE(prompter.messages.first().text, QStringLiteral("1 row(s) are not UTF-8 like the rest of the file."));
         QCOMPARE(prompter.messages.first().detailedText, QStringLiteral("3"));
+    }
+
+    // Where the rows part from the file's lines (a stray quote, a skipped title, a ragged row),
+    // one box names each place for the user to check before importing.
+    void shapeOfTheRowsIsWarnedAbout()
+    {
+        ScriptedPrompter prompter;
+        Spreadsheet sheet;
+        SpreadsheetReadOptions table;
+        table.tableOnly = true;
+        QVERIFY(openChosen(sheet, prompter, QStringLiteral("damaged.csv"),
+                           "Transfers 2001\nName,Club,Value\nSmith,Ajax,\"\nJones,Celtic\nBrown,Porto,300\nWhite,Lazio,400\n",
+                           table));
+        QCOMPARE(sheet.dataRowCount(), 4);
+        QCOMPARE(prompter.messages.size(), 1);
+        const Prompter::Message &box = prompter.messages.first();
+        QCOMPARE(box.icon, Prompter::Icon::Warning);
+        QCOMPARE(box.text, QStringLiteral("Some lines of the spreadsheet were not read as plain rows."));
+        QCOMPARE(box.informativeText,
+                 QStringLiteral("line 1: a title or other line before the header, not of the table's shape, was skipped\n"
+                                "line 3: a quote that is never closed was read as text\n"
+                                "line 4: a row with fewer cells than the header's 3\n\n"
+                                "Check these rows before importing: a shifted cell puts a value into the wrong field, "
+                                "and a row not read is a transfer not made."));
     }
 
     // The export's dialog proposes "<folder>/<title>.csv": a stored file path gives its folder,
