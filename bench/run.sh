@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The whole benchmark in one command: a Release build in build-bench/, the full-scale sample
-# database and its 300,000-row transfer spreadsheet (100,000 new players), then every figure
+# database (the game's table sizes) and its 300,000-row transfer spreadsheet (100,000 new players), then every figure
 # beside its baseline from the same run, the pandas peer, the peak memory of corvane-cli import
 # and the longest event-processing gap of the window during a full-scale open and import.
 #
@@ -32,6 +32,10 @@ echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) (other work on the machine 
 
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
+# A sample of an older shape (before it had the game's 229 nations) is made again, with its sheet.
+if [ -f "$work/db/nation.dat" ] && [ "$(stat -c %s "$work/db/nation.dat")" != $((229 * 290)) ]; then
+    rm -rf "$work/db" "$work/transfers_300k.csv"
+fi
 if [ ! -f "$work/db/index.dat" ]; then
     section "Full-scale sample database"
     "$cli" --quiet sample "$work/db"
@@ -44,6 +48,9 @@ fi
 section "Database: load, save, validation, findOrAddName"
 "$build/bench/bench_database" "$work/db" --repetitions "$repetitions"
 
+section "corvane-cli info beside cat of the folder's files, whole processes"
+bash "$root/bench/database/process.sh" "$cli" "$work/db" "$repetitions"
+
 section "Spreadsheet: reading and writing 300,000 rows"
 "$build/bench/bench_spreadsheet" --rows 300000 --repetitions "$repetitions"
 
@@ -51,7 +58,7 @@ section "Reading the 300,000-row transfer sheet in process (MB/s)"
 size=$(stat -c %s "$work/transfers_300k.csv")
 for _ in $(seq "$repetitions"); do "$build/bench/bench_spreadsheet" --read-peak "$work/transfers_300k.csv"; done \
     | sort -k4 -n | awk -v b="$size" '{t[NR] = $4; p[NR] = $2} END {m = int((NR + 1) / 2);
-        printf "median %.0f ms, %.0f MB/s (target >= 200), peak resident %.0f MB\n", t[m], b / 1e6 / (t[m] / 1000), p[m] / 1024}'
+        printf "median %.0f ms, %.0f MB/s (target >= 500), peak resident %.0f MB\n", t[m], b / 1e6 / (t[m] / 1000), p[m] / 1024}'
 
 section "Exports"
 "$build/bench/bench_export" --sample "$work/db" --repetitions "$repetitions"
@@ -79,6 +86,9 @@ awk -v a="$(wall "$ours" read+match)" -v p="$(wall "$peer" read+match)" -v i="$(
 
 section "corvane-cli match beside the pandas peer, whole processes"
 bash "$root/bench/import/match_process.sh" "$cli" "$work" "$repetitions"
+
+section "corvane-cli import beside match + save - info, whole processes"
+bash "$root/bench/import/import_process.sh" "$cli" "$work" "$repetitions"
 
 section "Peak memory of corvane-cli import"
 if [ ! -x /usr/bin/time ]; then

@@ -9,6 +9,7 @@
 # usage: bash bench/export/process.sh CLI DB_FOLDER [REPETITIONS] [EXPORT_IDS]
 #   (default 7 repetitions, exports "3 4 5 6": the four staff lists)
 set -euo pipefail
+source "$(cd "$(dirname "$0")/.." && pwd)/process_timing.sh"
 cli=$1
 db=$2
 repetitions=${3:-7}
@@ -16,28 +17,7 @@ ids=${4:-3 4 5 6}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
-# "wall_ms cpu_ms" of one run of the given command, its output dropped.
-measure() {
-    local start end ticks_before ticks_after me=$BASHPID
-    start=$(date +%s%N)
-    ticks_before=$(awk '{print $14 + $15 + $16 + $17}' /proc/$me/stat)
-    "$@" >/dev/null
-    end=$(date +%s%N)
-    ticks_after=$(awk '{print $14 + $15 + $16 + $17}' /proc/$me/stat)
-    echo "$(((end - start) / 1000000)) $(((ticks_after - ticks_before) * 1000 / $(getconf CLK_TCK)))"
-}
-
-median() { tr ' ' '\n' | grep -v '^$' | sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
-
-declare -A wall cpu
-run() {
-    local key=$1
-    shift
-    local result
-    result=$(measure "$@")
-    wall[$key]+="${result% *} "
-    cpu[$key]+="${result#* } "
-}
+declare -A wall cpu peak
 for ((i = 0; i < repetitions; ++i)); do
     run info "$cli" --quiet info "$db"
     for id in $ids; do
@@ -48,11 +28,11 @@ done
 info_wall=$(echo "${wall[info]}" | median)
 info_cpu=$(echo "${cpu[info]}" | median)
 printf '%-10s %8s %8s %8s %8s\n' "command" "wall ms" "x info" "cpu ms" "x info"
-printf '%-10s %8d %8.2f %8d %8.2f\n' "info" "$info_wall" 1 "$info_cpu" 1
+printf '%-10s %8.0f %8.2f %8.0f %8.2f\n' "info" "$info_wall" 1 "$info_cpu" 1
 for id in $ids; do
     w=$(echo "${wall[$id]}" | median)
     c=$(echo "${cpu[$id]}" | median)
-    printf '%-10s %8d %8.2f %8d %8.2f\n' "export $id" "$w" "$(awk -v a="$w" -v b="$info_wall" 'BEGIN {print a / b}')" \
+    printf '%-10s %8.0f %8.2f %8.0f %8.2f\n' "export $id" "$w" "$(awk -v a="$w" -v b="$info_wall" 'BEGIN {print a / b}')" \
         "$c" "$(awk -v a="$c" -v b="$info_cpu" 'BEGIN {print a / b}')"
 done
 echo "median of $repetitions runs each; target: every staff list (3 to 6) at most 1.50 x info"

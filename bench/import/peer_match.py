@@ -13,8 +13,11 @@ import pandas as pd
 
 
 def read(path):
+    # Corvane writes Latin-1 while every character fits, otherwise UTF-8 with a byte-order mark.
+    with open(path, "rb") as f:
+        encoding = "utf-8-sig" if f.read(3) == b"\xef\xbb\xbf" else "latin-1"
     return pd.read_csv(path, sep=",", dtype=str, keep_default_na=False,
-                       encoding="latin-1", engine="c")
+                       encoding=encoding, engine="c")
 
 
 def date_key(s):

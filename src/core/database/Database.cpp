@@ -1,6 +1,7 @@
 #include "database/Database.h"
 
 #include "shell/Interruption.h"
+#include "shell/LargePages.h"
 #include "shell/ProgressWindow.h"
 #include "database/DirectoryNotifier.h"
 #include "database/SafeSave.h"
@@ -241,6 +242,8 @@ bool Database::readTable(const QString &fileName, QVector<T> &table, int recordS
     // The table is refilled in its own storage: a reload then reuses the memory of the
     // previous one instead of faulting in fresh pages for every table.
     table.clear();
+    table.reserve(int(count));
+    adviseLargePages(table.data(), count * qint64(sizeof(T)));
     table.resize(int(count));
     if constexpr (std::is_same<T, NameRecord>::value)
         invalidateNameIndex(table);
@@ -421,6 +424,63 @@ QString number(qint64 n)
     return QLocale::c().toString(n);
 }
 
+// What the import and the exports rely on in a table's ids: the id its first record carries in
+// the game's own files, and what would go wrong if the ids did not run up by one from there.
+// A table nobody resolves by id (the histories, cities, officials, the national competitions)
+// has no rule: its numbering is the game's business.
+struct IdRule
+{
+    qint64 base = 0;
+    const char *consequence = nullptr; // null: nothing here depends on the table's ids
+};
+
+IdRule idRule(int entry, const Tables &t)
+{
+    switch (entry) {
+    case 7: // staff
+        return {0, "the matcher finds people by id and an import would change the person at that position instead"};
+    case 0: // club.dat
+        return {0, "the matcher finds clubs by id and an import would move players to the club at that position instead"};
+    case 4: // nation.dat
+        return {0, "the matcher finds nations by id and an import would give players the nation at that position instead"};
+    case 1: // nat_club.dat continues the numbering of club.dat, as the combined club id does
+        return {t.clubs.size(), "a club reference to a national side names the side at that position beyond club.dat's "
+                                "count, so staff may be shown at, and rostered in, the wrong national side"};
+    case 12: // club_comp.dat
+        return {0, "a club's division names the competition at that position, so the club exports may show the wrong one"};
+    case 9:
+        return {0, "an import numbers the player data it adds by position, so the new records would repeat or skip ids"};
+    case 21:
+        return {0, "an import numbers the link data it adds by position, so the new records would repeat or skip ids"};
+    case 14: // first names
+    case 15: // second names
+    case 16: // common names
+        return {0, "an import numbers the names it adds by position, so the new names would repeat or skip ids"};
+    default:
+        return {};
+    }
+}
+
+// Whether the import or the exports read a whole-file table's records: only then does a count
+// in index.dat that differs from the file matter. The game's own files give some carried-through
+// tables more records than index.dat counts (club_comp_history.dat), and a save corrects that.
+bool readByImportOrExport(int entry)
+{
+    switch (entry) {
+    case 0:  // club.dat
+    case 1:  // nat_club.dat
+    case 4:  // nation.dat
+    case 11: // city.dat
+    case 12: // club_comp.dat
+    case 14: // first names
+    case 15: // second names
+    case 16: // common names
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 // Checks what the files say against each other, before the validation pass recomputes the
@@ -441,7 +501,7 @@ void Database::checkConsistency()
         if (!file.stretch) {
             // Only what the file holds is read; a directory that counts fewer records than
             // that is corrected by a save.
-            if (file.of(t).size() > e.recordCount) {
+            if (file.of(t).size() > e.recordCount && readByImportOrExport(file.entry)) {
                 notices.append(QStringLiteral("%1 holds %2 records where index.dat says %3; a save keeps all %2 and corrects index.dat.")
                                    .arg(file.name(), number(file.of(t).size()), number(e.recordCount)));
             }
@@ -450,23 +510,22 @@ void Database::checkConsistency()
         }
         using Record = typename std::decay_t<decltype(file.of(t))>::value_type;
         if constexpr (hasId<Record>(nullptr)) {
-            // The import finds people, clubs and names by position: a record whose id is not its
-            // position would make it change the wrong one.
-            // nat_club.dat continues the numbering of club.dat.
+            const IdRule rule = idRule(file.entry, t);
             const auto &table = file.of(t);
-            const qint64 base = file.name() == QLatin1String("nat_club.dat") ? t.clubs.size() : 0;
             int wrong = 0, first = -1;
-            for (int i = 0; i < table.size(); ++i) {
-                if (recordId(table.at(i), 0) != base + i) {
+            for (int i = 0; rule.consequence && i < table.size(); ++i) {
+                if (recordId(table.at(i), 0) != rule.base + i) {
                     ++wrong;
                     if (first < 0)
                         first = i;
                 }
             }
             if (wrong > 0) {
-                notices.append(QStringLiteral("%1: %2 record(s) carry an id that is not their position (the first: record %3 has id %4); "
-                                              "an import may change the wrong record.")
-                                   .arg(file.name(), number(wrong), number(first), number(recordId(table.at(first), 0))));
+                const QString expected = rule.base == 0 ? QStringLiteral("their position")
+                                                        : QStringLiteral("%1 plus their position").arg(number(rule.base));
+                notices.append(QStringLiteral("%1: %2 record(s) carry an id that is not %3 (the first: record %4 has id %5); %6.")
+                                   .arg(file.name(), number(wrong), expected, number(first),
+                                        number(recordId(table.at(first), 0)), QLatin1String(rule.consequence)));
             }
         }
     });

@@ -40,6 +40,10 @@ struct TextTables
     ushort decode[256];       // stored byte -> character
     ushort fold[foldRange];   // character -> folded character (itself when not folded)
     std::unordered_map<ushort, uchar> encode; // special letter -> stored byte
+    // character -> the one character matchKey makes of it, [0] keeping accents and [1] folding
+    // them; notOneCharacter where lower-casing gives more than one or leaves the table's range.
+    static constexpr ushort notOneCharacter = 0xFFFF;
+    ushort key[2][foldRange];
 
     TextTables()
     {
@@ -58,6 +62,19 @@ struct TextTables
             const QChar to = QString::fromUtf8(pair[1]).at(0);
             for (QChar c : from)
                 fold[c.unicode()] = to.unicode();
+        }
+        for (int folding = 0; folding < 2; ++folding) {
+            for (int i = 0; i < foldRange; ++i) {
+                const QString lower = QString(QChar(ushort(i))).toLower();
+                ushort u = lower.size() == 1 ? lower.at(0).unicode() : notOneCharacter;
+                if (u >= foldRange) {
+                    key[folding][i] = notOneCharacter;
+                    continue;
+                }
+                if (folding)
+                    u = fold[u];
+                key[folding][i] = u == ',' || u == ';' ? ushort('_') : u;
+            }
         }
     }
 };
@@ -345,6 +362,29 @@ QString storableText(const QString &text)
 
 QString matchKey(const QString &text, Accents accents)
 {
+    // Character by character from the table while every character is one it holds, as in
+    // nearly every name: the matching keys hundreds of thousands of them. Anything else (a
+    // letter beyond U+017F, one that lower-cases to two) takes the general way below.
+    const TextTables &t = textTables();
+    const ushort *table = t.key[accents == Accents::Fold ? 1 : 0];
+    const int n = text.size();
+    if (n == 0)
+        return text;
+    QString result(n, Qt::Uninitialized);
+    QChar *out = result.data();
+    const QChar *in = text.constData();
+    int i = 0;
+    for (; i < n; ++i) {
+        ushort u = in[i].unicode();
+        if (u == 0x2019) // a spreadsheet's apostrophe (’) is the game's (U+0092)
+            u = 0x92;
+        if (u >= foldRange || table[u] == TextTables::notOneCharacter)
+            break;
+        out[i] = QChar(table[u]);
+    }
+    if (i == n)
+        return result;
+
     QString key = text.toLower();
     // A spreadsheet's apostrophe (’) is the game's (U+0092).
     key.replace(QChar(0x2019), QChar(0x92));
@@ -360,9 +400,20 @@ QString foldedText(const QString &text, Accents accents)
 
 QString dateKey(const QString &text)
 {
-    QString key = text.toLower();
-    key.replace(QLatin1Char('/'), QLatin1Char('.'));
-    key.replace(QLatin1Char('\\'), QLatin1Char('.'));
+    // A text of digits and dots, as nearly every date cell is, has nothing to lower or replace.
+    bool digitsAndDots = true;
+    for (const QChar c : text) {
+        if ((c < QLatin1Char('0') || c > QLatin1Char('9')) && c != QLatin1Char('.')) {
+            digitsAndDots = false;
+            break;
+        }
+    }
+    QString key = text;
+    if (!digitsAndDots) {
+        key = text.toLower();
+        key.replace(QLatin1Char('/'), QLatin1Char('.'));
+        key.replace(QLatin1Char('\\'), QLatin1Char('.'));
+    }
     if (key.size() < 8)
         return key;
     if (key.at(1) == QLatin1Char('.'))

@@ -28,23 +28,29 @@ TransferObserver &observerOrSilent(TransferObserver *observer)
     return observer ? *observer : silent;
 }
 
-// The integer value of a cell: its text as a decimal integer, 0 when it is not one. Nearly every
-// cell of a transfer file is a short run of digits, read here without the general conversion.
-int integerValue(const QString &text)
+// A text of one to nine ASCII digits as its number; -1 for any other text. Nearly every cell of a
+// transfer file is such a short run of digits, read here without the general conversions.
+int digitsValue(const QString &text)
 {
     const int size = text.size();
-    if (size > 0 && size <= 9) {
-        int value = 0;
-        const QChar *c = text.constData();
-        for (int i = 0; i < size; ++i) {
-            const ushort digit = ushort(c[i].unicode() - '0');
-            if (digit > 9)
-                return text.toInt();
-            value = value * 10 + digit;
-        }
-        return value;
+    if (size == 0 || size > 9)
+        return -1;
+    int value = 0;
+    const QChar *c = text.constData();
+    for (int i = 0; i < size; ++i) {
+        const ushort digit = ushort(c[i].unicode() - '0');
+        if (digit > 9)
+            return -1;
+        value = value * 10 + digit;
     }
-    return text.toInt();
+    return value;
+}
+
+// The integer value of a cell: its text as a decimal integer, 0 when it is not one.
+int integerValue(const QString &text)
+{
+    const int digits = digitsValue(text);
+    return digits >= 0 ? digits : text.toInt();
 }
 
 // QVariant's truth value of a text: false for empty, "0" and "false".
@@ -104,7 +110,9 @@ qint32 valueRule(qint32 current, const QString &text, double exchangeRate)
 {
     if (!isPlainNumberCell(text))
         return current;
-    const double product = double(text.toFloat()) * exchangeRate;
+    // A run of digits is the single-precision number of its value, as reading the text gives.
+    const int digits = digitsValue(text);
+    const double product = double(digits >= 0 ? float(digits) : text.toFloat()) * exchangeRate;
     if (std::isnan(product))
         return 0;
     if (product >= double(std::numeric_limits<qint32>::max()))
@@ -115,9 +123,20 @@ qint32 valueRule(qint32 current, const QString &text, double exchangeRate)
 }
 
 // A run of blanks counts as one, and blanks at either end count as none.
+// Whether the text holds two blanks in a row.
+bool hasDoubleBlank(const QString &text)
+{
+    const QChar *c = text.constData();
+    for (int i = 1; i < text.size(); ++i) {
+        if (c[i] == blank && c[i - 1] == blank)
+            return true;
+    }
+    return false;
+}
+
 QString collapsedBlanks(const QString &text)
 {
-    if (text.isEmpty() || (text.front() != blank && text.back() != blank && !text.contains(QLatin1String("  "))))
+    if (text.isEmpty() || (text.front() != blank && text.back() != blank && !hasDoubleBlank(text)))
         return text;
     QString result;
     result.reserve(text.size());
@@ -187,7 +206,8 @@ void applyWorldReputation(PlayerRecord &player, StaffRecord &staff, const QStrin
 {
     if (text.isEmpty() || integerValue(text) < 0)
         return;
-    const int reputation = WorldReputation::forValue(text.toUInt());
+    const int digits = digitsValue(text);
+    const int reputation = WorldReputation::forValue(digits >= 0 ? uint(digits) : text.toUInt());
     if (reputation < 1) {
         player.worldReputation = 1;
         return;
@@ -509,8 +529,9 @@ void TransferMatcher::buildStaffKeys(const Tables &t, StaffKeyIndex &index, int 
     NameKeys firstKeys(t.firstNames, accents);
     NameKeys secondKeys(t.secondNames, accents);
     NameKeys commonKeys(t.commonNames, accents);
-    // Many players share a birth date: each date is written out once.
+    // Many players share a birth date and year: each date and year is written out once.
     QHash<quint64, QString> dateTexts;
+    QHash<int, QString> yearTexts;
     for (const StaffRecord &staff : t.staff) {
         if (pacer && ++sinceCheck == 256) {
             sinceCheck = 0;
@@ -526,7 +547,11 @@ void TransferMatcher::buildStaffKeys(const Tables &t, StaffKeyIndex &index, int 
             dateText = dateTexts.insert(dateId, formatDate(born, yearAdjustment, true));
         const QString &date = dateText.value();
         const qint16 storedYear = staff.yearOfBirth;
-        const QString year = storedYear > 1900 ? QString::number(storedYear + yearAdjustment) : QStringLiteral("1900");
+        const int shownYear = storedYear > 1900 ? storedYear + yearAdjustment : 1900;
+        auto yearText = yearTexts.find(shownYear);
+        if (yearText == yearTexts.end())
+            yearText = yearTexts.insert(shownYear, QString::number(shownYear));
+        const QString &year = yearText.value();
         const qint32 id = staff.id;
         if (staff.commonName >= 0)
             index.insert(commonKeys.key(staff.commonName), date, year, id);

@@ -1,21 +1,34 @@
 #pragma once
 
-// The project's sample game database: a deterministic, self-consistent folder at the scale of
-// a complete game database (or a few hundred staff), used by corvane-cli sample, the tests and
-// the benchmarks. The same arguments always give the same bytes.
+// The project's sample game database: a deterministic, self-consistent folder of the shape of a
+// complete game database (its table sizes, its id numbering, every player filled in), or a few
+// hundred staff, used by corvane-cli sample, the tests and the benchmarks. The same arguments
+// always give the same bytes.
 
 #include <QString>
 
 struct Tables;
 
-// Sizes of the sample at full scale; the small sample is a fixed few hundred staff.
+// The sizes the sample is built to. At full scale these are the game's own: 229 nations, 8,254
+// cities, 11,778 clubs and two national sides a nation, 433 club and 19 national competitions,
+// 61,237 first, 125,615 second and 13,458 common names, 140,568 players among 163,000 staff.
 struct SampleCounts
 {
     int nations = 0;
+    int cities = 0;
     int clubs = 0;
+    int clubComps = 0;   // at least; every nation has its divisions
+    int nationComps = 0;
+    int firstNames = 0;
+    int secondNames = 0;
+    int commonNames = 0;
     int players = 0;
     int nonPlayers = 0;
-    int secondNames = 0;
+    int officials = 0;
+    int staffHistory = 0;
+    int staffCompHistory = 0;
+    int clubCompHistory = 0;
+    int nationCompHistory = 0;
 };
 SampleCounts sampleCounts(bool small);
 

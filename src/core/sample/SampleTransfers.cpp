@@ -1,4 +1,6 @@
 #include "sample/SampleTransfers.h"
+#include "sample/NameModel.h"
+#include "sample/SampleRandom.h"
 
 #include "database/GameDate.h"
 #include "database/Tables.h"
@@ -7,30 +9,12 @@
 #include "spreadsheet/Spreadsheet.h"
 
 #include <QDir>
+#include <QSet>
 #include <QVector>
 
 #include <utility>
 
 namespace {
-
-// A fixed generator, so that the sample is the same on every machine and every run.
-class SampleRandom
-{
-public:
-    explicit SampleRandom(quint64 seed)
-        : state(seed)
-    {
-    }
-    quint32 next()
-    {
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return quint32(state >> 33);
-    }
-    int between(int low, int high) { return low + int(next() % quint32(high - low + 1)); }
-
-private:
-    quint64 state;
-};
 
 QStringList headers()
 {
@@ -44,19 +28,6 @@ QStringList headers()
             QStringLiteral("Int Caps"), QStringLiteral("Int Goals"), QStringLiteral("Current Ability"),
             QStringLiteral("Potential Ability"), QStringLiteral("Home Reputation"),
             QStringLiteral("Current Reputation"), QStringLiteral("Squad no.")};
-}
-
-const char *const syllables[] = {"ka", "lo", "mer", "vin", "do", "ra", "sel", "tho", "ban", "gri",
-                                 "pe", "wen", "zu", "mar", "til", "os", "ne", "har", "bo", "lin"};
-constexpr int syllableCount = int(sizeof(syllables) / sizeof(syllables[0]));
-
-QString inventedName(SampleRandom &random, int parts)
-{
-    QString name;
-    for (int i = 0; i < parts; ++i)
-        name += QString::fromLatin1(syllables[random.next() % syllableCount]);
-    name[0] = name[0].toUpper();
-    return name;
 }
 
 // Spreadsheet files are Latin-1: a name with one of the record text's further letters cannot be
@@ -128,14 +99,24 @@ void SampleTransfers::fill(const Tables &t, Spreadsheet &transfers, Spreadsheet 
 {
     SampleRandom random(0x5eed0001u + quint64(plan.rows));
 
-    // Players a row can name: by their first and second names, or by their common name.
+    // Players a row can name: by their first and second names, and by their common name where
+    // they have one. What the database's players are known by, as the matcher keys them, so
+    // that a new player is never one of them.
     QVector<int> players;
+    QSet<QString> knownNames;
     for (int i = 0; i < t.staff.size(); ++i) {
         const StaffRecord &s = t.staff[i];
+        if (!s.isPlayer())
+            continue;
+        const QString first = nameText(t.firstNames, s.firstName);
+        const QString second = nameText(t.secondNames, s.secondName);
+        const QString common = nameText(t.commonNames, s.commonName);
+        knownNames.insert(matchKey(first, Accents::Fold) + QLatin1Char(' ') + matchKey(second, Accents::Fold));
+        if (!common.isEmpty())
+            knownNames.insert(matchKey(common, Accents::Fold));
         const bool named = (s.firstName >= 0 && s.secondName >= 0) || s.commonName >= 0;
-        const bool writable = fitsLatin1(nameText(t.firstNames, s.firstName)) && fitsLatin1(nameText(t.secondNames, s.secondName))
-                              && fitsLatin1(nameText(t.commonNames, s.commonName)) && fitsLatin1(nationName(t, s.nation));
-        if (s.isPlayer() && named && writable && toCalendarDate(s.dateOfBirth).isValid())
+        const bool writable = fitsLatin1(first) && fitsLatin1(second) && fitsLatin1(common) && fitsLatin1(nationName(t, s.nation));
+        if (named && writable && toCalendarDate(s.dateOfBirth).isValid())
             players.append(i);
     }
     QVector<int> clubs;
@@ -143,10 +124,19 @@ void SampleTransfers::fill(const Tables &t, Spreadsheet &transfers, Spreadsheet 
         if (!clubText(t, i, false).isEmpty() && fitsLatin1(clubText(t, i, false)) && fitsLatin1(clubText(t, i, true)))
             clubs.append(i);
 
+    // New players take a first name of the database and a family name in the look of its own.
     QVector<int> firstNames;
     for (int i = 0; i < t.firstNames.size(); ++i)
         if (fitsLatin1(t.firstNames[i].cachedText) && !t.firstNames[i].cachedText.isEmpty())
             firstNames.append(i);
+    QStringList surnameExamples;
+    const int surnameStep = qMax(1, t.secondNames.size() / 4000);
+    for (int i = 0; i < t.secondNames.size(); i += surnameStep)
+        if (fitsLatin1(t.secondNames[i].cachedText))
+            surnameExamples << t.secondNames[i].cachedText;
+    if (surnameExamples.isEmpty())
+        surnameExamples << QStringLiteral("Newman") << QStringLiteral("Newby") << QStringLiteral("Neville");
+    const NameModel surnames(surnameExamples);
 
     transfers.appendHeaderRow(headers());
     protectedPlayers.appendHeaderRow(protectedPlayersHeader());
@@ -158,7 +148,9 @@ void SampleTransfers::fill(const Tables &t, Spreadsheet &transfers, Spreadsheet 
     const int errorStride = everyNth(plan.erroredRows);
     int newMade = 0;
     int errorsMade = 0;
-    int protectedMade = 0;
+    // A protected player is one no earlier row named, and no later row names again, so that the
+    // file holds exactly the protected rows it promises.
+    QSet<int> named, protectedOnes;
 
     for (int r = 0; r < plan.rows; ++r) {
         const bool isNew = (newStride > 0 && r % newStride == newStride - 1 && newMade < plan.newPlayers)
@@ -169,20 +161,28 @@ void SampleTransfers::fill(const Tables &t, Spreadsheet &transfers, Spreadsheet 
         QString nation;
         if (isNew) {
             ++newMade;
-            const QString first = firstNames.isEmpty()
-                                      ? inventedName(random, 2)
-                                      : t.firstNames[firstNames[int(random.next() % quint32(firstNames.size()))]].cachedText;
-            row << first << inventedName(random, 3) << QString();
+            QString first, second;
+            do {
+                first = firstNames.isEmpty() ? QStringLiteral("Newcomer")
+                                             : t.firstNames[firstNames[random.below(firstNames.size())]].cachedText;
+                second = surnames.make(random, 3, 14);
+            } while (second.isEmpty()
+                     || knownNames.contains(matchKey(first, Accents::Fold) + QLatin1Char(' ') + matchKey(second, Accents::Fold)));
+            row << first << second << QString();
             row << QStringLiteral("%1.%2.%3")
                        .arg(random.between(1, 28), 2, 10, QLatin1Char('0'))
                        .arg(random.between(1, 12), 2, 10, QLatin1Char('0'))
                        .arg(random.between(1975, 1985));
-            nation = t.nations.isEmpty() ? QString() : nationName(t, random.next() % quint32(t.nations.size()));
+            nation = t.nations.isEmpty() ? QString() : nationName(t, random.below(t.nations.size()));
         } else {
-            const StaffRecord &s = t.staff[players[int(random.next() % quint32(players.size()))]];
-            const bool byCommonName = s.commonName >= 0 && (s.firstName < 0 || s.secondName < 0);
-            row << (byCommonName ? QString() : nameText(t.firstNames, s.firstName))
-                << (byCommonName ? QString() : nameText(t.secondNames, s.secondName))
+            int pick;
+            do {
+                pick = players[random.below(players.size())];
+            } while (protectedOnes.contains(pick) && protectedOnes.size() < players.size());
+            const StaffRecord &s = t.staff[pick];
+            // A player known by a common name is listed with it, which the matcher then goes by.
+            const bool byCommonName = hasCommonName(t, s);
+            row << nameText(t.firstNames, s.firstName) << nameText(t.secondNames, s.secondName)
                 << (byCommonName ? nameText(t.commonNames, s.commonName) : QString());
             const QDate born = toCalendarDate(s.dateOfBirth);
             // Files from outside write dates in several ways; all of these match.
@@ -197,16 +197,17 @@ void SampleTransfers::fill(const Tables &t, Spreadsheet &transfers, Spreadsheet 
                 row << formatDate(s.dateOfBirth, 0, true);
             }
             nation = nationName(t, s.nation);
-            if (!byCommonName && protectedMade < plan.protectedRows && r % 5 == 1) {
-                ++protectedMade;
-                protectedPlayers.appendDataRow(
-                    {row[0], row[1], formatDate(s.dateOfBirth, 0, true)});
+            if (!byCommonName && s.firstName >= 0 && s.secondName >= 0 && protectedOnes.size() < plan.protectedRows
+                && r % 5 == 1 && !named.contains(pick)) {
+                protectedOnes.insert(pick);
+                protectedPlayers.appendDataRow({row[0], row[1], formatDate(s.dateOfBirth, 0, true)});
             }
+            named.insert(pick);
         }
-        QString club = clubs.isEmpty() ? QString() : clubText(t, clubs[int(random.next() % quint32(clubs.size()))], r % 4 == 0);
+        QString club = clubs.isEmpty() ? QString() : clubText(t, clubs[random.below(clubs.size())], r % 4 == 0);
         QString loanClub;
         if (r % 11 == 0 && !clubs.isEmpty())
-            loanClub = clubText(t, clubs[int(random.next() % quint32(clubs.size()))], false);
+            loanClub = clubText(t, clubs[random.below(clubs.size())], false);
         else if (r % 13 == 0)
             club = QStringLiteral("_free");
         if (isErrored) {

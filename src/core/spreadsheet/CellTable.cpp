@@ -1,34 +1,12 @@
 #include "spreadsheet/CellTable.h"
 
+#include "shell/LargePages.h"
+
 #include <QtGlobal>
 
 #include <cstring>
 
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
-
 namespace {
-
-// The text and offsets of a large sheet fill a hundred megabytes or more, each page of which
-// the system hands out on first touch. Where the system offers large pages, a large table asks
-// for them: a few dozen faults instead of tens of thousands.
-void adviseLargePages(const void *start, qint64 bytes)
-{
-#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
-    constexpr quintptr large = 2 << 20;
-    if (bytes < qint64(4 * large))
-        return;
-    const quintptr from = (quintptr(start) + large - 1) & ~(large - 1);
-    const quintptr to = (quintptr(start) + quintptr(bytes)) & ~(large - 1);
-    if (to > from)
-        madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(start)
-    Q_UNUSED(bytes)
-#endif
-}
 
 // Blocks are allocated whole and never grown, so that text already in them is never copied.
 constexpr qint64 defaultBlockBytes = 1 << 17;

@@ -11,10 +11,10 @@
 #include <QLockFile>
 #include <QSysInfo>
 #include <QMap>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <cstddef>
 #include <sys/stat.h>
 
 namespace {
@@ -354,20 +354,43 @@ private slots:
 
     // What the files say against each other. A save would turn overlapping stretches and files
     // that are not regular into garbage or a hang: refused. What a save would only drop or
-    // change loads as it is and is told in the notices.
+    // change, or an import or export would get wrong, loads as it is and is told in the notices.
+    // How the game's own files number and count their tables is no damage: no notice at all.
     void consistencyAtLoad_data()
     {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<bool>("loads");
-        QTest::addColumn<QString>("reported");
+        QTest::addColumn<QString>("reported"); // empty: loads without any notice
+        QTest::newRow("the sample as written") << "none" << true << "";
         QTest::newRow("overlapping stretches") << "overlap" << false << "directory entries 8 and 9 place their records on the same bytes";
         QTest::newRow("a named pipe as city.dat") << "fifo" << false << "city.dat: a named pipe, not a regular file";
         QTest::newRow("a device as city.dat") << "device" << false << "city.dat: a device, not a regular file";
         QTest::newRow("a folder as index.dat") << "folder" << false << "index.dat: a folder, not a regular file";
         QTest::newRow("staff count 0") << "no staff" << true << "staff.dat: ";
-        QTest::newRow("more records than the directory says") << "short count" << true << "club_comp_history.dat holds ";
-        QTest::newRow("a staff id that is not its position") << "id" << true
-                                                             << "staff.dat: 1 record(s) carry an id that is not their position (the first: record 3 has id 7)";
+        QTest::newRow("more names than the directory says") << "short count:15" << true
+                                                            << "second_names.dat holds ";
+        QTest::newRow("club_comp_history.dat counted short, as the game ships it") << "short count:19" << true << "";
+        QTest::newRow("a staff id that is not its position")
+            << "id:staff.dat:110:3:7" << true
+            << "staff.dat: 1 record(s) carry an id that is not their position (the first: record 3 has id 7); "
+               "the matcher finds people by id and an import would change the person at that position instead.";
+        QTest::newRow("a club id that is not its position") << "id:club.dat:581:2:5" << true
+                                                            << "club.dat: 1 record(s) carry an id that is not their position "
+                                                               "(the first: record 2 has id 5); the matcher finds clubs by id";
+        QTest::newRow("a nation id that is not its position") << "id:nation.dat:290:1:0" << true
+                                                              << "nation.dat: 1 record(s) carry an id that is not their position";
+        QTest::newRow("a name id out of line") << "id:second_names.dat:60:4:40:51" << true
+                                               << "second_names.dat: 1 record(s) carry an id that is not their position "
+                                                  "(the first: record 4 has id 40); an import numbers the names it adds";
+        QTest::newRow("player data id out of line") << "id:staff-players:70:0:9" << true
+                                                    << "an import numbers the player data it adds by position";
+        QTest::newRow("national sides numbered from 0, not after club.dat")
+            << "id:nat_club.dat:581:0:0" << true << "nat_club.dat: 1 record(s) carry an id that is not ";
+        QTest::newRow("a division's competition out of line") << "id:club_comp.dat:107:1:3" << true
+                                                               << "club_comp.dat: 1 record(s) carry an id";
+        QTest::newRow("national competitions numbered from 0") << "renumber:nation_comp.dat:107:0" << true << "";
+        QTest::newRow("a city id out of line") << "id:city.dat:56:1:999" << true << "";
+        QTest::newRow("an official's id out of line") << "id:officials.dat:43:2:-5" << true << "";
         QTest::newRow("a partial record") << "partial" << true << "city.dat ends with 30 byte(s) that do not make a whole record of 56";
     }
     void consistencyAtLoad()
@@ -390,13 +413,33 @@ private slots:
             QVERIFY(QDir().mkdir(folder + "/index.dat"));
         } else if (damage == "no staff") {
             setEntryInt(index, 7, countField, 0);
-        } else if (damage == "short count") {
-            setEntryInt(index, 19, countField, entryInt(index, 19, countField) - 1);
-        } else if (damage == "id") {
-            QByteArray staff = fileBytes(folder + "/staff.dat");
-            const qint32 id = 7;
-            staff.replace(int(3 * 110 + offsetof(StaffRecord, id)), 4, QByteArray(reinterpret_cast<const char *>(&id), 4));
-            writeFile(folder + "/staff.dat", staff);
+        } else if (damage.startsWith("short count:")) {
+            const int entry = damage.section(':', 1).toInt();
+            setEntryInt(index, entry, countField, entryInt(index, entry, countField) - 1);
+        } else if (damage.startsWith("id:") || damage.startsWith("renumber:")) {
+            // id:FILE:RECORD_SIZE:RECORD:ID[:ID_OFFSET] sets one record's id (at its first byte
+            // unless ID_OFFSET says otherwise); renumber:FILE:RECORD_SIZE:BASE numbers every
+            // record from BASE.
+            const QStringList parts = damage.split(':');
+            QString file = parts.at(1);
+            const int recordSize = parts.at(2).toInt();
+            int start = 0; // where the table starts in its file
+            const int idOffset = parts.at(0) == "id" ? parts.value(5, "0").toInt() : 0;
+            if (file == "staff-players") {
+                file = "staff.dat";
+                start = entryInt(index, 9, offsetField);
+            }
+            QByteArray bytes = fileBytes(folder + "/" + file);
+            const auto setId = [&](int record, qint32 id) {
+                bytes.replace(start + record * recordSize + idOffset, 4, QByteArray(reinterpret_cast<const char *>(&id), 4));
+            };
+            if (parts.at(0) == "id") {
+                setId(parts.at(3).toInt(), parts.at(4).toInt());
+            } else {
+                for (int record = 0; record < (bytes.size() - start) / recordSize; ++record)
+                    setId(record, parts.at(3).toInt() + record);
+            }
+            writeFile(folder + "/" + file, bytes);
         } else if (damage == "partial") {
             writeFile(folder + "/city.dat", fileBytes(folder + "/city.dat") + QByteArray(30, 'x'));
         }
@@ -406,6 +449,10 @@ private slots:
         Database db;
         QCOMPARE(db.load(folder + "/index.dat"), loads);
         const QString told = loads ? db.notices.join('\n') : db.errorString();
+        if (reported.isEmpty()) {
+            QVERIFY2(db.notices.isEmpty(), qPrintable(told));
+            return;
+        }
         QVERIFY2(told.contains(reported), qPrintable(told));
         if (loads)
             QCOMPARE(db.notices.size(), 1);
@@ -543,6 +590,56 @@ private slots:
             for (int n = 0; n < t.nations.size(); ++n)
                 found = found || nationName(t, n) == QLatin1String(name);
             QVERIFY2(found, name);
+        }
+        // The companion numberings of the game: the national sides after the clubs, the national
+        // competitions and their history after the club ones.
+        QCOMPARE(t.natClubs.first().id, qint32(t.clubs.size()));
+        QCOMPARE(t.nationComps.first().id, qint32(t.clubComps.size()));
+        QCOMPARE(t.nationCompHistory.first().opaque0, qint32(t.clubCompHistory.size()));
+    }
+
+    // At full scale the sample has the game's table sizes and numbering, every player is under
+    // contract with his ratings, reputations and value, and the names have the length and
+    // variety of real ones.
+    void fullSampleHasTheGameShape()
+    {
+        Tables t;
+        buildSampleTables(t, false);
+        QCOMPARE(t.nations.size(), 229);
+        QCOMPARE(t.cities.size(), 8254);
+        QCOMPARE(t.clubs.size(), 11778);
+        QCOMPARE(t.natClubs.size(), 458);
+        QCOMPARE(t.clubComps.size(), 433);
+        QCOMPARE(t.nationComps.size(), 19);
+        QCOMPARE(t.firstNames.size(), 61237);
+        QCOMPARE(t.secondNames.size(), 125615);
+        QCOMPARE(t.commonNames.size(), 13458);
+        QCOMPARE(t.players.size(), 140568);
+        QCOMPARE(t.staff.size(), 163000);
+        QCOMPARE(t.clubCompHistory.size(), 10760);
+        QCOMPARE(t.natClubs.first().id, 11778);
+        QCOMPARE(t.nationComps.first().id, 433);
+        QCOMPARE(t.nationCompHistory.first().opaque0, 10760);
+
+        for (const StaffRecord &s : qAsConst(t.staff)) {
+            if (!s.isPlayer())
+                continue;
+            QVERIFY(isValidReference(t.players, s.playerData));
+            QVERIFY(s.club >= 0 && s.club < t.clubs.size());
+            QVERIFY(s.clubContractEnd.year >= 2002 && s.estimatedValue > 0);
+            const PlayerRecord &p = t.players.at(s.playerData);
+            QVERIFY(p.currentAbility > 0 && p.homeReputation >= 1 && p.currentReputation >= 1 && p.worldReputation >= 1);
+        }
+        for (const QVector<NameRecord> *table : {&t.firstNames, &t.secondNames, &t.commonNames}) {
+            QSet<QString> texts;
+            qint64 letters = 0;
+            for (const NameRecord &n : *table) {
+                texts.insert(n.cachedText);
+                letters += n.cachedText.size();
+                QCOMPARE(storableText(n.cachedText), n.cachedText);
+            }
+            QVERIFY2(texts.size() > table->size() / 2, qPrintable(QString::number(texts.size())));
+            QVERIFY(letters > 5 * table->size() && letters < 11 * table->size());
         }
     }
 };

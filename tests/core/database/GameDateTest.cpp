@@ -39,6 +39,9 @@ private slots:
         QTest::newRow("1900 year only never adjusted") << 0 << 1900 << 5 << false << "1900";
         QTest::newRow("all zero full") << 0 << 0 << 18 << true << "00.00.0000";
         QTest::newRow("all zero year only") << 0 << 0 << 18 << false << "0";
+        QTest::newRow("negative year padded after its sign") << 40 << -5 << 0 << true << "10.02.-005";
+        QTest::newRow("five-digit year") << 40 << 10000 << 0 << true << "10.02.10000";
+        QTest::newRow("adjusted past 9999") << 0 << 9990 << 18 << true << "01.01.10008";
     }
     void formatDate()
     {
@@ -59,6 +62,11 @@ private slots:
         QTest::newRow("1 January") << QDate(2001, 1, 1) << 0 << 2001 << 0;
         QTest::newRow("31 December leap") << QDate(2000, 12, 31) << 365 << 2000 << 1;
         QTest::newRow("invalid") << QDate() << -1 << 0 << 0;
+        QTest::newRow("1 March of a leap year") << QDate(1984, 3, 1) << 60 << 1984 << 1;
+        QTest::newRow("1 March of a common year") << QDate(1900, 3, 1) << 59 << 1900 << 0;
+        QTest::newRow("31 December of a common year") << QDate(1985, 12, 31) << 364 << 1985 << 0;
+        QTest::newRow("a year before 1, leap by the calendar's rule") << QDate(-1, 3, 1) << 60 << -1 << 1;
+        QTest::newRow("a year beyond the field wraps") << QDate(40000, 1, 2) << 1 << int(qint16(40000)) << 1;
     }
     void fromCalendarDate()
     {
@@ -89,6 +97,9 @@ private slots:
         QTest::newRow("text four parts uses three") << false << "15.6.1985.9" << 0 << makeDate(165, 1985);
         QTest::newRow("text no real day") << false << "31.2.1985" << 0 << makeDate(-1, 0);
         QTest::newRow("text not numbers") << false << "a.b.c" << 0 << makeDate(-1, 0);
+        QTest::newRow("text dd.mm.yyyy with a letter") << false << "1a.06.1985" << 0 << makeDate(-1, 0);
+        QTest::newRow("text dd.mm.yyyy no real day") << false << "31.02.1985" << 0 << makeDate(-1, 0);
+        QTest::newRow("text dd.mm.yyyy") << false << "15.06.1985" << 0 << makeDate(165, 1985);
         QTest::newRow("text adjusted") << false << "01.07.2019" << 18 << makeDate(181, 2001);
         QTest::newRow("text adjustment subtracted below 1900") << false << "01.01.1910" << 18 << makeDate(0, 1892, 1);
         QTest::newRow("cell blanks around and inside") << true << "  15. 06 .1985 " << 0 << makeDate(165, 1985);

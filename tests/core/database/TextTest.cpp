@@ -124,6 +124,12 @@ private slots:
         QTest::newRow("matchKey: a spreadsheet's apostrophe is the game's") << "matchKey" << true << QString::fromUtf8("O’Neil") << "o'neil";
         QTest::newRow("matchKey keeps accents: the same apostrophe") << "matchKey" << false << QString::fromUtf8("O’Neil") << QString::fromUtf8("oneil");
         QTest::newRow("matchKey sharp s") << "matchKey" << true << QString::fromUtf8("Strauß") << "straus";
+        QTest::newRow("matchKey: a capital that lowers to two characters") << "matchKey" << true << QString::fromUtf8("İNCE, A") << QString::fromUtf8("i\u0307nce_ a");
+        QTest::newRow("matchKey: Ÿ lowered then folded") << "matchKey" << true << QString::fromUtf8("ŸVES") << "yves";
+        QTest::newRow("matchKey: Ÿ lowered, accents kept") << "matchKey" << false << QString::fromUtf8("ŸVES") << QString::fromUtf8("ÿves");
+        QTest::newRow("matchKey: a letter with no folding") << "matchKey" << true << QString::fromUtf8("ĂRAD") << QString::fromUtf8("ărad");
+        QTest::newRow("matchKey: a letter beyond Latin, after Latin ones") << "matchKey" << true << QString::fromUtf8("Čech ΣΤΑΣ;") << QString::fromUtf8("cech στασ_");
+        QTest::newRow("matchKey: empty") << "matchKey" << true << QString() << QString();
         QTest::newRow("foldedText keeps capitals") << "foldedText" << true << QString::fromUtf8("Ædouard Čech") << QString::fromUtf8("Ædouard Čech");
         QTest::newRow("foldedText folds lower case") << "foldedText" << true << QString::fromUtf8("Dvořák; Žižka") << QString::fromUtf8("Dvorak_ Žizka");
         QTest::newRow("foldedText without folding") << "foldedText" << false << QString::fromUtf8("Dvořák, a") << QString::fromUtf8("Dvořák_ a");
