@@ -1,5 +1,6 @@
-// Drives the "Transfer Import" tab offscreen through a full-scale open (reading and matching)
-// and import, with the window's progress dialogs, and records when the event loop was entered.
+// Drives the "Transfer Import" tab offscreen through a full-scale open (reading and matching),
+// sorts, filters and finds in the review, and the import, with the window's progress dialogs,
+// and records when the event loop was entered.
 // The longest stretch between two event-processing calls is how long the window would look
 // frozen; it must stay under 100 ms.
 //
@@ -12,6 +13,7 @@
 #include "shell/SettingsFile.h"
 #include "database/Database.h"
 #include "database/Text.h"
+#include "importtab/ReviewModel.h"
 #include "importtab/TransferImporter.h"
 #include "spreadsheet/Spreadsheet.h"
 
@@ -19,12 +21,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <ctime>
 #include <execinfo.h>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -103,13 +107,9 @@ struct Gaps
     qint64 totalNs = 0;
 };
 
-// The run of one slot, with the time of every entry into the event loop.
-Gaps measure(TransferImporter &tab, const char *slot, std::vector<Stamp> &stamps, QElapsedTimer &clock)
+// The gaps between the entries into the event loop recorded in stamps, from the first to the last.
+Gaps gapsOf(const std::vector<Stamp> &stamps)
 {
-    stamps.clear();
-    stamps.push_back(stampNow(clock, true));
-    QMetaObject::invokeMethod(&tab, slot, Qt::DirectConnection);
-    stamps.push_back(stampNow(clock, true));
     Gaps gaps;
     gaps.calls = qint64(stamps.size()) - 2;
     gaps.totalNs = stamps.back().wallNs - stamps.front().wallNs;
@@ -129,6 +129,35 @@ Gaps measure(TransferImporter &tab, const char *slot, std::vector<Stamp> &stamps
         }
     }
     return gaps;
+}
+
+// The run of one slot, with the time of every entry into the event loop.
+Gaps measure(TransferImporter &tab, const char *slot, std::vector<Stamp> &stamps, QElapsedTimer &clock)
+{
+    stamps.clear();
+    stamps.push_back(stampNow(clock, true));
+    QMetaObject::invokeMethod(&tab, slot, Qt::DirectConnection);
+    stamps.push_back(stampNow(clock, true));
+    return gapsOf(stamps);
+}
+
+// A sort or find of the review: started by start, worked out slice by slice on the event loop
+// until the model has nothing left to do.
+Gaps measureReview(ReviewModel &model, const std::function<void()> &start, std::vector<Stamp> &stamps,
+                   QElapsedTimer &clock)
+{
+    stamps.clear();
+    stamps.push_back(stampNow(clock, true));
+    start();
+    QEventLoop loop;
+    QObject::connect(&model, &ReviewModel::workChanged, &loop, [&loop](const QString &text) {
+        if (text.isEmpty())
+            loop.quit();
+    });
+    if (model.isWorking())
+        loop.exec();
+    stamps.push_back(stampNow(clock, true));
+    return gapsOf(stamps);
 }
 
 void printCallers(QTextStream &out, const char *what, const Stamp &stamp)
@@ -207,12 +236,35 @@ int main(int argc, char *argv[])
     report("Open (reading + matching)", open);
     if (!tab.hasSpreadsheet())
         return 1;
+    // The review of every row: sorting it by a column whose text is worded from the row, and
+    // finding a text in it, as a user would while the sheet is matched.
+    ReviewModel &model = *tab.reviewModel();
+    qint64 reviewLargest = 0;
+    qint64 reviewIdle = 0;
+    const auto reviewStep = [&](const char *what, const std::function<void()> &start) {
+        const Gaps g = measureReview(model, start, stamps, clock);
+        report(what, g);
+        out << "    " << model.rowCount() << " rows shown\n";
+        reviewLargest = qMax(reviewLargest, g.largestCpuNs);
+        reviewIdle = qMax(reviewIdle, g.largestIdleCpuNs);
+    };
+    reviewStep("Sort by Status", [&] { model.sort(ReviewModel::Status, Qt::AscendingOrder); });
+    reviewStep("Sort by Name", [&] { model.sort(ReviewModel::Name, Qt::AscendingOrder); });
+    reviewStep("Sort by Who or why", [&] { model.sort(ReviewModel::Details, Qt::DescendingOrder); });
+    reviewStep("Filter: Rows with errors", [&] { model.setFilter(TransferReview::RowsWithErrors); });
+    reviewStep("Filter: all rows", [&] { model.setFilter(ReviewModel::allRows); });
+    reviewStep("Find \"not found\"", [&] { model.setFindText(QStringLiteral("not found")); });
+    reviewStep("Find \"not found: \"", [&] { model.setFindText(QStringLiteral("not found: ")); });
+    reviewStep("Find cleared", [&] { model.setFindText(QString()); });
+    reviewStep("Sort by Row", [&] { model.sort(ReviewModel::RowNumber, Qt::AscendingOrder); });
+
     const Gaps import = measure(tab, "onImport", stamps, clock);
     report("Import", import);
-    const qint64 largest = qMax(open.largestCpuNs, import.largestCpuNs);
+    reviewStep("Sort by Changes", [&] { model.sort(ReviewModel::Changes, Qt::AscendingOrder); });
+    const qint64 largest = qMax(qMax(open.largestCpuNs, import.largestCpuNs), reviewLargest);
     out << "largest event gap ms " << QString::number(largest / 1e6, 'f', 1)
         << (largest < 100000000 ? " (under 100 ms)\n" : " (OVER 100 ms)\n");
-    const qint64 idle = qMax(open.largestIdleCpuNs, import.largestIdleCpuNs);
+    const qint64 idle = qMax(qMax(open.largestIdleCpuNs, import.largestIdleCpuNs), reviewIdle);
     out << "largest stretch without any event delivered ms " << QString::number(idle / 1e6, 'f', 1)
         << (idle < 100000000 ? " (under 100 ms)\n" : " (OVER 100 ms)\n");
     app.removeEventFilter(&eventClock);

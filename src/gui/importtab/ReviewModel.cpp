@@ -1,11 +1,23 @@
 #include "importtab/ReviewModel.h"
 
+#include "importtab/PacedSort.h"
 #include "import/ImportChanges.h"
+#include "database/Text.h"
 
 #include <QBrush>
 #include <QColor>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <numeric>
 
 namespace {
+
+// How long one slice of a sort or find may keep the window from its events.
+constexpr qint64 sliceMs = 15;
+// A sort key holds this much of a long text (a row's changes run to hundreds of letters); rows
+// alike that far keep their sheet order.
+constexpr int sortKeyLength = 200;
 
 // The colours of the summary boxes: green for matched, blue for new and protected players,
 // red for errors.
@@ -23,61 +35,323 @@ QColor statusColour(ReviewStatus status)
     return QColor();
 }
 
+// The possible duplicates and the warnings of a row, joined by between.
+QString suggestionsText(const RowReview &r, const QString &between)
+{
+    QStringList parts;
+    for (const QString &candidate : r.possibleDuplicates)
+        parts << QStringLiteral("Possible duplicate: ") + candidate;
+    parts << r.warnings;
+    return parts.join(between);
+}
+
+// Texts are found and sorted by their match keys: letter case and accents do not count.
+QString foldedForFind(const QString &text)
+{
+    return matchKey(text, Accents::Fold);
+}
+
 } // namespace
 
 ReviewModel::ReviewModel(const Tables &tables, QObject *parent)
     : QAbstractTableModel(parent)
     , tables(tables)
+    , work(new QTimer(this))
     , worded(4000)
 {
+    work->setSingleShot(true);
+    work->setInterval(0);
+    connect(work, &QTimer::timeout, this, &ReviewModel::workSlice);
 }
 
 ReviewModel::~ReviewModel() = default;
 
 void ReviewModel::setReview(std::unique_ptr<TransferReview> newReview)
 {
+    stopWork();
     beginResetModel();
     review = std::move(newReview);
     changes = nullptr;
     counter = allRows;
-    rows.clear();
+    sortedBy = RowNumber;
+    sortDirection = Qt::AscendingOrder;
+    order.clear();
+    findAsTyped.clear();
+    needle.clear();
+    const int n = review ? review->rowCount() : 0;
+    looked = QBitArray(n);
+    found = QBitArray(n);
+    shown.resize(n);
+    std::iota(shown.begin(), shown.end(), 0);
+    findNext = n;
     worded.clear();
     endResetModel();
+    emit workChanged(QString());
 }
 
 void ReviewModel::setChanges(const ImportChanges *newChanges)
 {
     changes = newChanges;
-    // Who a row names is worded from the tables, which the import has just changed.
+    // Who a row names is worded from the tables, which the import has just changed; so are
+    // the rows' changes, by which the rows may be sorted or found.
     worded.clear();
+    looked.fill(false);
     if (rowCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+    if (sortedBy != RowNumber && sortedBy != Status && sortedBy != Name)
+        sort(sortedBy, sortDirection);
+    else if (!needle.isEmpty())
+        rebuild();
 }
 
 void ReviewModel::setFilter(int newCounter)
 {
-    beginResetModel();
     counter = newCounter;
-    rows.clear();
-    if (review && counter != allRows) {
-        for (int row = 0; row < review->rowCount(); ++row) {
-            if (review->countsIn(row, TransferReview::Counter(counter)))
-                rows.append(row);
+    rebuild();
+}
+
+void ReviewModel::setFindText(const QString &text)
+{
+    const QString key = foldedForFind(text.simplified());
+    findAsTyped = text;
+    if (key == needle)
+        return;
+    if (!needle.isEmpty() && key.contains(needle)) {
+        // A longer text is found only where the shorter one was: the rows that lacked it are
+        // settled, the others are looked at again.
+        looked &= ~found;
+    } else {
+        looked.fill(false);
+    }
+    found.fill(false);
+    needle = key;
+    rebuild();
+}
+
+bool ReviewModel::keeps(int row) const
+{
+    return counter == allRows || review->countsIn(row, TransferReview::Counter(counter));
+}
+
+bool ReviewModel::matchesFind(int row) const
+{
+    const auto has = [this](const QString &text) { return foldedForFind(text).contains(needle); };
+    if (has(QString::number(review->sheetRowNumber(row))) || has(TransferReview::statusText(review->status(row)))
+        || has(review->rowName(row)))
+        return true;
+    const RowReview &r = worded.contains(row) ? *worded.object(row) : review->review(row);
+    if (has(r.who))
+        return true;
+    for (const QStringList *texts : {&r.problems, &r.possibleDuplicates, &r.warnings}) {
+        for (const QString &text : *texts) {
+            if (has(text))
+                return true;
         }
     }
+    if (changes) {
+        const QPair<int, int> range = changes->rowRange(row);
+        for (int i = range.first; i < range.second; ++i) {
+            if (has(ImportChanges::describe(tables, changes->items.at(i))))
+                return true;
+        }
+    }
+    return false;
+}
+
+void ReviewModel::sort(int column, Qt::SortOrder newOrder)
+{
+    sorting.reset();
+    sortedBy = column;
+    sortDirection = newOrder;
+    if (!review)
+        return;
+    const int n = review->rowCount();
+    if (column == RowNumber || column < 0 || column >= ColumnCount) {
+        // Data rows are in sheet order already.
+        QVector<int> sorted;
+        if (newOrder == Qt::DescendingOrder) {
+            sorted.resize(n);
+            std::iota(sorted.rbegin(), sorted.rend(), 0);
+        }
+        applySortedOrder(sorted);
+        return;
+    }
+    QVector<int> rows(n);
+    std::iota(rows.begin(), rows.end(), 0);
+    PacedSort::KeyOf keyOf;
+    if (column == Status)
+        keyOf = [this](int row) { return PacedSort::Key{qint64(review->status(row)), QString()}; };
+    else
+        keyOf = [this, column](int row) { return PacedSort::Key{0, sortKeyText(row, column)}; };
+    sorting = std::make_unique<PacedSort>(rows, n, keyOf, newOrder == Qt::DescendingOrder);
+    scheduleWork();
+}
+
+QString ReviewModel::sortKeyText(int row, int column) const
+{
+    switch (column) {
+    case Name:
+        return foldedForFind(review->rowName(row));
+    case Details:
+        return foldedForFind(review->review(row).description().left(sortKeyLength));
+    case Suggestions:
+        return foldedForFind(suggestionsText(review->review(row), RowReview::separator).left(sortKeyLength));
+    case Changes:
+        return foldedForFind(changesOf(row, sortKeyLength).left(sortKeyLength));
+    default:
+        return QString();
+    }
+}
+
+void ReviewModel::applySortedOrder(QVector<int> sorted)
+{
+    order = std::move(sorted);
+    if (!needle.isEmpty()) {
+        rebuild();
+        return;
+    }
+    // The same rows in a new order: the view keeps its current row and selection.
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    QVector<int> rowsBefore;
+    rowsBefore.reserve(before.size());
+    for (const QModelIndex &i : before)
+        rowsBefore.append(dataRow(i.row()));
+    shown.clear();
+    QVector<int> where(review->rowCount(), -1);
+    for (int position = 0; position < review->rowCount(); ++position) {
+        const int row = rowAt(position);
+        if (keeps(row)) {
+            where[row] = shown.size();
+            shown.append(row);
+        }
+    }
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (int i = 0; i < before.size(); ++i) {
+        const int viewRowNow = rowsBefore.at(i) >= 0 ? where.at(rowsBefore.at(i)) : -1;
+        after.append(viewRowNow >= 0 ? index(viewRowNow, before.at(i).column()) : QModelIndex());
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void ReviewModel::rebuild()
+{
+    beginResetModel();
+    shown.clear();
+    findNext = 0;
+    if (review && needle.isEmpty()) {
+        const int n = review->rowCount();
+        for (int position = 0; position < n; ++position) {
+            if (keeps(rowAt(position)))
+                shown.append(rowAt(position));
+        }
+        findNext = n;
+    }
     endResetModel();
+    // Rows the find looked at before show at once; the others follow slice by slice.
+    if (review && !needle.isEmpty() && !sorting && !held)
+        workSlice();
+    else
+        emit workChanged(workText());
+}
+
+void ReviewModel::workSlice()
+{
+    if (!review || held)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    if (sorting && sorting->run(clock, sliceMs)) {
+        QVector<int> sorted = sorting->result();
+        sorting.reset();
+        applySortedOrder(std::move(sorted));
+        // applySortedOrder may have run a slice of the find itself.
+        if (work->isActive())
+            return;
+    }
+    if (!sorting && !needle.isEmpty()) {
+        const int n = review->rowCount();
+        QVector<int> more;
+        while (findNext < n && clock.elapsed() < sliceMs) {
+            for (const int end = qMin(n, findNext + 32); findNext < end; ++findNext) {
+                const int row = rowAt(findNext);
+                if (!keeps(row))
+                    continue;
+                if (!looked.testBit(row)) {
+                    looked.setBit(row);
+                    found.setBit(row, matchesFind(row));
+                }
+                if (found.testBit(row))
+                    more.append(row);
+            }
+        }
+        if (!more.isEmpty()) {
+            beginInsertRows(QModelIndex(), shown.size(), shown.size() + more.size() - 1);
+            shown += more;
+            endInsertRows();
+        }
+    }
+    if (isWorking())
+        scheduleWork();
+    const QString text = workText();
+    if (text != lastWorkText) {
+        lastWorkText = text;
+        emit workChanged(text);
+    }
+}
+
+void ReviewModel::setHeld(bool hold)
+{
+    held = hold;
+    if (held)
+        work->stop();
+    else if (isWorking())
+        scheduleWork();
+}
+
+void ReviewModel::scheduleWork()
+{
+    if (!held && !work->isActive())
+        work->start();
+}
+
+void ReviewModel::stopWork()
+{
+    work->stop();
+    sorting.reset();
+}
+
+bool ReviewModel::isWorking() const
+{
+    return review && (sorting || (!needle.isEmpty() && findNext < review->rowCount()));
+}
+
+QString ReviewModel::workText() const
+{
+    if (!isWorking())
+        return QString();
+    if (sorting)
+        return QStringLiteral("Sorting by %1: %2%").arg(headerData(sortedBy, Qt::Horizontal).toString()).arg(sorting->percent());
+    return QStringLiteral("Finding: %1%").arg(qint64(findNext) * 100 / qMax(1, review->rowCount()));
 }
 
 int ReviewModel::dataRow(int viewRow) const
 {
-    return counter == allRows ? viewRow : rows.value(viewRow, -1);
+    return shown.value(viewRow, -1);
+}
+
+int ReviewModel::viewRow(int row) const
+{
+    return shown.indexOf(row);
 }
 
 int ReviewModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid() || !review)
         return 0;
-    return counter == allRows ? review->rowCount() : rows.size();
+    return shown.size();
 }
 
 int ReviewModel::columnCount(const QModelIndex &parent) const
@@ -94,15 +368,37 @@ const RowReview &ReviewModel::reviewOf(int row) const
     return *made;
 }
 
-QString ReviewModel::changesOf(int row) const
+RowReview ReviewModel::rowReview(int row) const
+{
+    if (!review || row < 0 || row >= review->rowCount())
+        return RowReview();
+    return reviewOf(row);
+}
+
+QStringList ReviewModel::changeTexts(int row) const
+{
+    QStringList texts;
+    if (!changes)
+        return texts;
+    const QPair<int, int> range = changes->rowRange(row);
+    for (int i = range.first; i < range.second; ++i)
+        texts << ImportChanges::describe(tables, changes->items.at(i));
+    return texts;
+}
+
+// The changes of a row in one line; with enough, only as many as make that many letters.
+QString ReviewModel::changesOf(int row, int enough) const
 {
     if (!changes)
         return QString();
     const QPair<int, int> range = changes->rowRange(row);
-    QStringList texts;
-    for (int i = range.first; i < range.second; ++i)
-        texts << ImportChanges::describe(tables, changes->items.at(i));
-    return texts.join(QStringLiteral("; "));
+    QString text;
+    for (int i = range.first; i < range.second && (enough < 0 || text.size() < enough); ++i) {
+        if (!text.isEmpty())
+            text += QStringLiteral("; ");
+        text += ImportChanges::describe(tables, changes->items.at(i));
+    }
+    return text;
 }
 
 QVariant ReviewModel::data(const QModelIndex &index, int role) const
@@ -121,6 +417,7 @@ QVariant ReviewModel::data(const QModelIndex &index, int role) const
     }
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return QVariant();
+    const bool tip = role == Qt::ToolTipRole;
 
     switch (column) {
     case RowNumber:
@@ -129,20 +426,19 @@ QVariant ReviewModel::data(const QModelIndex &index, int role) const
         return TransferReview::statusText(review->status(row));
     case Name:
         return review->rowName(row);
-    case Details:
-        return reviewOf(row).description();
-    case Suggestions: {
+    case Details: {
         const RowReview &r = reviewOf(row);
-        QStringList parts;
-        if (!r.possibleDuplicates.isEmpty())
-            parts << r.suggestions();
-        parts << r.warnings;
-        return parts.join(role == Qt::ToolTipRole ? QStringLiteral("\n") : RowReview::separator);
+        if (!tip)
+            return r.description();
+        QStringList lines = r.problems;
+        if (!r.who.isEmpty())
+            lines << r.who;
+        return lines.join(QLatin1Char('\n'));
     }
-    case Changes: {
-        const QString text = changesOf(row);
-        return role == Qt::ToolTipRole ? QString(text).replace(QStringLiteral("; "), QStringLiteral("\n")) : text;
-    }
+    case Suggestions:
+        return suggestionsText(reviewOf(row), tip ? QStringLiteral("\n") : RowReview::separator);
+    case Changes:
+        return tip ? changeTexts(row).join(QLatin1Char('\n')) : changesOf(row);
     default:
         return QVariant();
     }

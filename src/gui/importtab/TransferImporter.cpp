@@ -3,7 +3,9 @@
 #include "shell/ProgressWindow.h"
 #include "shell/Prompter.h"
 #include "shell/SettingsFile.h"
+#include "importtab/CutTextToolTip.h"
 #include "importtab/ImportSettingsPanel.h"
+#include "importtab/ReviewDetailPane.h"
 #include "importtab/ReviewModel.h"
 #include "importtab/SummaryItem.h"
 #include "import/ImportChanges.h"
@@ -28,8 +30,11 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
+#include <QSplitter>
 #include <QTimer>
 #include <QUndoStack>
 #include <QUrl>
@@ -152,21 +157,35 @@ TransferImporter::TransferImporter(Tables &tables, SettingsFile &settingsFile, c
     , tables(tables)
 {
     buildButtonPanel();
+    buildReviewPanel();
     buildProgressPanel();
     buildSummaryPanel();
     settingsWidget = new ImportSettingsPanel(settings, storage.firstSetting, this);
 
     // The buttons, the review with the progress bar, and the summary boxes in the left column;
     // the settings in the right-hand one. Spare height goes to the review, keeping the buttons at
-    // the top and the summary boxes together at the bottom. (A column of its own rather than
-    // rows shared with the settings: the settings' height must not push the boxes off the tab.)
+    // the top and the summary boxes together at the bottom; the user may drag the boxes down
+    // and out of the way to see more rows. (A column of its own rather than rows shared with the
+    // settings: the settings' height must not push the boxes off the tab.)
+    auto *reviewArea = new QWidget(this);
+    auto *reviewLayout = new QVBoxLayout(reviewArea);
+    reviewLayout->setContentsMargins(0, 0, 0, 0);
+    reviewLayout->addWidget(reviewPanel, 1);
+    reviewLayout->addWidget(progressPanel);
+    boxSplitter = new QSplitter(Qt::Vertical, this);
+    boxSplitter->setChildrenCollapsible(false);
+    boxSplitter->addWidget(reviewArea);
+    boxSplitter->addWidget(summaryPanel);
+    boxSplitter->setCollapsible(1, true);
+    boxSplitter->setStretchFactor(0, 1);
+    boxSplitter->setStretchFactor(1, 0);
+
     auto *grid = new QGridLayout(this);
     // Narrow margins: on the smallest screen every pixel of height is needed.
     grid->setContentsMargins(4, 4, 4, 4);
     auto *column = new QVBoxLayout;
     column->addWidget(buttonPanel);
-    column->addWidget(progressPanel, 1);
-    column->addWidget(summaryPanel);
+    column->addWidget(boxSplitter, 1);
     grid->addLayout(column, 0, 0);
     grid->addWidget(settingsWidget, 0, 1);
 
@@ -203,19 +222,49 @@ void TransferImporter::buildButtonPanel()
     connect(saveButton, &QPushButton::clicked, this, &TransferImporter::onSave);
     connect(importButton, &QPushButton::clicked, this, &TransferImporter::onImport);
     connect(closeButton, &QPushButton::clicked, this, &TransferImporter::onClose);
+
+    // The find box takes the rest of the line; what a long find or sort has got to shows beside it.
+    findBox = new QLineEdit(buttonPanel);
+    findBox->setPlaceholderText(QStringLiteral("Find in the review (Ctrl+F)"));
+    findBox->setToolTip(QStringLiteral("Shows the rows with this text anywhere in them: name, status, who or why, "
+                                       "suggestions, warnings or changes"));
+    findBox->setClearButtonEnabled(true);
+    findBox->setEnabled(false);
+    workLabel = new QLabel(buttonPanel);
+    workLabel->setMinimumWidth(workLabel->fontMetrics().horizontalAdvance(QStringLiteral("Sorting by Suggestions and warnings: 100%")) / 2);
+    grid->addWidget(findBox, 0, 4);
+    grid->addWidget(workLabel, 0, 5);
+    grid->setColumnStretch(4, 1);
+    // Typing is not held up by a search of every row: the find starts once typing pauses.
+    findDelay = new QTimer(this);
+    findDelay->setSingleShot(true);
+    findDelay->setInterval(250);
+    connect(findBox, &QLineEdit::textChanged, findDelay, QOverload<>::of(&QTimer::start));
+    connect(findDelay, &QTimer::timeout, this, [this] { review->setFindText(findBox->text()); });
+    connect(findBox, &QLineEdit::returnPressed, this, [this] {
+        findDelay->stop();
+        review->setFindText(findBox->text());
+    });
+    auto *find = new QShortcut(QKeySequence::Find, this);
+    find->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, this, [this] {
+        if (findBox->isEnabled()) {
+            findBox->setFocus();
+            findBox->selectAll();
+        }
+    });
 }
 
-void TransferImporter::buildProgressPanel()
+void TransferImporter::buildReviewPanel()
 {
-    progressPanel = new QWidget(this);
-    auto *layout = new QVBoxLayout(progressPanel);
-    layout->setContentsMargins(0, 0, 0, 0);
-
-    // The review takes the free height above the progress bar. Rows are of one height and the
-    // columns of fixed widths, so the view never measures the rows of a long sheet.
+    // The review takes the free height. Rows are of one height and the columns of fixed widths,
+    // so the view never measures the rows of a long sheet. The current row is shown in full in
+    // the pane beside the table.
+    reviewPanel = new QSplitter(Qt::Horizontal, this);
     review = new ReviewModel(tables, this);
-    reviewView = new QTableView(progressPanel);
+    reviewView = new QTableView(reviewPanel);
     reviewView->setModel(review);
+    reviewView->setItemDelegate(new CutTextToolTip(reviewView));
     reviewView->setSelectionBehavior(QAbstractItemView::SelectRows);
     reviewView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     reviewView->setWordWrap(false);
@@ -225,16 +274,64 @@ void TransferImporter::buildProgressPanel()
     reviewView->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     reviewView->horizontalHeader()->setStretchLastSection(true);
     const int digit = reviewView->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    const int widths[] = {8, 11, 22, 50, 40};
+    const int widths[] = {7, 11, 20, 45, 40};
     for (int column = 0; column < int(sizeof(widths) / sizeof(widths[0])); ++column)
         reviewView->setColumnWidth(column, widths[column] * digit);
     reviewView->setMinimumHeight(4 * reviewView->verticalHeader()->defaultSectionSize());
-    layout->addWidget(reviewView, 1);
+    // Sheet order until the user clicks a column's header.
+    reviewView->horizontalHeader()->setSortIndicator(ReviewModel::RowNumber, Qt::AscendingOrder);
+    reviewView->setSortingEnabled(true);
 
+    detailPane = new ReviewDetailPane(reviewPanel);
+    reviewPanel->addWidget(reviewView);
+    reviewPanel->addWidget(detailPane);
+    reviewPanel->setStretchFactor(0, 5);
+    reviewPanel->setStretchFactor(1, 2);
+    reviewPanel->setCollapsible(0, false);
+
+    connect(reviewView->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
+        showDetails(current.isValid() ? review->dataRow(current.row()) : -1);
+    });
+    // A reset (a filter, a find) keeps the current row where it is still shown; a find shows
+    // rows as it finds them, so the row may come back a little later.
+    connect(review, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        const QModelIndex current = reviewView->currentIndex();
+        if (current.isValid())
+            keptRow = review->dataRow(current.row());
+    });
+    const auto restoreRow = [this] {
+        if (keptRow < 0)
+            return;
+        const int viewRow = review->viewRow(keptRow);
+        if (viewRow < 0)
+            return;
+        keptRow = -1;
+        reviewView->setCurrentIndex(review->index(viewRow, ReviewModel::RowNumber));
+        reviewView->scrollTo(reviewView->currentIndex());
+    };
+    connect(review, &QAbstractItemModel::modelReset, this, restoreRow);
+    connect(review, &QAbstractItemModel::rowsInserted, this, restoreRow);
+    connect(review, &QAbstractItemModel::dataChanged, this, [this] { showDetails(detailPane->shownRow()); });
+    connect(review, &QAbstractItemModel::modelReset, this, [this] {
+        if (!reviewView->currentIndex().isValid())
+            showDetails(-1);
+    });
+    connect(review, &ReviewModel::workChanged, workLabel, &QLabel::setText);
+}
+
+void TransferImporter::showDetails(int dataRow)
+{
+    detailPane->showRow(*review, dataRow);
+}
+
+void TransferImporter::buildProgressPanel()
+{
     // The current step, the bar and Cancel share one line below the review, which keeps the
     // height for the review's rows. The label is as wide as its longest step, so that the bar
     // does not move while the steps change.
-    auto *run = new QHBoxLayout;
+    progressPanel = new QWidget(this);
+    auto *run = new QHBoxLayout(progressPanel);
+    run->setContentsMargins(0, 0, 0, 0);
     summaryLabel = new QLabel(progressPanel);
     summaryLabel->setObjectName(QStringLiteral("TextSummaryLarge"));
     summaryLabel->setAlignment(Qt::AlignVCenter | Qt::AlignHCenter);
@@ -253,7 +350,6 @@ void TransferImporter::buildProgressPanel()
     run->addWidget(summaryLabel);
     run->addWidget(progressBar, 1);
     run->addWidget(cancelRunButton);
-    layout->addLayout(run);
 }
 
 void TransferImporter::buildSummaryPanel()
@@ -392,6 +488,7 @@ void TransferImporter::openAndMatch(const QString &chosen)
     showTimings(loading, spreadsheet->dataRowCount(), timingBoxes.at(LoadingTotal),
                 timingBoxes.at(LoadingPerRecord));
     review->setReview(std::make_unique<TransferReview>(tables, *spreadsheet, matcher->names, importSettings));
+    resetReviewView();
     finishRun();
 
     setButtonsEnabled(false, true, true, true);
@@ -425,9 +522,27 @@ bool TransferImporter::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+// A new review is shown in sheet order, all rows, nothing looked for.
+void TransferImporter::resetReviewView()
+{
+    keptRow = -1;
+    findBox->clear();
+    findDelay->stop();
+    reviewView->horizontalHeader()->setSortIndicator(ReviewModel::RowNumber, Qt::AscendingOrder);
+    // The first row is current, so the pane beside the table has something to say at once.
+    if (review->rowCount() > 0)
+        reviewView->setCurrentIndex(review->index(0, ReviewModel::RowNumber));
+    else
+        showDetails(-1);
+}
+
 void TransferImporter::startRun()
 {
     running = true;
+    // A sort or find of the review waits: the run changes what the rows say.
+    review->setHeld(true);
+    findBox->setEnabled(false);
+    reviewView->horizontalHeader()->setSectionsClickable(false);
     observer->start();
     cancelRunButton->setEnabled(true);
     emit busyChanged(true);
@@ -441,6 +556,9 @@ void TransferImporter::finishRun()
     observer->finish();
     cancelRunButton->setEnabled(false);
     running = false;
+    review->setHeld(false);
+    findBox->setEnabled(spreadsheet != nullptr);
+    reviewView->horizontalHeader()->setSectionsClickable(true);
     emit busyChanged(false);
 }
 
@@ -558,6 +676,7 @@ void TransferImporter::onClose()
     settingsWidget->setLocked(false);
 
     review->setReview(nullptr);
+    resetReviewView();
     changes.reset();
     matcher.reset();
     // The last file read or saved is where the next save dialog of the window starts.

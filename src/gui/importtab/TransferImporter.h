@@ -19,7 +19,11 @@ class ImportSettingsPanel;
 class QUndoStack;
 class ReviewModel;
 class QLabel;
+class QLineEdit;
 class QMimeData;
+class QSplitter;
+class QTimer;
+class ReviewDetailPane;
 class QTableView;
 class QProgressBar;
 class QPushButton;
@@ -62,6 +66,11 @@ public:
     // The review of the open spreadsheet, row by row, and its table.
     ReviewModel *reviewModel() const { return review; }
     QTableView *reviewTable() const { return reviewView; }
+    // The current row of the review in full, the find box, and the splitter between the
+    // review and the summary boxes.
+    ReviewDetailPane *detailsPane() const { return detailPane; }
+    QLineEdit *findField() const { return findBox; }
+    QSplitter *summarySplitter() const { return boxSplitter; }
     // Gives "Open File" the keyboard focus, as the tab has it when no file is open; the window
     // calls it once the tab is shown.
     void focusOpenFile();
@@ -112,10 +121,13 @@ private:
     class ImportCommand;
 
     void buildButtonPanel();
+    void buildReviewPanel();
     void buildProgressPanel();
     void buildSummaryPanel();
     void setButtonsEnabled(bool open, bool save, bool import, bool close);
     void showCounts(const MatchCounts &counts);
+    void resetReviewView();
+    void showDetails(int dataRow);
     void startRun();
     void finishRun();
     // Opens and matches chosen, or the file the open dialog chooses when chosen is empty.
@@ -147,6 +159,13 @@ private:
     std::unique_ptr<Observer> observer;
     ReviewModel *review = nullptr;
     QTableView *reviewView = nullptr;
+    QSplitter *reviewPanel = nullptr; // the table and the detail pane
+    ReviewDetailPane *detailPane = nullptr;
+    QSplitter *boxSplitter = nullptr;
+    QLineEdit *findBox = nullptr;
+    QLabel *workLabel = nullptr;
+    QTimer *findDelay = nullptr;
+    int keptRow = -1; // the data row to make current again once a reset review shows it
     std::unique_ptr<ImportChanges> changes; // what the import changed, for the review
     QPushButton *cancelRunButton = nullptr;
     QUndoStack *undo = nullptr;
