@@ -1,5 +1,7 @@
 #include "MainWindow.h"
 
+#include "SaveTargets.h"
+
 #include "shell/Prompter.h"
 #include "UserGuide.h"
 #include "IndexModel.h"
@@ -428,11 +430,33 @@ bool MainWindow::refuseSaveWithoutDatabase()
     return true;
 }
 
+// Bytes the files held when they were opened and the tables do not (a partial record, bytes of
+// staff.dat outside its tables) would be gone after a save: the user says whether to go on.
+bool MainWindow::confirmLosses(Database::Losses &losses)
+{
+    losses = Database::Losses::Refuse;
+    if (database->losses().isEmpty())
+        return true;
+    Prompter::Message m;
+    m.icon = Prompter::Icon::Warning;
+    m.title = tr("Data Would Be Lost");
+    m.text = tr("Saving would not write everything the database's files held when they were opened:");
+    m.informativeText = database->lossTexts().join(QLatin1Char('\n'))
+                        + tr("\n\nSave anyway and drop these bytes, or cancel and keep the files as they are?");
+    if (!prompter().confirm(m, tr("Save Anyway"), tr("Cancel")))
+        return false;
+    losses = Database::Losses::Accept;
+    return true;
+}
+
 bool MainWindow::saveDatabase(const QString &path)
 {
     if (!confirmOverwriteOfChangedFolder(Database::folderOfPath(path)))
         return false;
-    const bool saved = database->save(path);
+    Database::Losses losses;
+    if (!confirmLosses(losses))
+        return false;
+    const bool saved = database->save(path, losses);
     showNotices(*database);
     if (database->cancelled) {
         statusBar()->showMessage(tr("Save cancelled: no file in %1 was changed.")
@@ -480,6 +504,11 @@ void MainWindow::onSaveAs()
     if (path.isEmpty())
         return;
     settings.setString(databasePathSlot, path);
+    // The open spreadsheet and the lookup files are never replaced by a table file; saving over
+    // the open database's own folder is a Save.
+    const QString sheet = transferTab ? transferTab->spreadsheetPath() : QString();
+    if (!SaveTargets::mayWriteDatabase(Database::folderOfPath(path), SaveTargets::openInputs(QString(), sheet)))
+        return;
     saveDatabase(path);
 }
 
@@ -594,6 +623,7 @@ void MainWindow::buildWorkTabs()
     auto *exporter = new Exporter(database->tables(), this);
     exporter->addCatalogue();
     exporter->setDatabaseFolder(databaseFolder());
+    exporter->setOpenSpreadsheetSource([this] { return transferTab ? transferTab->spreadsheetPath() : QString(); });
     // The exports that fold accents follow the accent choice of the last matching run, also
     // one made before a later Open replaced the tabs.
     exporter->setAccents(exportAccents);

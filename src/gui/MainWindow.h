@@ -102,6 +102,7 @@ private:
     void showNotices(const Database &db);
     void rememberFolderState();
     bool confirmOverwriteOfChangedFolder(const QString &folder);
+    bool confirmLosses(Database::Losses &losses);
     // Asks what to do with unsaved changes before they would be dropped; true when the caller
     // may go on (nothing changed, saved, or discarded).
     bool settleUnsavedChanges();

@@ -1,5 +1,6 @@
 #include "exporttab/Exporter.h"
 
+#include "SaveTargets.h"
 #include "SpreadsheetFiles.h"
 #include "export/ExportCatalogue.h"
 #include "export/ExportRun.h"
@@ -111,6 +112,8 @@ void Exporter::exportSelected()
         place = SpreadsheetFiles::rememberedPath();
     const QString path = SpreadsheetFiles::chooseSaveFile(SpreadsheetFiles::exportStartPath(place, titleEdit->text()));
     if (path.isEmpty())
+        return;
+    if (!SaveTargets::mayWrite(path, SaveTargets::openInputs(databaseFolder, openSpreadsheet ? openSpreadsheet() : QString())))
         return;
     SpreadsheetFiles::rememberPath(path);
 

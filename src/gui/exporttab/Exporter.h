@@ -3,6 +3,8 @@
 #include "export/ExportEntry.h"
 
 #include <QVector>
+
+#include <functional>
 #include <QWidget>
 
 class ExporterModel;
@@ -32,6 +34,9 @@ public:
     void setAccents(Accents choice) { accents = choice; }
     // The open database's folder, where the save dialog starts until the user has chosen a file.
     void setDatabaseFolder(const QString &folder) { databaseFolder = folder; }
+    // Where the path of the open transfer spreadsheet comes from, so that an export never
+    // overwrites it.
+    void setOpenSpreadsheetSource(std::function<QString()> source) { openSpreadsheet = std::move(source); }
 
     const QVector<ExportEntry> &exportEntries() const { return entries; }
     QListView *listView() const { return list; }
@@ -52,6 +57,7 @@ private:
     QVector<ExportEntry> entries;
     Accents accents = Accents::Fold;
     QString databaseFolder;
+    std::function<QString()> openSpreadsheet;
     QDataWidgetMapper *mapper = nullptr;
     ExporterModel *model = nullptr;
     QPushButton *button = nullptr;

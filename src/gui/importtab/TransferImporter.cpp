@@ -12,6 +12,7 @@
 #include "import/TransferMatcher.h"
 #include "import/TransferReview.h"
 #include "database/Tables.h"
+#include "SaveTargets.h"
 #include "SpreadsheetFiles.h"
 #include "spreadsheet/Spreadsheet.h"
 
@@ -465,6 +466,7 @@ void TransferImporter::openAndMatch(const QString &chosen)
         onClose();
         return;
     }
+    readPath = spreadsheet->path;
     settings.setString(storage.spreadsheetFolder, spreadsheet->folderOfPath());
 
     setButtonsEnabled(false, false, false, false);
@@ -472,6 +474,19 @@ void TransferImporter::openAndMatch(const QString &chosen)
     emit matchingStarted(importSettings.accents);
     matcher = std::make_unique<TransferMatcher>(tables, *spreadsheet, importSettings);
     matcher->detectNameColumns();
+    // A sheet that cannot be a transfer spreadsheet (another export, a sheet too short for the
+    // layout, no birth dates) would create or change players from unrelated cells.
+    const QString problem = matcher->sheetProblem();
+    if (!problem.isEmpty()) {
+        Prompter::Message message;
+        message.icon = Prompter::Icon::Critical;
+        message.title = QStringLiteral("Error");
+        message.text = QStringLiteral("%1 cannot be imported: %2").arg(QDir::toNativeSeparators(spreadsheet->path), problem);
+        prompter().message(message);
+        matcher.reset();
+        onClose();
+        return;
+    }
     startRun();
     const MatchCounts counts = matcher->matchRows(observer.get());
     if (observer->cancelRequested()) {
@@ -607,7 +622,7 @@ void TransferImporter::onSave()
     // The dialog proposes a new file beside the one that was read, never the user's own sheet;
     // a cancelled dialog is not a failed write.
     const QString target = SpreadsheetFiles::chooseSaveFile(proposedSavePath(spreadsheet->path));
-    if (target.isEmpty())
+    if (target.isEmpty() || !SaveTargets::mayWrite(target, SaveTargets::openInputs(databaseFolder, readPath)))
         return;
     if (spreadsheet->writeFile(target)) {
         emit statusMessage(QStringLiteral("Saved %1 rows to %2")
@@ -617,7 +632,7 @@ void TransferImporter::onSave()
     Prompter::Message message;
     message.icon = Prompter::Icon::Critical;
     message.title = QStringLiteral("Error");
-    message.text = QStringLiteral("An error was encountered when attempting to save to %1").arg(spreadsheet->path);
+    message.text = QStringLiteral("An error was encountered when attempting to save to %1").arg(target);
     message.informativeText = spreadsheet->errorString();
     prompter().message(message);
 }
@@ -683,4 +698,9 @@ void TransferImporter::onClose()
     if (spreadsheet && !spreadsheet->path.isEmpty())
         SpreadsheetFiles::rememberPath(spreadsheet->path);
     spreadsheet.reset();
+}
+
+QString TransferImporter::spreadsheetPath() const
+{
+    return spreadsheet ? readPath : QString();
 }

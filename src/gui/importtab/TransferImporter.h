@@ -78,6 +78,9 @@ public:
     // own sheet is never the suggestion.
     static QString proposedSavePath(const QString &sheetPath);
     bool hasSpreadsheet() const { return spreadsheet != nullptr; }
+    // The file the open spreadsheet was read from (not where Save File last wrote it); empty
+    // without one.
+    QString spreadsheetPath() const;
     // Data rows a read makes room for before it starts (the window's "Row Buffer:" + 5).
     void setReservedRows(qint32 rows) { reservedRows = rows; }
 
@@ -170,6 +173,7 @@ private:
     QPushButton *cancelRunButton = nullptr;
     QUndoStack *undo = nullptr;
     QString databaseFolder;
+    QString readPath; // the file the open spreadsheet was read from
     // Counts the spreadsheets opened: an undone import restores the tab only for its own sheet.
     quint64 session = 0;
     bool running = false;

@@ -204,7 +204,8 @@ void TransferImportEndToEndTest::secondOpenReplacesTheTabs()
             tab->settingsPanel()->radioButton(ImportSettingsPanel::UseAccents)->setChecked(true);
             QFile sheet(path("accents.csv"));
             QVERIFY(sheet.open(QIODevice::WriteOnly));
-            sheet.write("Name\nx\n");
+            // The smallest transfer spreadsheet: a name, a birth date and the other 28 data columns.
+            sheet.write("Name,DOB" + QByteArray(",c").repeated(28) + "\nx,01.01.1990" + QByteArray(",").repeated(28) + "\n");
             sheet.close();
             prompter.answers << path("accents.csv");
             click(*tab, QStringLiteral("Open File"));

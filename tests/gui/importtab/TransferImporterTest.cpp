@@ -50,6 +50,17 @@ QString stateName(const State &s)
     return bits;
 }
 
+// The text of a small transfer spreadsheet with one name column: one row per name, each with a
+// birth date and a club, the other data columns empty.
+QByteArray transferText(const QList<QPair<QString, QString>> &namesAndClubs)
+{
+    using namespace fixture;
+    QStringList lines{(nameHeaders(NameColumns::One) + dataHeaders()).join(QLatin1Char(','))};
+    for (const auto &row : namesAndClubs)
+        lines << transferRow({row.first}, {{BirthDate, QStringLiteral("01.01.1990")}, {Club, row.second}}).join(QLatin1Char(','));
+    return (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toLatin1();
+}
+
 } // namespace
 
 class TransferImporterTest : public QObject
@@ -325,7 +336,7 @@ void TransferImporterTest::undoImportRestoresTheTablesAndTheTab()
 // while a sheet is open, and for other files, the drop is refused.
 void TransferImporterTest::droppedSpreadsheetOpensAsOpenFileDoes()
 {
-    const QString sheet = writeFile(QStringLiteral("dropped.csv"), "Name,Club\nm,A\n");
+    const QString sheet = writeFile(QStringLiteral("dropped.csv"), transferText({{"m", "A"}}));
     const QString other = writeFile(QStringLiteral("index.dat"), "x");
     const auto drop = [this](const QString &path) {
         QMimeData mime;
@@ -492,7 +503,7 @@ void TransferImporterTest::constructionShowsTheEmptyTab()
 void TransferImporterTest::wholeCycleFollowsTheStateTable()
 {
     const QString input = writeFile(QStringLiteral("transfers.csv"),
-                                    "Name,Club\nm,A\nm,B\nn,C\np,D\ne,E\n");
+                                    transferText({{"m", "A"}, {"m", "B"}, {"n", "C"}, {"p", "D"}, {"e", "E"}}));
     const QString output = dir.filePath(QStringLiteral("matched.csv"));
     auto *bar = tab->findChild<QProgressBar *>();
     auto *summary = tab->findChild<QLabel *>(QStringLiteral("TextSummaryLarge"));
@@ -591,7 +602,7 @@ void TransferImporterTest::openThatGivesNoFileReturnsToNoFile()
 {
     QFETCH(QString, answer);
     // A first open leaves counts and timings behind; the failed one must clear them.
-    prompter->answers << writeFile(QStringLiteral("first.csv"), "Name\nm\nn\n");
+    prompter->answers << writeFile(QStringLiteral("first.csv"), transferText({{"m", ""}, {"n", ""}}));
     click(QStringLiteral("Open File"));
     click(QStringLiteral("Close File"));
     tab->counterBox(TransferImporter::PlayersMatched)->setValue(3);
@@ -650,7 +661,7 @@ void TransferImporterTest::headerOnlyFileHasNoPerRecordTiming()
 
 void TransferImporterTest::failedSaveNamesTheFile()
 {
-    prompter->answers << writeFile(QStringLiteral("transfers.csv"), "Name\nm\n");
+    prompter->answers << writeFile(QStringLiteral("transfers.csv"), transferText({{"m", ""}}));
     click(QStringLiteral("Open File"));
     const QString target = dir.filePath(QStringLiteral("no such folder/matched.csv"));
     prompter->answers << target;

@@ -677,6 +677,94 @@ private slots:
         QCOMPARE(script.dialogs.last().startPath, QDir::toNativeSeparators(cities));
     }
 
+    // The window never writes over what it read: Save File over the open sheet, an export over a
+    // file of the open database and Save As over the open sheet are refused with a box saying
+    // what the file is, and nothing is written; a sheet that is one of the other exports is
+    // refused before it is matched.
+    void savesNeverOverwriteTheirInputs()
+    {
+        const QString folder = sampleFolder(QStringLiteral("inputs"));
+        const QString sheet = folder + QStringLiteral("/transfers.csv");
+        ScriptedPrompter script;
+        MainWindow w;
+        openDatabase(w, script, folder);
+        const QMap<QString, QByteArray> before = folderSnapshot(folder);
+
+        script.answers << sheet << sheet;
+        tabButton(w, QStringLiteral("Open File"))->click();
+        script.messages.clear();
+        tabButton(w, QStringLiteral("Save File"))->click();
+        QCOMPARE(script.messages.size(), 1);
+        QCOMPARE(script.messages[0].title, QStringLiteral("File Not Saved"));
+        QVERIFY2(script.messages[0].text.contains(QStringLiteral("the open transfer spreadsheet")), qPrintable(script.messages[0].text));
+
+        w.tabWidget()->setCurrentIndex(3);
+        QPushButton *exportButton = nullptr;
+        for (QPushButton *button : w.tabWidget()->currentWidget()->findChildren<QPushButton *>())
+            exportButton = button;
+        script.messages.clear();
+        script.answers << folder + QStringLiteral("/staff.dat");
+        exportButton->click();
+        QCOMPARE(script.messages.size(), 1);
+        QVERIFY2(script.messages[0].text.contains(QStringLiteral("a file of the open database")), qPrintable(script.messages[0].text));
+
+        // A sheet named like a table file, then Save As into its folder.
+        const QString odd = dir->filePath(QStringLiteral("odd"));
+        QVERIFY(QDir().mkpath(odd));
+        QVERIFY(QFile::copy(sheet, odd + QStringLiteral("/city.dat")));
+        tabButton(w, QStringLiteral("Close File"))->click();
+        script.answers << odd + QStringLiteral("/city.dat");
+        tabButton(w, QStringLiteral("Open File"))->click();
+        script.messages.clear();
+        script.answers << odd + QStringLiteral("/index.dat");
+        w.saveAsToolButton()->click();
+        QCOMPARE(script.messages.size(), 1);
+        QCOMPARE(script.messages[0].title, QStringLiteral("File Not Saved"));
+        QVERIFY(!QFile::exists(odd + QStringLiteral("/index.dat")));
+        QCOMPARE(folderSnapshot(folder), before);
+
+        // The Cities export is no transfer spreadsheet.
+        tabButton(w, QStringLiteral("Close File"))->click();
+        const QString cities = dir->filePath(QStringLiteral("Cities.csv"));
+        script.answers << cities;
+        exportButton->click();
+        script.messages.clear();
+        script.answers << cities;
+        tabButton(w, QStringLiteral("Open File"))->click();
+        QVERIFY(!w.findChild<TransferImporter *>()->hasSpreadsheet());
+        QCOMPARE(script.messages.size(), 1);
+        QVERIFY2(script.messages[0].text.contains(QStringLiteral("cannot be imported")), qPrintable(script.messages[0].text));
+    }
+
+    // Bytes the files held that the tables do not (here a partial record at the end of a table
+    // file) are dropped by a save only when the user says so; the question gives the number.
+    void lossySaveAsksFirst()
+    {
+        const QString folder = sampleFolder(QStringLiteral("lossy"));
+        QFile city(folder + QStringLiteral("/city.dat"));
+        QVERIFY(city.open(QIODevice::Append));
+        city.write(QByteArray(13, 'x'));
+        city.close();
+        ScriptedPrompter script;
+        MainWindow w;
+        openDatabase(w, script, folder);
+        const QMap<QString, QByteArray> before = folderSnapshot(folder);
+
+        script.messages.clear();
+        script.confirmations << false;
+        w.saveToolButton()->click();
+        QCOMPARE(script.messages.size(), 1);
+        QCOMPARE(script.messages[0].title, QStringLiteral("Data Would Be Lost"));
+        QVERIFY2(script.messages[0].informativeText.contains(QStringLiteral("city.dat: its last 13 byte(s)")), qPrintable(script.messages[0].informativeText));
+        QCOMPARE(folderSnapshot(folder), before);
+
+        script.messages.clear();
+        script.confirmations << true;
+        w.saveToolButton()->click();
+        QCOMPARE(script.messages.last().title, QStringLiteral("Database Saved"));
+        QCOMPARE(QFileInfo(folder + QStringLiteral("/city.dat")).size() % 56, 0);
+    }
+
 private:
     // The small sample with its transfers.csv, in a folder of its own under the test's folder.
     QString sampleFolder(const QString &name)
