@@ -19,22 +19,6 @@ constexpr qint64 sliceMs = 15;
 // alike that far keep their sheet order.
 constexpr int sortKeyLength = 200;
 
-// The colours of the summary boxes: green for matched, blue for new and protected players,
-// red for errors.
-QColor statusColour(ReviewStatus status)
-{
-    switch (status) {
-    case ReviewStatus::Matched:
-        return QColor(0x2e, 0xcc, 0x71);
-    case ReviewStatus::NewPlayer:
-    case ReviewStatus::Protected:
-        return QColor(0x34, 0x98, 0xdb);
-    case ReviewStatus::Error:
-        return QColor(0xe7, 0x4c, 0x3c);
-    }
-    return QColor();
-}
-
 // The possible duplicates and the warnings of a row, joined by between.
 QString suggestionsText(const RowReview &r, const QString &between)
 {
@@ -72,7 +56,7 @@ void ReviewModel::setReview(std::unique_ptr<TransferReview> newReview)
     beginResetModel();
     review = std::move(newReview);
     changes = nullptr;
-    counter = allRows;
+    filterKind = NoFilter;
     sortedBy = RowNumber;
     sortDirection = Qt::AscendingOrder;
     order.clear();
@@ -104,10 +88,58 @@ void ReviewModel::setChanges(const ImportChanges *newChanges)
         rebuild();
 }
 
-void ReviewModel::setFilter(int newCounter)
+void ReviewModel::setFilter(int counter)
 {
-    counter = newCounter;
+    filterKind = counter == allRows ? NoFilter : CounterFilter;
+    filterValue = counter;
     rebuild();
+}
+
+void ReviewModel::setFacetFilter(int facet)
+{
+    filterKind = facet == allRows ? NoFilter : FacetFilter;
+    filterValue = facet;
+    rebuild();
+}
+
+int ReviewModel::facetCount()
+{
+    return 4;
+}
+
+QString ReviewModel::facetWord(int facet)
+{
+    return TransferReview::statusText(ReviewStatus(facet));
+}
+
+// Each facet its own colour, none the only sign of it: green for matched, blue for new players,
+// grey for the protected ones the import leaves alone, red for errors.
+QColor ReviewModel::facetColour(int facet)
+{
+    switch (ReviewStatus(facet)) {
+    case ReviewStatus::Matched:
+        return QColor(0x2e, 0xcc, 0x71);
+    case ReviewStatus::NewPlayer:
+        return QColor(0x34, 0x98, 0xdb);
+    case ReviewStatus::Protected:
+        return QColor(0x7f, 0x8c, 0x8d);
+    case ReviewStatus::Error:
+        return QColor(0xe7, 0x4c, 0x3c);
+    }
+    return QColor();
+}
+
+int ReviewModel::facetOf(int row) const
+{
+    return int(review->status(row));
+}
+
+QVector<qint64> ReviewModel::facetCounts() const
+{
+    QVector<qint64> counts(facetCount());
+    for (int row = 0; review && row < review->rowCount(); ++row)
+        ++counts[facetOf(row)];
+    return counts;
 }
 
 void ReviewModel::setFindText(const QString &text)
@@ -130,13 +162,21 @@ void ReviewModel::setFindText(const QString &text)
 
 bool ReviewModel::keeps(int row) const
 {
-    return counter == allRows || review->countsIn(row, TransferReview::Counter(counter));
+    switch (filterKind) {
+    case NoFilter:
+        break;
+    case CounterFilter:
+        return review->countsIn(row, TransferReview::Counter(filterValue));
+    case FacetFilter:
+        return facetOf(row) == filterValue;
+    }
+    return true;
 }
 
 bool ReviewModel::matchesFind(int row) const
 {
     const auto has = [this](const QString &text) { return foldedForFind(text).contains(needle); };
-    if (has(QString::number(review->sheetRowNumber(row))) || has(TransferReview::statusText(review->status(row)))
+    if (has(QString::number(review->sheetRowNumber(row))) || has(facetWord(facetOf(row)))
         || has(review->rowName(row)))
         return true;
     const RowReview &r = worded.contains(row) ? *worded.object(row) : review->review(row);
@@ -180,7 +220,7 @@ void ReviewModel::sort(int column, Qt::SortOrder newOrder)
     std::iota(rows.begin(), rows.end(), 0);
     PacedSort::KeyOf keyOf;
     if (column == Status)
-        keyOf = [this](int row) { return PacedSort::Key{qint64(review->status(row)), QString()}; };
+        keyOf = [this](int row) { return PacedSort::Key{facetOf(row), QString()}; };
     else
         keyOf = [this, column](int row) { return PacedSort::Key{0, sortKeyText(row, column)}; };
     sorting = std::make_unique<PacedSort>(rows, n, keyOf, newOrder == Qt::DescendingOrder);
@@ -413,7 +453,7 @@ QVariant ReviewModel::data(const QModelIndex &index, int role) const
     if (column == Status && (role == Qt::BackgroundRole || role == Qt::ForegroundRole)) {
         if (role == Qt::ForegroundRole)
             return QBrush(Qt::white);
-        return QBrush(statusColour(review->status(row)));
+        return QBrush(facetColour(facetOf(row)));
     }
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return QVariant();
@@ -423,7 +463,7 @@ QVariant ReviewModel::data(const QModelIndex &index, int role) const
     case RowNumber:
         return review->sheetRowNumber(row);
     case Status:
-        return TransferReview::statusText(review->status(row));
+        return facetWord(facetOf(row));
     case Name:
         return review->rowName(row);
     case Details: {

@@ -17,6 +17,7 @@
 #include <QAbstractTableModel>
 #include <QBitArray>
 #include <QCache>
+#include <QColor>
 #include <QVector>
 
 #include <memory>
@@ -45,7 +46,19 @@ public:
     void setChanges(const ImportChanges *changes);
     // Keeps the rows counted in one summary box (TransferReview::Counter), or all rows.
     void setFilter(int counter);
-    int filter() const { return counter; }
+    int filter() const { return filterKind == CounterFilter ? filterValue : allRows; }
+    // Keeps the rows of one facet, or all rows.
+    void setFacetFilter(int facet);
+    int facetFilter() const { return filterKind == FacetFilter ? filterValue : allRows; }
+
+    // The facets of the review: each row is in exactly one. Their words, in order, and the
+    // colour each is shown in.
+    static int facetCount();
+    static QString facetWord(int facet);
+    static QColor facetColour(int facet);
+    int facetOf(int dataRow) const;
+    // How many rows each facet holds.
+    QVector<qint64> facetCounts() const;
     // Keeps the rows with text in any of their texts, letter case and accents ignored; empty
     // text keeps every row.
     void setFindText(const QString &text);
@@ -99,7 +112,9 @@ private:
     const Tables &tables;
     std::unique_ptr<TransferReview> review;
     const ImportChanges *changes = nullptr;
-    int counter = allRows;
+    enum FilterKind { NoFilter, CounterFilter, FacetFilter };
+    FilterKind filterKind = NoFilter;
+    int filterValue = 0;
     int sortedBy = RowNumber;
     Qt::SortOrder sortDirection = Qt::AscendingOrder;
     QVector<int> order; // every data row in sort order; empty for sheet order

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLocale>
+#include <QPainter>
+#include <QStyleOption>
 #include <QVBoxLayout>
 
 SummaryItem::SummaryItem(QWidget *parent, int style)
@@ -114,4 +116,27 @@ QString SummaryItem::text() const
 QString SummaryItem::valueText() const
 {
     return valueLabel->text();
+}
+
+void SummaryItem::setMarked(bool mark)
+{
+    if (marked == mark)
+        return;
+    marked = mark;
+    update();
+}
+
+void SummaryItem::paintEvent(QPaintEvent *)
+{
+    // The background and its colours as the style sheet gives them, as a plain widget's are.
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    if (!marked)
+        return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x2c, 0x3e, 0x50), 3));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 6, 6);
 }

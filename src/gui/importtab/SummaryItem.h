@@ -27,11 +27,17 @@ public:
 
     QString text() const;
     QString valueText() const;
+    // A marked box is drawn with a dark frame inside its edge: the review shows only its rows.
+    void setMarked(bool marked);
+    bool isMarked() const { return marked; }
 
     static constexpr int boxWidth = 180;
     // The share of the style sheet's font sizes the value and the text are shown in.
     static constexpr qreal valueScale = 0.75;
     static constexpr qreal textScale = 0.55;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void fitValue();
@@ -43,4 +49,5 @@ private:
     QLabel *textLabel;
     QLabel *valueLabel;
     QString fullText; // as given, line breaks included
+    bool marked = false;
 };

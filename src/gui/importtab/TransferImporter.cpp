@@ -4,6 +4,7 @@
 #include "shell/Prompter.h"
 #include "shell/SettingsFile.h"
 #include "importtab/CutTextToolTip.h"
+#include "importtab/FacetChips.h"
 #include "importtab/ImportSettingsPanel.h"
 #include "importtab/ReviewDetailPane.h"
 #include "importtab/ReviewModel.h"
@@ -171,10 +172,13 @@ TransferImporter::TransferImporter(Tables &tables, SettingsFile &settingsFile, c
     auto *reviewArea = new QWidget(this);
     auto *reviewLayout = new QVBoxLayout(reviewArea);
     reviewLayout->setContentsMargins(0, 0, 0, 0);
+    reviewLayout->setSpacing(3);
+    reviewLayout->addWidget(facetChips);
     reviewLayout->addWidget(reviewPanel, 1);
     reviewLayout->addWidget(progressPanel);
     boxSplitter = new QSplitter(Qt::Vertical, this);
     boxSplitter->setChildrenCollapsible(false);
+    boxSplitter->setHandleWidth(5);
     boxSplitter->addWidget(reviewArea);
     boxSplitter->addWidget(summaryPanel);
     boxSplitter->setCollapsible(1, true);
@@ -185,6 +189,7 @@ TransferImporter::TransferImporter(Tables &tables, SettingsFile &settingsFile, c
     // Narrow margins: on the smallest screen every pixel of height is needed.
     grid->setContentsMargins(4, 4, 4, 4);
     auto *column = new QVBoxLayout;
+    column->setSpacing(3);
     column->addWidget(buttonPanel);
     column->addWidget(boxSplitter, 1);
     grid->addLayout(column, 0, 0);
@@ -263,6 +268,24 @@ void TransferImporter::buildReviewPanel()
     // the pane beside the table.
     reviewPanel = new QSplitter(Qt::Horizontal, this);
     review = new ReviewModel(tables, this);
+
+    // One chip per facet above the table; a click shows only that facet's rows.
+    facetChips = new FacetChips(this);
+    QStringList words;
+    QVector<QColor> colours;
+    for (int facet = 0; facet < ReviewModel::facetCount(); ++facet) {
+        words << ReviewModel::facetWord(facet);
+        colours << ReviewModel::facetColour(facet);
+    }
+    facetChips->setFacets(words, colours);
+    connect(facetChips, &FacetChips::chosen, this, [this](int facet) {
+        if (!spreadsheet || running) {
+            showFilter();
+            return;
+        }
+        review->setFacetFilter(facet == FacetChips::allFacets ? int(ReviewModel::allRows) : facet);
+        showFilter();
+    });
     reviewView = new QTableView(reviewPanel);
     reviewView->setModel(review);
     reviewView->setItemDelegate(new CutTextToolTip(reviewView));
@@ -531,15 +554,35 @@ bool TransferImporter::eventFilter(QObject *watched, QEvent *event)
         if (counter >= 0 && spreadsheet && !running) {
             // A second click on the same box shows all rows again.
             review->setFilter(review->filter() == counter ? int(ReviewModel::allRows) : counter);
+            showFilter();
             return true;
         }
     }
     return QWidget::eventFilter(watched, event);
 }
 
+// The filter in use marked: its chip filled, or its summary box framed.
+void TransferImporter::showFilter()
+{
+    for (int counter = 0; counter < counterBoxes.size(); ++counter)
+        counterBoxes.at(counter)->setMarked(review->filter() == counter);
+    if (review->facetFilter() != ReviewModel::allRows)
+        facetChips->setActive(review->facetFilter());
+    else
+        facetChips->setActive(review->filter() == ReviewModel::allRows ? FacetChips::allFacets : FacetChips::noChip);
+}
+
+void TransferImporter::showFacetCounts()
+{
+    const TransferReview *shown = review->transferReview();
+    facetChips->setCounts(shown ? shown->rowCount() : 0, shown ? review->facetCounts() : QVector<qint64>());
+}
+
 // A new review is shown in sheet order, all rows, nothing looked for.
 void TransferImporter::resetReviewView()
 {
+    showFilter();
+    showFacetCounts();
     keptRow = -1;
     findBox->clear();
     findDelay->stop();

@@ -24,6 +24,7 @@ class QMimeData;
 class QSplitter;
 class QTimer;
 class ReviewDetailPane;
+class FacetChips;
 class QTableView;
 class QProgressBar;
 class QPushButton;
@@ -71,6 +72,7 @@ public:
     ReviewDetailPane *detailsPane() const { return detailPane; }
     QLineEdit *findField() const { return findBox; }
     QSplitter *summarySplitter() const { return boxSplitter; }
+    FacetChips *facets() const { return facetChips; }
     // Gives "Open File" the keyboard focus, as the tab has it when no file is open; the window
     // calls it once the tab is shown.
     void focusOpenFile();
@@ -130,6 +132,8 @@ private:
     void setButtonsEnabled(bool open, bool save, bool import, bool close);
     void showCounts(const MatchCounts &counts);
     void resetReviewView();
+    void showFilter();
+    void showFacetCounts();
     void showDetails(int dataRow);
     void startRun();
     void finishRun();
@@ -164,6 +168,7 @@ private:
     QTableView *reviewView = nullptr;
     QSplitter *reviewPanel = nullptr; // the table and the detail pane
     ReviewDetailPane *detailPane = nullptr;
+    FacetChips *facetChips = nullptr;
     QSplitter *boxSplitter = nullptr;
     QLineEdit *findBox = nullptr;
     QLabel *workLabel = nullptr;
