@@ -2,7 +2,14 @@
 #include "TransferCommandOptions.h"
 #include "database/Database.h"
 #include "shell/Interruption.h"
+#include "import/TransferReports.h"
+#include "import/TransferReview.h"
 #include "spreadsheet/Spreadsheet.h"
+
+#include <QBitArray>
+#include <QTextStream>
+
+#include <memory>
 
 namespace {
 
@@ -35,14 +42,37 @@ int runImport(const CliContext &context)
         if (const int status = writeReviewReport(database.tables(), sheet, matcher, options.settings, options.report))
             return status;
     }
-    ImportChanges changes;
-    matcher.importRows(&observer, options.changes.isEmpty() ? nullptr : &changes);
+    // --skip-errors: the rows whose status is Error stay out, as the window's "Skip Rows with Errors".
+    QBitArray rows;
+    if (options.skipErrors) {
+        const TransferReview review(database.tables(), sheet, matcher.names, options.settings);
+        rows.resize(review.rowCount());
+        for (int row = 0; row < review.rowCount(); ++row)
+            rows.setBit(row, review.status(row) != ReviewStatus::Error);
+    }
+    // The change list is written as the rows are applied, and replaces its file only once the
+    // database is saved.
+    std::unique_ptr<ChangeListWriter> changes;
+    if (!options.changes.isEmpty()) {
+        changes = std::make_unique<ChangeListWriter>(database.tables(), sheet, matcher.names);
+        if (!changes->open(options.changes)) {
+            QTextStream(stderr) << "corvane-cli: " << options.changes
+                                << ": the change list could not be written: " << changes->errorString() << "\n";
+            return 1;
+        }
+    }
+    matcher.importRows(&observer, changes.get(), options.skipErrors ? &rows : nullptr);
     observer.endLine();
     if (interruption::requested())
         return 1;
     if (const int status = target.save(database, options.force))
         return status;
-    return options.changes.isEmpty() ? 0 : writeChangeList(database.tables(), sheet, changes, options.changes);
+    if (changes && !changes->commit()) {
+        QTextStream(stderr) << "corvane-cli: " << options.changes << ": the change list could not be written: "
+                            << changes->errorString() << "\n";
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace
@@ -50,11 +80,12 @@ int runImport(const CliContext &context)
 CliCommand importCommand()
 {
     return {QStringLiteral("import"),
-            QStringLiteral("import DB SHEET --out OUT [--changes FILE] [--report FILE] [--force] [--use-accents] "
+            QStringLiteral("import DB SHEET --out OUT [--changes FILE] [--report FILE] [--skip-errors] [--force] [--use-accents] "
                            "[--short-names-only] [--no-protected] [--no-club-lookup] [--exchange-rate X] "
                            "[--year-adjustment N]"),
             QStringLiteral("As match, then imports the matched rows and saves the database to OUT; with --changes "
                            "writes what the import changed, one row per field changed (old and new value) or "
-                           "player created. Bytes of DB's files its tables do not hold are dropped only with --force."),
+                           "player created; with --skip-errors leaves out the rows whose status is Error. Bytes of DB's "
+                           "files its tables do not hold are dropped only with --force."),
             runImport};
 }

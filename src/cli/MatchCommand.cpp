@@ -17,6 +17,8 @@ int runMatch(const CliContext &context)
         return cliUsageError(QStringLiteral("--changes belongs to import: match changes nothing"));
     if (options.force)
         return cliUsageError(QStringLiteral("--force belongs to import: match saves nothing"));
+    if (options.skipErrors)
+        return cliUsageError(QStringLiteral("--skip-errors belongs to import: match imports nothing"));
 
     const QString collision = options.outputCollision(false);
     if (!collision.isEmpty())

@@ -7,6 +7,7 @@
 #include "import/LookupTable.h"
 #include "shell/FileSet.h"
 #include "shell/Interruption.h"
+#include "import/TransferReports.h"
 #include "import/TransferReview.h"
 #include "spreadsheet/Spreadsheet.h"
 
@@ -26,13 +27,14 @@ bool TransferCommandOptions::parse(const QStringList &arguments, QString &error)
     const QCommandLineOption noProtected(QStringLiteral("no-protected"));
     const QCommandLineOption noClubLookup(QStringLiteral("no-club-lookup"));
     const QCommandLineOption forceOption(QStringLiteral("force"));
+    const QCommandLineOption skipErrorsOption(QStringLiteral("skip-errors"));
     const QCommandLineOption reportOption(QStringLiteral("report"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption changesOption(QStringLiteral("changes"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption outOption(QStringLiteral("out"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption exchangeRate(QStringLiteral("exchange-rate"), QString(), QStringLiteral("X"));
     const QCommandLineOption yearAdjustment(QStringLiteral("year-adjustment"), QString(), QStringLiteral("N"));
     parser.addOptions({useAccents, shortNamesOnly, noProtected, noClubLookup, outOption, reportOption, changesOption,
-                       exchangeRate, yearAdjustment, forceOption});
+                       exchangeRate, yearAdjustment, forceOption, skipErrorsOption});
     if (!parseCliArguments(parser, arguments, error))
         return false;
 
@@ -48,6 +50,7 @@ bool TransferCommandOptions::parse(const QStringList &arguments, QString &error)
     report = parser.value(reportOption);
     changes = parser.value(changesOption);
     force = parser.isSet(forceOption);
+    skipErrors = parser.isSet(skipErrorsOption);
     if (parser.isSet(exchangeRate)) {
         const QString value = parser.value(exchangeRate);
         // A decimal comma is as good as a decimal point, whatever the system's language.
@@ -212,6 +215,8 @@ int runMatching(const TransferCommandOptions &options, Database &database, Sprea
         return 1;
     }
     const MatchCounts counts = matcher.matchRows(&observer);
+    // A command matches once: what matching again would need is given back.
+    matcher.releaseMatchMaps();
     observer.endLine();
     if (interruption::requested())
         return 1;
@@ -223,62 +228,13 @@ int runMatching(const TransferCommandOptions &options, Database &database, Sprea
     return 0;
 }
 
-namespace {
-
-int writeTable(Spreadsheet &table, const QString &path, const char *what)
-{
-    if (table.writeFile(path))
-        return 0;
-    QTextStream(stderr) << "corvane-cli: " << path << ": " << what << " could not be written: " << table.errorString() << "\n";
-    return 1;
-}
-
-} // namespace
-
 int writeReviewReport(const Tables &tables, const Spreadsheet &sheet, const TransferMatcher &matcher,
                       const ImportSettings &settings, const QString &path)
 {
     const TransferReview review(tables, sheet, matcher.names, settings);
-    Spreadsheet table(false);
-    table.appendHeaderRow({QStringLiteral("Row"), QStringLiteral("Status"), QStringLiteral("Name"),
-                           QStringLiteral("Who or why"), QStringLiteral("Suggestions"), QStringLiteral("Warnings")});
-    for (int row = 0; row < review.rowCount(); ++row) {
-        const RowReview r = review.review(row);
-        table.appendDataRow({QString::number(review.sheetRowNumber(row)),
-                                     TransferReview::statusText(r.status), review.rowName(row), r.description(),
-                                     r.suggestions(), r.warnings.join(RowReview::separator)});
-    }
-    return writeTable(table, path, "the review");
-}
-
-int writeChangeList(const Tables &tables, const Spreadsheet &sheet, const ImportChanges &changes, const QString &path)
-{
-    Spreadsheet table(false);
-    table.appendHeaderRow({QStringLiteral("Row"), QStringLiteral("Staff ID"), QStringLiteral("Player"),
-                           QStringLiteral("Field"), QStringLiteral("Old"), QStringLiteral("New")});
-    // A long sheet's import changes millions of fields: the texts a row's lines share, and the
-    // few thousand distinct values, are made once and shared between the cells.
-    int lastRow = -1;
-    QStringList rowCells;
-    QHash<QPair<int, qint32>, QString> values;
-    const auto value = [&tables, &values](ImportChange::Field field, qint32 v) {
-        const QPair<int, qint32> key(int(field), v);
-        auto known = values.constFind(key);
-        if (known == values.constEnd())
-            known = values.insert(key, ImportChanges::valueText(tables, field, v));
-        return known.value();
-    };
-    for (const ImportChange &change : changes.items) {
-        if (change.row != lastRow) {
-            lastRow = change.row;
-            rowCells = QStringList{QString::number(TransferReview::sheetRowNumber(sheet, change.row)),
-                                   QString::number(ImportChanges::staffId(tables, change.staff)),
-                                   ImportChanges::playerName(tables, change.staff)};
-        }
-        const bool created = change.field == ImportChange::Created;
-        table.appendDataRow(rowCells + QStringList{ImportChanges::fieldName(change.field),
-                                                   created ? QString() : value(change.field, change.before),
-                                                   created ? QString() : value(change.field, change.after)});
-    }
-    return writeTable(table, path, "the change list");
+    QString error;
+    if (TransferReports::writeReview(review, path, &error))
+        return 0;
+    QTextStream(stderr) << "corvane-cli: " << path << ": the review could not be written: " << error << "\n";
+    return 1;
 }

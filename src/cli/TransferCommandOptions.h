@@ -23,6 +23,7 @@ struct TransferCommandOptions
     QString report;      // --report: the review of the matched rows
     QString changes;     // --changes: what the import changed
     bool force = false;  // --force: save even where the database's files hold bytes its tables do not
+    bool skipErrors = false; // --skip-errors: import only the rows whose status is not Error
     ImportSettings settings;
 
     // Parses the command's arguments; on a usage error returns false with the message in error.
@@ -54,8 +55,6 @@ private:
 // status, who it matched or why it failed, suggestions and warnings; returns the exit status.
 int writeReviewReport(const Tables &tables, const Spreadsheet &sheet, const TransferMatcher &matcher, const ImportSettings &settings,
                       const QString &path);
-// Writes what an import changed to path: one row per field changed or player created.
-int writeChangeList(const Tables &tables, const Spreadsheet &sheet, const ImportChanges &changes, const QString &path);
 
 // Loads the database, reads and matches the spreadsheet and prints the four counts; returns the
 // exit status (0 success, 1 a file could not be read). The matcher is left ready for importRows.

@@ -194,6 +194,8 @@ private slots:
                                               << "--changes belongs to import";
         QTest::newRow("--report without its value") << QStringList{"match", "@SAMPLE", "@SHEET", "--report"} << 2
                                                     << "--report needs a value";
+        QTest::newRow("match with --skip-errors") << QStringList{"match", "@SAMPLE", "@SHEET", "--skip-errors"} << 2
+                                                  << "--skip-errors belongs to import";
         QTest::newRow("export --list with arguments") << QStringList{"export", "--list", "@SAMPLE"} << 2
                                                       << "export --list takes no arguments";
         QTest::newRow("exchange rate above 99.99")
@@ -344,6 +346,25 @@ private slots:
         QVERIFY(!created.isEmpty());
         const QByteArray toBeCreated = match.standardOutput.split('\n').value(1);
         QVERIFY2(created.size() <= toBeCreated.mid(toBeCreated.indexOf(": ") + 2).toInt(), toBeCreated.constData());
+
+        // --skip-errors: standard output is the four counts still, and no row filed under "Error"
+        // changes anything.
+        const CliResult skipping = runCli({"import", sample, sheetPath, "--out", cwd + "/skipped", "--skip-errors",
+                                           "--changes", cwd + "/skipped-changes.csv"},
+                                          cwd);
+        QVERIFY2(skipping.exitCode == 0, skipping.standardError.constData());
+        QCOMPARE(skipping.standardOutput, match.standardOutput);
+        QSet<QString> errorRows;
+        for (int row = 0; row < report.dataRowCount(); ++row) {
+            if (report.cell(row, 1) == "Error")
+                errorRows.insert(report.cell(row, 0));
+        }
+        Spreadsheet skippedChanges(false);
+        QVERIFY(skippedChanges.readFile(cwd + "/skipped-changes.csv"));
+        QVERIFY(skippedChanges.dataRowCount() > 0 && skippedChanges.dataRowCount() < changes.dataRowCount());
+        for (int row = 0; row < skippedChanges.dataRowCount(); ++row)
+            QVERIFY2(!errorRows.contains(skippedChanges.cell(row, 0)), qPrintable(skippedChanges.cell(row, 0)));
+        QVERIFY(folderSnapshot(cwd + "/skipped") != folderSnapshot(cwd + "/plain"));
 
         const CliResult unwritable = runCli({"match", sample, sheetPath, "--report", cwd + "/review.csv/inside"}, cwd);
         QCOMPARE(unwritable.exitCode, 1);

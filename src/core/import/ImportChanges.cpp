@@ -14,6 +14,26 @@ QPair<int, int> ImportChanges::rowRange(int row) const
     return {int(first - items.cbegin()), int(last - items.cbegin())};
 }
 
+void ImportChanges::reserveRows(int rows)
+{
+    items.reserve(items.size() + rows * (ImportChange::SquadNumber + 1));
+}
+
+void ImportChanges::addRow(const ImportChange *changes, int count)
+{
+    for (int i = 0; i < count; ++i)
+        items.append(changes[i]);
+}
+
+QStringList ImportChanges::rowLines(const Tables &tables, int row) const
+{
+    const QPair<int, int> range = rowRange(row);
+    QStringList lines;
+    for (int i = range.first; i < range.second; ++i)
+        lines << describe(tables, items.at(i));
+    return lines;
+}
+
 QString ImportChanges::fieldName(ImportChange::Field field)
 {
     switch (field) {

@@ -8,6 +8,7 @@
 struct Tables;
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 struct ImportChange
@@ -54,13 +55,32 @@ struct ImportChange
     Field field = Created;
 };
 
-class ImportChanges
+// Where an import's changes go, a row at a time once the row is applied (a new player's names
+// included): kept in memory (ImportChanges), or written out as they come (TransferReports.h).
+class ImportChangeSink
+{
+public:
+    virtual ~ImportChangeSink() = default;
+    // Called once before the first row with the number of data rows.
+    virtual void reserveRows(int) {}
+    virtual void addRow(const ImportChange *changes, int count) = 0;
+};
+
+class ImportChanges : public ImportChangeSink
 {
 public:
     QVector<ImportChange> items; // in row order
 
+    // A row changes at most every field it writes and creates at most one player: room for all
+    // of them at once, so the list is never copied to a larger one in the middle of the run (the
+    // pages no row reaches are never touched).
+    void reserveRows(int rows) override;
+    void addRow(const ImportChange *changes, int count) override;
+
     // The changes of one data row, as a range of items.
     QPair<int, int> rowRange(int row) const;
+    // The changes of one data row, one line each (describe).
+    QStringList rowLines(const Tables &tables, int row) const;
 
     static QString fieldName(ImportChange::Field field); // "Club", "Value", "GK", ...
     // A value as the user reads it: nations and clubs by name, dates as dd.mm.yyyy, numbers.

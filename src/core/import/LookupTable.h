@@ -38,6 +38,18 @@ public:
     // Cells are keyed as the matcher keys a sheet's names (TransferMatcher::textKey).
     QStringList readWords(Accents accents) const;
 
+    // Remembers an alias in the file of club or nation aliases of the working directory: the
+    // row (find: the sheet's text, replaceWith: the database's name) is added after its last line,
+    // written as the file's own lines are (delimiter, quoting, line ends, encoding). Every other
+    // line keeps its bytes; a missing file is first created with its default content. False with
+    // the reason in *error when the file cannot be read or written, or cannot hold the texts in
+    // its encoding; the file is then as it was.
+    bool addAlias(const QString &find, const QString &replaceWith, QString *error) const;
+    // Takes the last row addAlias wrote for these texts out of the file again, leaving the file as
+    // it was before it was added. False with the reason in *error when there is no such row or
+    // the file cannot be read or written.
+    bool removeAlias(const QString &find, const QString &replaceWith, QString *error) const;
+
     // Fills an empty spreadsheet with the default content of the given kind.
     static void fillDefault(Spreadsheet &sheet, quint8 kind);
     static QString fileNameFor(quint8 kind);

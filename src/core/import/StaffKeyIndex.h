@@ -48,6 +48,12 @@ public:
     qint32 find(QStringView text) const;
     // The number of text, added when new.
     qint32 add(QStringView text);
+    qint32 size() const { return count; }
+    // Text number n.
+    QStringView text(qint32 n) const
+    {
+        return QStringView(characters.data() + starts[size_t(n)], qsizetype(starts[size_t(n) + 1] - starts[size_t(n)]));
+    }
     void clear();
 
 private:

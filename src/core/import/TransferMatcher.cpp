@@ -7,10 +7,13 @@
 #include "database/Text.h"
 #include "export/ExportCatalogue.h"
 #include "export/ExportSink.h"
+#include "import/NumberCell.h"
 #include "import/WorldReputation.h"
 #include "spreadsheet/Spreadsheet.h"
 
+#include <QBitArray>
 #include <QElapsedTimer>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -28,91 +31,60 @@ TransferObserver &observerOrSilent(TransferObserver *observer)
     return observer ? *observer : silent;
 }
 
-// A text of one to nine ASCII digits as its number; -1 for any other text. Nearly every cell of a
-// transfer file is such a short run of digits, read here without the general conversions.
-int digitsValue(const QString &text)
-{
-    const int size = text.size();
-    if (size == 0 || size > 9)
-        return -1;
-    int value = 0;
-    const QChar *c = text.constData();
-    for (int i = 0; i < size; ++i) {
-        const ushort digit = ushort(c[i].unicode() - '0');
-        if (digit > 9)
-            return -1;
-        value = value * 10 + digit;
-    }
-    return value;
-}
-
-// The integer value of a cell: its text as a decimal integer, 0 when it is not one.
-int integerValue(const QString &text)
-{
-    const int digits = digitsValue(text);
-    return digits >= 0 ? digits : text.toInt();
-}
-
-// QVariant's truth value of a text: false for empty, "0" and "false".
-bool truthValue(const QString &text)
+// The truth value of a result cell held as text: false for empty, "0" and "false".
+bool truthValue(QStringView text)
 {
     return !(text.isEmpty() || text == QLatin1String("0") || text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
 }
 
-// The rules that take only non-negative numbers refuse a cell with a "-" anywhere.
-bool isPlainNumberCell(const QString &text)
-{
-    return !text.isEmpty() && !text.contains(QLatin1Char('-'));
-}
-
-// Each rule returns the field's new value, the current one when the rule does not apply.
+// Each rule returns the field's new value, the current one when the cell gives none: it is
+// empty, refused ("-"), or holds no number (see NumberCell.h).
 // (The records are packed: their multi-byte fields are read and written by value.)
-qint32 idRule(qint32 current, const QString &text)
+bool readsNumber(const WholeNumberCell &cell)
 {
-    return isPlainNumberCell(text) ? integerValue(text) : current;
+    return cell.reading == NumberReading::Number || cell.reading == NumberReading::Grouped;
 }
 
-qint8 ratingRule(qint8 current, const QString &text)
+qint8 ratingRule(qint8 current, QStringView text)
 {
-    return isPlainNumberCell(text) ? qint8(qBound(0, integerValue(text), 20)) : current;
+    const WholeNumberCell cell = readWholeNumberCell(text, DashRule::Refused);
+    return readsNumber(cell) ? qint8(qBound(0, cell.value, 20)) : current;
 }
 
-quint8 byteRule(quint8 current, const QString &text)
+quint8 byteRule(quint8 current, QStringView text)
 {
-    return isPlainNumberCell(text) ? quint8(integerValue(text) & 0xff) : current;
+    const WholeNumberCell cell = readWholeNumberCell(text, DashRule::Refused);
+    return readsNumber(cell) ? quint8(cell.value & 0xff) : current;
 }
 
-qint16 reputationRule(qint16 current, const QString &text)
+qint16 reputationRule(qint16 current, QStringView text)
 {
-    if (!isPlainNumberCell(text))
+    const WholeNumberCell cell = readWholeNumberCell(text, DashRule::Refused);
+    if (!readsNumber(cell))
         return current;
-    const qint16 value = qint16(integerValue(text) & 0xffff);
+    const qint16 value = qint16(cell.value & 0xffff);
     return value <= 0 ? qint16(1) : value > 200 ? qint16(200) : value;
 }
 
-qint16 currentAbilityRule(qint16 current, const QString &text)
+qint16 currentAbilityRule(qint16 current, QStringView text)
 {
-    if (text.isEmpty())
-        return current;
-    return qBound(qint16(0), qint16(integerValue(text) & 0xffff), qint16(200));
+    const WholeNumberCell cell = readWholeNumberCell(text, DashRule::Ability);
+    return readsNumber(cell) ? qBound(qint16(0), qint16(cell.value & 0xffff), qint16(200)) : current;
 }
 
-qint16 potentialAbilityRule(qint16 current, const QString &text)
+qint16 potentialAbilityRule(qint16 current, QStringView text)
 {
-    if (text.isEmpty())
-        return current;
-    return qBound(qint16(-2), qint16(integerValue(text) & 0xffff), qint16(200));
+    const WholeNumberCell cell = readWholeNumberCell(text, DashRule::Ability);
+    return readsNumber(cell) ? qBound(qint16(-2), qint16(cell.value & 0xffff), qint16(200)) : current;
 }
 
 // A value in the file's currency converted with the exchange rate. Products beyond the 32-bit
 // range are held at its ends rather than wrapped into nonsense.
-qint32 valueRule(qint32 current, const QString &text, double exchangeRate)
+qint32 valueRule(qint32 current, const ValueCell &cell, double exchangeRate)
 {
-    if (!isPlainNumberCell(text))
+    if (cell.reading != NumberReading::Number && cell.reading != NumberReading::Grouped)
         return current;
-    // A run of digits is the single-precision number of its value, as reading the text gives.
-    const int digits = digitsValue(text);
-    const double product = double(digits >= 0 ? float(digits) : text.toFloat()) * exchangeRate;
+    const double product = double(cell.amount) * exchangeRate;
     if (std::isnan(product))
         return 0;
     if (product >= double(std::numeric_limits<qint32>::max()))
@@ -177,18 +149,23 @@ int twoDigits(const QChar *c)
 
 // A date that names no real day (31.02.2003) leaves the field as it was: storing the invalid
 // marker would put a date the game cannot read into its database.
-void applyDateCell(GameDate &field, const QString &isoOrOther, int yearAdjustment)
+void applyDateCell(GameDate &field, QStringView cell, int yearAdjustment)
 {
-    const QString cell = fromIsoDate(isoOrOther);
     GameDate parsed = field;
-    // The common "dd.mm.yyyy" directly; everything else through the general cell rule.
-    const QChar *c = cell.constData();
-    if (cell.size() == 10 && c[2] == QLatin1Char('.') && c[5] == QLatin1Char('.') && twoDigits(c) >= 0
+    // The common "dd.mm.yyyy" and "yyyy-mm-dd" directly; everything else through the general
+    // cell rule.
+    const QChar *c = cell.data();
+    const bool tenCharacters = cell.size() == 10;
+    if (tenCharacters && c[2] == QLatin1Char('.') && c[5] == QLatin1Char('.') && twoDigits(c) >= 0
         && twoDigits(c + 3) >= 0 && twoDigits(c + 6) >= 0 && twoDigits(c + 8) >= 0) {
         const int year = twoDigits(c + 6) * 100 + twoDigits(c + 8);
         parsed = fromCalendarDate(QDate(year - yearAdjustment, twoDigits(c + 3), twoDigits(c)));
+    } else if (tenCharacters && c[4] == QLatin1Char('-') && c[7] == QLatin1Char('-') && twoDigits(c) >= 0
+               && twoDigits(c + 2) >= 0 && twoDigits(c + 5) >= 0 && twoDigits(c + 8) >= 0) {
+        const int year = twoDigits(c) * 100 + twoDigits(c + 2);
+        parsed = fromCalendarDate(QDate(year - yearAdjustment, twoDigits(c + 5), twoDigits(c + 8)));
     } else {
-        parseDateCell(parsed, QVariant(cell), yearAdjustment);
+        parseDateCell(parsed, QVariant(fromIsoDate(cell.toString())), yearAdjustment);
     }
     if (!namesNoDay(parsed))
         field = parsed;
@@ -202,12 +179,11 @@ void applyDateText(GameDate &field, const QString &text, int yearAdjustment)
         field = parsed;
 }
 
-void applyWorldReputation(PlayerRecord &player, StaffRecord &staff, const QString &text)
+void applyWorldReputation(PlayerRecord &player, StaffRecord &staff, const ValueCell &cell)
 {
-    if (text.isEmpty() || integerValue(text) < 0)
+    if (!cell.setsReputation)
         return;
-    const int digits = digitsValue(text);
-    const int reputation = WorldReputation::forValue(digits >= 0 ? uint(digits) : text.toUInt());
+    const int reputation = WorldReputation::forValue(cell.whole);
     if (reputation < 1) {
         player.worldReputation = 1;
         return;
@@ -217,12 +193,12 @@ void applyWorldReputation(PlayerRecord &player, StaffRecord &staff, const QStrin
 }
 
 // Adds to changes each field the import changed in a staff record and its player record.
-void recordChanges(ImportChanges &changes, int row, qint32 staffPosition, const StaffRecord &before, const StaffRecord &after,
+void recordChanges(QVarLengthArray<ImportChange, 32> &changes, int row, qint32 staffPosition, const StaffRecord &before, const StaffRecord &after,
                    const PlayerRecord *playerBefore, const PlayerRecord *playerAfter)
 {
     const auto add = [&](ImportChange::Field field, qint32 old, qint32 now) {
         if (old != now)
-            changes.items.append({row, staffPosition, old, now, field});
+            changes.append({row, staffPosition, old, now, field});
     };
     const auto date = [](const GameDate &d) { return ImportChanges::dateValue(d.dayOfYear, d.year, d.isLeapYear); };
     add(ImportChange::Nation, qint32(before.nation), qint32(after.nation));
@@ -350,10 +326,11 @@ bool TransferMatcher::rowHasUnstorableName(int row) const
     return false;
 }
 
-bool TransferMatcher::rowHasNameText(int row) const
+bool TransferMatcher::hasNameText(const Spreadsheet &sheet, NameColumns names, int row)
 {
+    QString scratch;
     for (int column = 0; column < nameColumnCount(names); ++column) {
-        if (!sheet.cell(row, column).trimmed().isEmpty())
+        if (!sheet.cellText(row, column, scratch).trimmed().isEmpty())
             return true;
     }
     return false;
@@ -618,6 +595,106 @@ qint32 TransferMatcher::resolveClubVariant(const QString &key, const QStringList
     return notFound;
 }
 
+// What matchRows built, kept so that a row can be matched again after a cell of it changed,
+// and so that the import finds its new players' keys without working them out again.
+struct TransferMatcher::MatchState
+{
+    bool hasMaps = true; // false once releaseMatchMaps has run
+    KeyMap clubIds;
+    KeyMap nationIds;
+    QStringList clubAffixes;
+    StaffKeyIndex staffKeys;
+    QSet<qint32> protectedSet;
+    // A file names the same clubs and nations over and over: each distinct cell text is
+    // resolved once.
+    QHash<QString, qint32> clubOfText;
+    QHash<QString, qint32> nationOfText;
+    // Rows that ended before their birth date as read (they are filled up with empty cells).
+    QBitArray shortRows;
+    // Rows the user said are an existing staff member ("Same player"): row to staff ID.
+    QHash<int, qint32> chosenStaff;
+    // Each new player's name and birth-date key, numbered; -1 for a row that is no new player.
+    TextIds newPlayerKeys;
+    std::vector<qint32> newKeyOfRow;
+};
+
+TransferMatcher::~TransferMatcher() = default;
+
+struct TransferMatcher::RowResult
+{
+    qint32 staffId = notGiven;
+    qint32 nation1 = notGiven;
+    qint32 nation2 = notGiven;
+    qint32 club = notGiven;
+    qint32 loanClub = notGiven;
+    bool isProtected = false;
+    bool errored = false;
+    bool isNew = false;
+    QString newKey; // of a new player: name key, blank, birth-date key
+};
+
+TransferMatcher::RowResult TransferMatcher::resolveRow(MatchState &state, int row) const
+{
+    const auto clubId = [&](int column) {
+        const QString text = sheet.cell(row, column);
+        const auto known = state.clubOfText.constFind(text);
+        if (known != state.clubOfText.constEnd())
+            return known.value();
+        const QString key = textKey(text, settings.accents);
+        qint32 id = notGiven;
+        if (!key.isEmpty()) {
+            const auto hit = state.clubIds.constFind(key);
+            id = hit != state.clubIds.constEnd() ? hit.value() : resolveClubVariant(key, state.clubAffixes, state.clubIds);
+        }
+        state.clubOfText.insert(text, id);
+        return id;
+    };
+    const auto nationId = [&](int column) {
+        const QString text = sheet.cell(row, column);
+        const auto known = state.nationOfText.constFind(text);
+        if (known != state.nationOfText.constEnd())
+            return known.value();
+        const qint32 id = state.nationIds.value(textKey(text, settings.accents), notFound);
+        state.nationOfText.insert(text, id);
+        return id;
+    };
+
+    RowResult r;
+    // A row that ends before its birth date holds no player, and a name the game could only
+    // store with "?" in it would be found, or merged with another row's, by that sign alone:
+    // both are errors and name nobody.
+    const bool unusable = state.shortRows.testBit(row) || rowHasUnstorableName(row);
+    const QString name = unusable ? QString() : rowNameKey(row);
+    if (!name.isEmpty()) {
+        const QString born = birthDateKey(sheet.cell(row, dataColumn(BirthDate)));
+        r.staffId = state.staffKeys.byBirthDate(name, born, notFound);
+        if (r.staffId == notFound)
+            r.staffId = state.staffKeys.byBirthYear(name, born.right(4), notFound);
+        if (r.staffId == notFound)
+            r.newKey = name + blank + born;
+    }
+    const auto chosen = state.chosenStaff.constFind(row);
+    if (chosen != state.chosenStaff.constEnd()) {
+        r.staffId = chosen.value();
+        r.newKey.clear();
+    }
+    r.isProtected = r.staffId >= 0 && state.protectedSet.contains(r.staffId);
+    r.club = clubId(dataColumn(Club));
+    r.loanClub = clubId(dataColumn(LoanClub));
+    r.nation1 = nationId(dataColumn(Nation));
+    r.nation2 = nationId(dataColumn(SecondNation));
+    r.errored = unusable || r.club == notFound || r.loanClub == notFound || r.nation1 == notFound || r.nation2 == notFound;
+    r.isNew = r.staffId == notFound;
+    return r;
+}
+
+void TransferMatcher::keepNewKey(MatchState &state, int row, const QString &key)
+{
+    if (size_t(row) >= state.newKeyOfRow.size())
+        state.newKeyOfRow.resize(size_t(row) + 1, -1);
+    state.newKeyOfRow[size_t(row)] = key.isEmpty() ? -1 : state.newPlayerKeys.add(key);
+}
+
 MatchCounts TransferMatcher::matchRows(TransferObserver *observerPointer)
 {
     TransferObserver &observer = observerOrSilent(observerPointer);
@@ -636,32 +713,30 @@ MatchCounts TransferMatcher::matchRows(TransferObserver *observerPointer)
     observer.setProgressRange(rowCount + 4);
     observer.setProgressValue(0);
 
-    KeyMap clubIds;
-    QStringList clubAffixes;
+    state = std::make_unique<MatchState>();
+    MatchState &s = *state;
     prepare(QStringLiteral("Creating club list"));
     {
         if (settings.shortAndLongClubNames)
-            buildClubIds(tables, clubIds, true, settings.accents);
-        buildClubIds(tables, clubIds, false, settings.accents);
+            buildClubIds(tables, s.clubIds, true, settings.accents);
+        buildClubIds(tables, s.clubIds, false, settings.accents);
         LookupTable lookup(LookupTable::ClubAliases);
         if (settings.clubNameLookup)
-            lookup.applyTo(clubIds, settings.accents);
+            lookup.applyTo(s.clubIds, settings.accents);
         lookup.setKind(LookupTable::ClubAffixes);
-        clubAffixes = lookup.readWords(settings.accents);
+        s.clubAffixes = lookup.readWords(settings.accents);
     }
 
-    KeyMap nationIds;
     prepare(QStringLiteral("Creating nation list"));
-    buildNationIds(tables, nationIds, settings.accents);
-    LookupTable(LookupTable::NationAliases).applyTo(nationIds, settings.accents);
+    buildNationIds(tables, s.nationIds, settings.accents);
+    LookupTable(LookupTable::NationAliases).applyTo(s.nationIds, settings.accents);
 
-    StaffKeyIndex staffKeys;
     prepare(QStringLiteral("Creating staff list"));
-    buildStaffKeys(tables, staffKeys, settings.yearAdjustment, settings.accents, &pacer);
+    buildStaffKeys(tables, s.staffKeys, settings.yearAdjustment, settings.accents, &pacer);
 
     prepare(QStringLiteral("Creating protected staff list"));
-    loadProtectedStaff(staffKeys);
-    const QSet<qint32> protectedSet(protectedStaffIds.cbegin(), protectedStaffIds.cend());
+    loadProtectedStaff(s.staffKeys);
+    s.protectedSet = QSet<qint32>(protectedStaffIds.cbegin(), protectedStaffIds.cend());
 
     // The result columns stand after the layout's data columns (or after the header's own
     // columns, when it has more) in every row: a shorter row is filled up with empty cells first,
@@ -673,33 +748,8 @@ MatchCounts TransferMatcher::matchRows(TransferObserver *observerPointer)
         sheet.appendHeaderCell(header, 0);
     observer.setSummary(QStringLiteral("Processing spreadsheet"));
 
-    // A file names the same clubs and nations over and over: each distinct cell text is
-    // resolved once per run.
-    QHash<QString, qint32> clubOfText;
-    QHash<QString, qint32> nationOfText;
-    const auto clubId = [&](int row, int column) {
-        const QString text = sheet.cell(row, column);
-        const auto known = clubOfText.constFind(text);
-        if (known != clubOfText.constEnd())
-            return known.value();
-        const QString key = textKey(text, settings.accents);
-        qint32 id = notGiven;
-        if (!key.isEmpty()) {
-            const auto hit = clubIds.constFind(key);
-            id = hit != clubIds.constEnd() ? hit.value() : resolveClubVariant(key, clubAffixes, clubIds);
-        }
-        clubOfText.insert(text, id);
-        return id;
-    };
-    const auto nationId = [&](int row, int column) {
-        const QString text = sheet.cell(row, column);
-        const auto known = nationOfText.constFind(text);
-        if (known != nationOfText.constEnd())
-            return known.value();
-        const qint32 id = nationIds.value(textKey(text, settings.accents), notFound);
-        nationOfText.insert(text, id);
-        return id;
-    };
+    s.shortRows.resize(rowCount);
+    s.newKeyOfRow.assign(size_t(rowCount), -1);
     MatchCounts counts;
     const int birthDateColumn = dataColumn(BirthDate);
     for (int row = 0; row < rowCount; ++row) {
@@ -708,43 +758,26 @@ MatchCounts TransferMatcher::matchRows(TransferObserver *observerPointer)
         if (observer.cancelRequested())
             return counts;
 
-        // A row that ends before its birth date holds no player, and a name the game could
-        // only store with "?" in it would be found, or merged with another row's, by that
-        // sign alone: both are errors and name nobody.
-        const bool tooShort = sheet.cellCount(row) <= birthDateColumn;
+        s.shortRows.setBit(row, sheet.cellCount(row) <= birthDateColumn);
         sheet.padDataRow(row, resultStart);
-        const bool unusable = tooShort || rowHasUnstorableName(row);
-        const QString name = unusable ? QString() : rowNameKey(row);
-
-        qint32 staffId = notGiven;
-        if (!name.isEmpty()) {
-            const QString born = birthDateKey(sheet.cell(row, birthDateColumn));
-            staffId = staffKeys.byBirthDate(name, born, notFound);
-            if (staffId == notFound)
-                staffId = staffKeys.byBirthYear(name, born.right(4), notFound);
-        }
-        const bool isProtected = staffId >= 0 && protectedSet.contains(staffId);
-        const qint32 club = clubId(row, dataColumn(Club));
-        const qint32 loanClub = clubId(row, dataColumn(LoanClub));
-        const qint32 nation1 = nationId(row, dataColumn(Nation));
-        const qint32 nation2 = nationId(row, dataColumn(SecondNation));
-        const bool errored = unusable || club == notFound || loanClub == notFound || nation1 == notFound || nation2 == notFound;
-        const bool isNew = staffId == notFound;
+        const RowResult r = resolveRow(s, row);
+        if (r.isNew)
+            keepNewKey(s, row, r.newKey);
 
         // In the order of transfer::ResultColumn.
-        for (qint32 value : {staffId, nation1, nation2, club, loanClub, qint32(isProtected), qint32(errored), qint32(isNew)})
+        for (qint32 value : {r.staffId, r.nation1, r.nation2, r.club, r.loanClub, qint32(r.isProtected), qint32(r.errored),
+                             qint32(r.isNew)})
             sheet.appendNumberCell(row, value);
 
-        if (isNew)
+        if (r.isNew)
             ++counts.toBeCreated;
         else
             ++counts.matched;
-        if (isProtected)
+        if (r.isProtected)
             ++counts.protectedPlayers;
-        if (errored)
+        if (r.errored)
             ++counts.errored;
     }
-    staffKeys.clear();
     pacer.processNow();
 
     const QElapsedTimer loadTimer = sheet.loadTimer();
@@ -752,6 +785,55 @@ MatchCounts TransferMatcher::matchRows(TransferObserver *observerPointer)
     observer.setSummary(QStringLiteral("Complete"));
     observer.setProgressValue(rowCount + 4);
     return counts;
+}
+
+void TransferMatcher::releaseMatchMaps()
+{
+    if (!state)
+        return;
+    state->hasMaps = false;
+    state->clubIds = KeyMap();
+    state->nationIds = KeyMap();
+    state->clubAffixes.clear();
+    state->staffKeys.clear();
+    state->protectedSet = QSet<qint32>();
+    state->clubOfText = QHash<QString, qint32>();
+    state->nationOfText = QHash<QString, qint32>();
+}
+
+bool TransferMatcher::rematchRow(int row)
+{
+    if (!state || !state->hasMaps || row < 0 || row >= sheet.dataRowCount() || row >= state->shortRows.size())
+        return false;
+    const int n = sheet.cellCount(row);
+    if (n < resultColumnCount)
+        return false;
+    const RowResult r = resolveRow(*state, row);
+    keepNewKey(*state, row, r.isNew ? r.newKey : QString());
+    const qint32 values[resultColumnCount] = {r.staffId, r.nation1, r.nation2, r.club, r.loanClub,
+                                              qint32(r.isProtected), qint32(r.errored), qint32(r.isNew)};
+    for (int column = 0; column < resultColumnCount; ++column)
+        sheet.setNumberCell(row, resultCell(n, ResultColumn(column)), values[column]);
+    return true;
+}
+
+bool TransferMatcher::setRowStaff(int row, qint32 staffId)
+{
+    if (!state || !state->hasMaps || row < 0 || row >= sheet.dataRowCount())
+        return false;
+    if (staffId >= 0) {
+        if (StaffIdIndex(tables).position(staffId) < 0)
+            return false;
+        state->chosenStaff.insert(row, staffId);
+    } else {
+        state->chosenStaff.remove(row);
+    }
+    return rematchRow(row);
+}
+
+qint32 TransferMatcher::chosenStaff(int row) const
+{
+    return state ? state->chosenStaff.value(row, -1) : -1;
 }
 
 void TransferMatcher::writeNames(int row, StaffRecord &staff) const
@@ -790,7 +872,7 @@ void TransferMatcher::writeNames(int row, StaffRecord &staff) const
     }
 }
 
-void TransferMatcher::importRows(TransferObserver *observerPointer, ImportChanges *changes)
+int TransferMatcher::importRows(TransferObserver *observerPointer, ImportChangeSink *changes, const QBitArray *chosenRows)
 {
     QElapsedTimer timer;
     timer.start();
@@ -805,31 +887,32 @@ void TransferMatcher::importRows(TransferObserver *observerPointer, ImportChange
 
     Tables &t = tables;
     const int adjustment = settings.yearAdjustment;
-    // A row changes at most every field it writes and creates at most one player: room for all
-    // of them at once, so the list is never copied to a larger one in the middle of the run (the
-    // pages no row reaches are never touched).
     if (changes)
-        changes->items.reserve(changes->items.size() + rowCount * (ImportChange::SquadNumber + 1));
-    // Rows naming the same new player (name key and birth date) create one; later rows update it.
-    QHash<QString, qint32> createdByKey;
-    QVector<QString> cells;
+        changes->reserveRows(rowCount);
+    // Rows naming the same new player (name key and birth date) create one; later rows update
+    // it. The keys matchRows kept are numbered; a row without one (a matcher that did not match
+    // this sheet) has its key worked out here.
+    TextIds ownKeys;
+    TextIds &newKeys = state ? state->newPlayerKeys : ownKeys;
+    std::vector<qint32> createdOfKey;
     StaffIdIndex staffIds(t);
+    QString scratch;
+    QVarLengthArray<ImportChange, 32> rowChanges;
+    int skipped = 0;
 
     for (int row = 0; row < rowCount; ++row) {
         observer.setProgressValue(row + 1);
         pacer.maybeProcess();
         if (observer.cancelRequested())
-            return;
+            return skipped;
 
-        // The row's cells are read once, into the same strings every row: an import reads some
-        // thirty of them per row.
-        sheet.readDataRow(row, cells);
-        const int n = cells.size();
-        const auto cell = [&cells, n](int column) -> const QString & {
-            static const QString missing;
-            return uint(column) < uint(n) ? cells.at(column) : missing;
+        // Each cell is read where it lies when it is needed, and the result cells as the
+        // numbers they are kept as.
+        const int n = sheet.cellCount(row);
+        const auto text = [&](int column) {
+            return column >= 0 && column < n ? sheet.cellText(row, column, scratch) : QStringView();
         };
-        if (cell(dataColumn(BirthDate)).isEmpty())
+        if (text(dataColumn(BirthDate)).isEmpty())
             continue;
         qint32 staffId = sheet.cellNumber(row, resultCell(n, StaffId));
         // No Staff ID, or a row that names nobody the game can store.
@@ -843,27 +926,32 @@ void TransferMatcher::importRows(TransferObserver *observerPointer, ImportChange
             if (staffId < 0)
                 continue;
         }
-        // A loan club, when there is one, is where the player plays.
-        const QString &loanClubCell = cell(resultCell(n, LoanClubId));
-        const QString &clubCell = integerValue(loanClubCell) >= 0 ? loanClubCell : cell(resultCell(n, ClubId));
-        const bool isProtected = truthValue(cell(resultCell(n, IsProtected)));
 
         bool isNew = staffId < 0;
-        QString newKey;
+        qint32 newKey = -1;
         if (isNew) {
             // A row without any name text names nobody.
             if (!rowHasNameText(row))
                 continue;
-            newKey = rowNameKey(row) + blank + birthDateKey(cell(dataColumn(BirthDate)));
-            const auto earlier = createdByKey.constFind(newKey);
-            if (earlier != createdByKey.constEnd()) {
-                staffId = earlier.value();
+            if (state && size_t(row) < state->newKeyOfRow.size())
+                newKey = state->newKeyOfRow[size_t(row)];
+            if (newKey < 0)
+                newKey = newKeys.add(rowNameKey(row) + blank + birthDateKey(sheet.cell(row, dataColumn(BirthDate))));
+            if (size_t(newKey) >= createdOfKey.size())
+                createdOfKey.resize(size_t(newKeys.size()), -1);
+            if (createdOfKey[size_t(newKey)] >= 0) {
+                staffId = createdOfKey[size_t(newKey)];
                 isNew = false;
             }
         }
+        // A row the user left out changes nothing.
+        if (chosenRows && !(row < chosenRows->size() && chosenRows->testBit(row))) {
+            ++skipped;
+            continue;
+        }
         if (isNew) {
             StaffRecord created;
-            applyDateText(created.dateOfBirth, birthDateKey(cell(dataColumn(BirthDate))), adjustment);
+            applyDateText(created.dateOfBirth, birthDateKey(sheet.cell(row, dataColumn(BirthDate))), adjustment);
             qint16 yearOfBirth = created.yearOfBirth;
             setYearIfAfter1900(yearOfBirth, created.dateOfBirth.year);
             created.yearOfBirth = yearOfBirth;
@@ -879,29 +967,55 @@ void TransferMatcher::importRows(TransferObserver *observerPointer, ImportChange
             t.staff.append(created);
             staffId = t.staff.size() - 1;
             staffIds.appended(staffId);
+            createdOfKey[size_t(newKey)] = staffId;
         }
-        if (isNew)
-            createdByKey.insert(newKey, staffId);
+
+        // The result cells: numbers as matching appended them, or texts once a cell of the row
+        // was edited. The ID rule applies to a value without a "-".
+        const auto resultText = [&](ResultColumn column) { return text(resultCell(n, column)); };
+        const auto resultInteger = [&](ResultColumn column) {
+            const int c = resultCell(n, column);
+            if (sheet.isNumberCell(row, c))
+                return sheet.cellNumber(row, c);
+            const QStringView cell = resultText(column);
+            const int digits = plainDigits(cell);
+            return digits >= 0 ? digits : cell.toString().toInt();
+        };
+        const auto idRule = [&](qint32 current, ResultColumn column) {
+            const int c = resultCell(n, column);
+            if (sheet.isNumberCell(row, c)) {
+                const qint32 value = sheet.cellNumber(row, c);
+                return value >= 0 ? value : current;
+            }
+            const QStringView cell = resultText(column);
+            return cell.isEmpty() || cell.contains(QLatin1Char('-')) ? current : resultInteger(column);
+        };
+        // A loan club, when there is one, is where the player plays.
+        const ResultColumn clubColumn = resultInteger(LoanClubId) >= 0 ? LoanClubId : ClubId;
+        const int protectedCell = resultCell(n, IsProtected);
+        const bool isProtected = sheet.isNumberCell(row, protectedCell) ? sheet.cellNumber(row, protectedCell) != 0
+                                                                        : truthValue(resultText(IsProtected));
 
         StaffRecord &staff = t.staff[staffId];
         // What the row changes is told from copies taken before it is applied.
         std::optional<StaffRecord> staffBefore;
         std::optional<PlayerRecord> playerBefore;
         if (changes) {
+            rowChanges.clear();
             if (isNew)
-                changes->items.append({row, staffId, 0, 0, ImportChange::Created});
+                rowChanges.append({row, staffId, 0, 0, ImportChange::Created});
             staffBefore.emplace(staff);
             if (isValidReference(t.players, staff.playerData))
                 playerBefore.emplace(t.players.at(staff.playerData));
         }
-        staff.nation = idRule(staff.nation, cell(resultCell(n, Nation1Id)));
-        staff.secondNation = idRule(staff.secondNation, cell(resultCell(n, Nation2Id)));
-        staff.club = idRule(staff.club, clubCell);
-        applyDateCell(staff.clubDateJoined, cell(dataColumn(ContractStart)), adjustment);
-        applyDateCell(staff.clubContractEnd, cell(dataColumn(ContractEnd)), adjustment);
-        staff.internationalCaps = byteRule(staff.internationalCaps, cell(dataColumn(Caps)));
-        staff.internationalGoals = byteRule(staff.internationalGoals, cell(dataColumn(Goals)));
-        const QString &value = cell(dataColumn(Value));
+        staff.nation = idRule(staff.nation, Nation1Id);
+        staff.secondNation = idRule(staff.secondNation, Nation2Id);
+        staff.club = idRule(staff.club, clubColumn);
+        applyDateCell(staff.clubDateJoined, text(dataColumn(ContractStart)), adjustment);
+        applyDateCell(staff.clubContractEnd, text(dataColumn(ContractEnd)), adjustment);
+        staff.internationalCaps = byteRule(staff.internationalCaps, text(dataColumn(Caps)));
+        staff.internationalGoals = byteRule(staff.internationalGoals, text(dataColumn(Goals)));
+        const ValueCell value = readValueCell(text(dataColumn(Value)));
         staff.estimatedValue = valueRule(staff.estimatedValue, value, settings.exchangeRate);
 
         if (isValidReference(t.players, staff.playerData)) {
@@ -914,28 +1028,32 @@ void TransferMatcher::importRows(TransferObserver *observerPointer, ImportChange
                                             &player.freeRole, &player.rightSide, &player.leftSide,
                                             &player.centralSide, &player.rightFoot, &player.leftFoot};
                 for (int i = 0; i < ratingColumnCount; ++i)
-                    *positions[i] = ratingRule(*positions[i], cell(dataColumn(firstRatingColumn + i)));
-                player.currentAbility = currentAbilityRule(player.currentAbility, cell(dataColumn(CurrentAbility)));
-                player.potentialAbility = potentialAbilityRule(player.potentialAbility, cell(dataColumn(PotentialAbility)));
-                player.homeReputation = reputationRule(player.homeReputation, cell(dataColumn(HomeReputation)));
-                player.currentReputation = reputationRule(player.currentReputation, cell(dataColumn(CurrentReputation)));
+                    *positions[i] = ratingRule(*positions[i], text(dataColumn(firstRatingColumn + i)));
+                player.currentAbility = currentAbilityRule(player.currentAbility, text(dataColumn(CurrentAbility)));
+                player.potentialAbility = potentialAbilityRule(player.potentialAbility, text(dataColumn(PotentialAbility)));
+                player.homeReputation = reputationRule(player.homeReputation, text(dataColumn(HomeReputation)));
+                player.currentReputation = reputationRule(player.currentReputation, text(dataColumn(CurrentReputation)));
             }
             applyWorldReputation(player, staff, value);
-            const QString &squad = cell(dataColumn(SquadNumber));
-            if (isPlainNumberCell(squad))
-                player.setSquadNumber(integerValue(squad));
+            const WholeNumberCell squad = readWholeNumberCell(text(dataColumn(SquadNumber)), DashRule::Refused);
+            if (readsNumber(squad))
+                player.setSquadNumber(squad.value);
         }
 
         if (changes) {
             const PlayerRecord *playerAfter = playerBefore ? &t.players.at(staff.playerData) : nullptr;
-            recordChanges(*changes, row, staffId, *staffBefore, staff, playerBefore ? &*playerBefore : nullptr, playerAfter);
+            recordChanges(rowChanges, row, staffId, *staffBefore, staff, playerBefore ? &*playerBefore : nullptr, playerAfter);
         }
         if (isNew)
             writeNames(row, staff);
+        // Told once the row is complete, the new player's names included.
+        if (changes && !rowChanges.isEmpty())
+            changes->addRow(rowChanges.constData(), rowChanges.size());
     }
     pacer.processNow();
 
     observer.setProgressValue(rowCount);
     observer.setSummary(QStringLiteral("Import Complete"));
     importMilliseconds = timer.elapsed();
+    return skipped;
 }

@@ -12,12 +12,14 @@
 
 #include <QHash>
 #include <QSet>
+#include <memory>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
 
 class EventPacer;
+class QBitArray;
 class Spreadsheet;
 struct StaffRecord;
 struct Tables;
@@ -54,6 +56,7 @@ class TransferMatcher
 public:
     // The matcher reads tables while matching and changes them while importing.
     TransferMatcher(Tables &tables, Spreadsheet &sheet, const ImportSettings &settings);
+    ~TransferMatcher();
 
     // Reads the header row: how many name columns come before the data columns.
     void detectNameColumns();
@@ -65,13 +68,31 @@ public:
     // The whole matching run: the four labelled preparation steps, the lookup files of the
     // working directory, the eight result columns appended to every row. Changes nothing in
     // the database. A run the observer cancels returns at once with only some rows matched:
-    // the sheet is then not to be saved or imported.
+    // the sheet is then not to be saved or imported. The maps it builds are kept for
+    // rematchRow until releaseMatchMaps.
     MatchCounts matchRows(TransferObserver *observer = nullptr);
     // Applies the matched rows to the tables in memory ("Import Data"); only after matchRows.
     // Reads the last eight cells of each row as its result cells. With changes, every field the
-    // import changed and every player it created is added there. A run the observer cancels
+    // import changed and every player it created goes there, a row at a time. With rows, only
+    // the rows whose bit is set are applied; without, every row the import can apply. Returns
+    // how many rows it would have applied that rows left out. A run the observer cancels
     // returns at once with only some rows applied: the caller puts back the tables it kept.
-    void importRows(TransferObserver *observer = nullptr, ImportChanges *changes = nullptr);
+    int importRows(TransferObserver *observer = nullptr, ImportChangeSink *changes = nullptr,
+                   const QBitArray *rows = nullptr);
+
+    // After matchRows, for fixing a row in place. The caller changes a cell of the row in the
+    // spreadsheet; rematchRow then works out the row's eight result cells again, with the maps
+    // and lookup files of the matching run. False when there is no such row or the maps were
+    // released.
+    bool rematchRow(int row);
+    // Makes the row a match of the staff member carrying staffId ("Same player"), also when it
+    // is matched again later; a negative staffId gives the row back to its cells. False when no
+    // staff record carries staffId.
+    bool setRowStaff(int row, qint32 staffId);
+    // The staff ID the user chose for the row, or -1.
+    qint32 chosenStaff(int row) const;
+    // Frees what only rematchRow needs (the command line matches once).
+    void releaseMatchMaps();
 
     // The preparation steps of a matching run, usable on their own.
     static void buildClubIds(const Tables &tables, KeyMap &clubIds, bool longNames, Accents accents);
@@ -116,16 +137,23 @@ public:
     static bool readsAsBirthDate(const QString &cell);
     // The name key of a data row, from its name columns.
     QString rowNameKey(int row) const;
-    bool rowHasNameText(int row) const;
+    bool rowHasNameText(int row) const { return hasNameText(sheet, names, row); }
+    // Whether a name cell of the row holds more than blanks.
+    static bool hasNameText(const Spreadsheet &sheet, transfer::NameColumns names, int row);
     // Whether a name cell of the row would be stored with a "?" in it: a sign the game cannot
     // hold, or one the sheet already held.
     bool rowHasUnstorableName(int row) const;
 
 private:
+    struct MatchState;
+    struct RowResult;
+    RowResult resolveRow(MatchState &state, int row) const;
+    static void keepNewKey(MatchState &state, int row, const QString &key);
     // A new player's first, second and common names, found in or added to the name tables.
     void writeNames(int row, StaffRecord &staff) const;
 
     Tables &tables;
     Spreadsheet &sheet;
     ImportSettings settings;
+    std::unique_ptr<MatchState> state;
 };

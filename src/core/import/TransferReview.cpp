@@ -3,13 +3,20 @@
 #include "database/GameDate.h"
 #include "database/Tables.h"
 #include "database/Text.h"
+#include "import/LookupTable.h"
+#include "import/NumberCell.h"
+#include "import/StaffKeyIndex.h"
 #include "import/TransferMatcher.h"
+#include "shell/ProgressWindow.h"
 #include "spreadsheet/Spreadsheet.h"
 
 #include <QDate>
+#include <QSet>
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <limits>
+#include <tuple>
 
 using namespace transfer;
 
@@ -19,19 +26,21 @@ const QLatin1Char blank(' ');
 
 // The edit distance of a and b, or limit + 1 once it is certain to exceed limit. Only the band
 // of cells within limit of the diagonal can stay within limit, so only that band is worked out.
-int editDistance(const QString &a, const QString &b, int limit)
+int editDistance(QStringView a, QStringView b, int limit)
 {
-    const int n = a.size();
-    const int m = b.size();
+    const int n = int(a.size());
+    const int m = int(b.size());
     if (qAbs(n - m) > limit)
         return limit + 1;
     const int over = limit + 1;
-    QVarLengthArray<int, 128> previous(m + 1);
-    QVarLengthArray<int, 128> current(m + 1);
+    // Two rows of the table, swapped by pointer: a name fits in the stack's room.
+    QVarLengthArray<int, 256> room(2 * (m + 1));
+    int *previous = room.data();
+    int *current = previous + m + 1;
     for (int j = 0; j <= m; ++j)
         previous[j] = qMin(j, over);
-    const QChar *x = a.constData();
-    const QChar *y = b.constData();
+    const QChar *x = a.data();
+    const QChar *y = b.data();
     for (int i = 1; i <= n; ++i) {
         const int from = qMax(1, i - limit);
         const int to = qMin(m, i + limit);
@@ -54,9 +63,9 @@ int editDistance(const QString &a, const QString &b, int limit)
 
 // How far apart two names may be and still be worth naming: a typing slip or two, more for
 // longer names.
-int nearnessLimit(const QString &key)
+int nearnessLimit(QStringView key)
 {
-    return qBound(1, key.size() / 4, 4);
+    return qBound(1, int(key.size()) / 4, 4);
 }
 
 QString foldedKey(const QString &text)
@@ -64,20 +73,74 @@ QString foldedKey(const QString &text)
     return TransferMatcher::textKey(text, Accents::Fold);
 }
 
-QString lastWord(const QString &key)
+// Which letters and which pairs of neighbouring letters a key holds, one bit each (those
+// sharing a bit count as one). An edit changes at most one letter and two pairs: two keys
+// whose letters differ in more than limit bits, or whose pairs differ in more than twice limit
+// bits, are more than limit edits apart. Most names are told far from each other by this
+// alone, without the edit distance.
+struct Sketch
 {
-    return key.section(blank, -1);
-}
+    quint64 letters = 0;
+    quint64 pairs[4] = {0, 0, 0, 0};
+
+    static Sketch of(QStringView key)
+    {
+        Sketch sketch;
+        for (qsizetype i = 0; i < key.size(); ++i) {
+            const uint c = key[i].unicode();
+            sketch.letters |= quint64(1) << (c & 63);
+            if (i > 0) {
+                const uint pair = (key[i - 1].unicode() * 31u + c) & 255u;
+                sketch.pairs[pair >> 6] |= quint64(1) << (pair & 63);
+            }
+        }
+        return sketch;
+    }
+    static uint missing(quint64 a, quint64 b) { return qPopulationCount(a & ~b); }
+    // Whether b may be within limit edits of a, as far as the sketches tell.
+    bool mayBeWithin(const Sketch &b, int limit) const
+    {
+        if (missing(letters, b.letters) > uint(limit) || missing(b.letters, letters) > uint(limit))
+            return false;
+        uint pairsMissing = 0, pairsExtra = 0;
+        for (int i = 0; i < 4; ++i) {
+            pairsMissing += missing(pairs[i], b.pairs[i]);
+            pairsExtra += missing(b.pairs[i], pairs[i]);
+        }
+        return pairsMissing <= uint(2 * limit) && pairsExtra <= uint(2 * limit);
+    }
+};
+
+// A name key with what the similarity test looks at.
+struct NameKey
+{
+    QStringView key;
+    Sketch sketch;
+    QStringView lastWord; // after the last blank, or the whole key
+
+    static NameKey of(QStringView key)
+    {
+        NameKey k;
+        k.key = key;
+        k.sketch = Sketch::of(key);
+        const qsizetype space = key.lastIndexOf(blank);
+        k.lastWord = space >= 0 ? key.mid(space + 1) : key;
+        return k;
+    }
+    bool hasBlank() const { return lastWord.size() != key.size(); }
+};
 
 // Two names that may belong to one person: a slip of a letter or two, or the same family name
 // with the same first letter ("tom baker", "thomas baker").
-bool similarNames(const QString &a, const QString &b)
+bool similarNames(const NameKey &a, const NameKey &b)
 {
-    if (a.isEmpty() || b.isEmpty())
+    if (a.key.isEmpty() || b.key.isEmpty())
         return false;
-    if (editDistance(a, b, nearnessLimit(a)) <= nearnessLimit(a))
+    const int limit = nearnessLimit(a.key);
+    if (qAbs(int(a.key.size()) - int(b.key.size())) <= limit && a.sketch.mayBeWithin(b.sketch, limit)
+        && editDistance(a.key, b.key, limit) <= limit)
         return true;
-    return a.contains(blank) && b.contains(blank) && a.at(0) == b.at(0) && lastWord(a) == lastWord(b);
+    return a.hasBlank() && b.hasBlank() && a.key.front() == b.key.front() && a.lastWord == b.lastWord;
 }
 
 // A birth date a typing slip away: up to a month apart, the same day one year apart, or day and
@@ -106,12 +169,97 @@ QString asQuestion(const QStringList &texts)
     return texts.join(QStringLiteral(" or ")) + QLatin1Char('?');
 }
 
-bool isWholeNumber(const QString &text)
+constexpr qint64 noDay = std::numeric_limits<qint64>::min();
+
+// The date of a "dd.MM.yyyy" text of digits; invalid for any other text.
+QDate dateOfDigits(const QString &text)
 {
-    bool ok = false;
-    text.toLongLong(&ok);
-    return ok;
+    if (text.size() != 10 || text.at(2) != QLatin1Char('.') || text.at(5) != QLatin1Char('.'))
+        return QDate();
+    int value[8];
+    int k = 0;
+    for (int i : {0, 1, 3, 4, 6, 7, 8, 9}) {
+        const ushort d = ushort(text.at(i).unicode() - '0');
+        if (d > 9)
+            return QDate();
+        value[k++] = d;
+    }
+    return QDate(value[4] * 1000 + value[5] * 100 + value[6] * 10 + value[7], value[2] * 10 + value[3],
+                 value[0] * 10 + value[1]);
 }
+
+// The date of a "dd.MM.yyyy" text as QDate::fromString reads that format, without its general
+// parser (which looks up the system's time zone every time): it also takes a sign before a number.
+QDate writtenDate(const QString &text)
+{
+    const QDate date = dateOfDigits(text);
+    if (date.isValid() || !text.contains(QLatin1Char('+')))
+        return date;
+    return QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
+}
+
+// The day a "dd.MM.yyyy" text names (as the database's dates are written), or noDay.
+qint64 dayOfText(const QString &text)
+{
+    const QDate date = dateOfDigits(text);
+    return date.isValid() ? date.toJulianDay() : noDay;
+}
+
+// Names to suggest for a text that named nothing, each with its folded key. They are looked
+// through by the length of their keys and by their letters, so that the edit distance is
+// worked out only for the few that can be near.
+class NearNames
+{
+public:
+    void add(const QString &text)
+    {
+        texts << text;
+        keys << foldedKey(text);
+        sketches.push_back(Sketch::of(keys.last()));
+        const int length = int(keys.last().size());
+        if (size_t(length) >= byLength.size())
+            byLength.resize(size_t(length) + 1);
+        byLength[size_t(length)].push_back(int(texts.size()) - 1);
+    }
+    bool isEmpty() const { return texts.isEmpty(); }
+
+    QStringList nearest(const QString &text, int limit) const
+    {
+        const QString key = foldedKey(text);
+        if (key.isEmpty())
+            return {};
+        const int most = nearnessLimit(key);
+        const Sketch sketch = Sketch::of(key);
+        QVector<QPair<int, int>> found; // distance, candidate
+        const int from = qMax(0, int(key.size()) - most);
+        const int to = qMin(int(byLength.size()) - 1, int(key.size()) + most);
+        for (int length = from; length <= to; ++length) {
+            for (const int i : byLength[size_t(length)]) {
+                if (!sketch.mayBeWithin(sketches[size_t(i)], most))
+                    continue;
+                const int distance = editDistance(key, keys.at(i), most);
+                if (distance <= most)
+                    found.append({distance, i});
+            }
+        }
+        // Nearest first, and in the order the names were added among equally near ones.
+        std::sort(found.begin(), found.end());
+        QStringList nearest;
+        for (const auto &hit : qAsConst(found)) {
+            if (nearest.size() == limit)
+                break;
+            if (!nearest.contains(texts.at(hit.second)))
+                nearest << texts.at(hit.second);
+        }
+        return nearest;
+    }
+
+private:
+    QStringList texts;
+    QStringList keys;
+    std::vector<Sketch> sketches;
+    std::vector<std::vector<int>> byLength; // candidates by the length of their keys, in order
+};
 
 } // namespace
 
@@ -119,19 +267,30 @@ bool isWholeNumber(const QString &text)
 struct TransferReview::Indexes
 {
     bool clubsBuilt = false;
-    QStringList clubTexts;
-    QStringList clubKeys; // folded, in the order of clubTexts
+    NearNames clubs;
     QHash<QString, QStringList> nearestClub;
     bool nationsBuilt = false;
-    QStringList nationTexts;
-    QStringList nationKeys;
+    NearNames nations;
     QHash<QString, QStringList> nearestNation;
+
+    // The staff the matching looked at, by name and birth date, for the possible duplicates.
+    // Everything is kept by position: the ids the records carry may differ from it.
     bool staffBuilt = false;
-    // Staff positions.
-    QHash<QString, QVector<qint32>> playersByBirthDate; // "dd.mm.yyyy" as the file writes it
-    QHash<QString, QVector<qint32>> playersByName;      // folded name key
-    QHash<qint32, QStringList> nameKeysOfPlayer;
-    QHash<QString, QVector<qint32>> staffWithoutPlayerData; // folded name key, blank, "dd.mm.yyyy"
+    TextIds nameKeys; // folded name keys, numbered
+    struct Person
+    {
+        qint32 commonKey = -1;
+        qint32 fullKey = -1; // first name, blank, second name
+    };
+    std::vector<Person> people;                              // by position
+    std::vector<std::pair<qint64, qint32>> playersByDay;     // birth day (year adjusted), position
+    std::vector<std::pair<qint32, qint32>> playersByKey;     // name key, position
+    // Staff without player data (never matched, so never updated), by name key and birth day.
+    std::vector<std::tuple<qint32, qint64, qint32>> staffByKeyAndDay;
+
+    std::vector<NameKey> keyOf; // by name key number, filled once the keys are all added
+
+    const NameKey &nameKey(qint32 id) const { return keyOf[size_t(id)]; }
 };
 
 // The parts of a row's text are joined with a sign no name uses, so that one cell of the review
@@ -214,6 +373,20 @@ bool TransferReview::countsIn(int row, Counter counter) const
     return false;
 }
 
+MatchCounts TransferReview::matchCounts() const
+{
+    MatchCounts result;
+    for (int row = 0; row < rowCount(); ++row) {
+        if (countsIn(row, PlayersToBeCreated))
+            ++result.toBeCreated;
+        else
+            ++result.matched;
+        result.protectedPlayers += countsIn(row, ProtectedPlayers) ? 1 : 0;
+        result.errored += countsIn(row, RowsWithErrors) ? 1 : 0;
+    }
+    return result;
+}
+
 ReviewStatus TransferReview::status(int row) const
 {
     if (countsIn(row, RowsWithErrors))
@@ -223,6 +396,21 @@ ReviewStatus TransferReview::status(int row) const
     if (countsIn(row, PlayersToBeCreated))
         return ReviewStatus::NewPlayer;
     return ReviewStatus::Matched;
+}
+
+bool TransferReview::importsByDefault(int row) const
+{
+    // The rows importRows passes over: no birth date, no Staff ID, a row naming nobody, a
+    // Staff ID no record carries.
+    if (row < 0 || row >= rowCount() || sheet.cell(row, sheetColumn(names, BirthDate)).isEmpty())
+        return false;
+    const int n = sheet.cellCount(row);
+    const qint32 id = sheet.cellNumber(row, resultCell(n, StaffId));
+    if (id == noNumber || id == notGiven)
+        return false;
+    if (id >= 0)
+        return staffIds.position(id) >= 0;
+    return TransferMatcher::hasNameText(sheet, names, row);
 }
 
 QString TransferReview::statusText(ReviewStatus status)
@@ -238,6 +426,100 @@ QString TransferReview::statusText(ReviewStatus status)
         return QStringLiteral("Error");
     }
     return QString();
+}
+
+QString TransferReview::facetText(ReviewFacet facet)
+{
+    switch (facet) {
+    case ReviewFacet::Matched:
+        return QStringLiteral("Matched");
+    case ReviewFacet::MatchedWithWarnings:
+        return QStringLiteral("Matched with warnings");
+    case ReviewFacet::NewPlayer:
+        return QStringLiteral("New player");
+    case ReviewFacet::PossibleDuplicate:
+        return QStringLiteral("Possible duplicate");
+    case ReviewFacet::Protected:
+        return QStringLiteral("Protected");
+    case ReviewFacet::Error:
+        return QStringLiteral("Error");
+    }
+    return QString();
+}
+
+ReviewFacet TransferReview::workOutFacet(int row) const
+{
+    switch (status(row)) {
+    case ReviewStatus::Error:
+        return ReviewFacet::Error;
+    case ReviewStatus::Protected:
+        return ReviewFacet::Protected;
+    case ReviewStatus::NewPlayer: {
+        TransferMatcher::BirthDateForm form = TransferMatcher::BirthDateForm::Written;
+        TransferMatcher::birthDateKey(sheet.cell(row, sheetColumn(names, BirthDate)).trimmed(), &form);
+        return duplicatesOf(row, form, nullptr) ? ReviewFacet::PossibleDuplicate : ReviewFacet::NewPlayer;
+    }
+    case ReviewStatus::Matched:
+        break;
+    }
+    return collectWarnings(row, nullptr) ? ReviewFacet::MatchedWithWarnings : ReviewFacet::Matched;
+}
+
+ReviewFacet TransferReview::facet(int row) const
+{
+    if (facets.size() != size_t(rowCount()))
+        facets.assign(size_t(rowCount()), -1);
+    qint8 &known = facets[size_t(row)];
+    if (known < 0)
+        known = qint8(workOutFacet(row));
+    return ReviewFacet(known);
+}
+
+bool TransferReview::prepareFacets(TransferObserver *observer)
+{
+    if (!counts.isEmpty())
+        return true;
+    EventPacer pacer([observer] {
+        if (observer)
+            observer->processEvents();
+    });
+    buildStaffIndex(&pacer);
+    QVector<int> tally(reviewFacetCount, 0);
+    for (int row = 0; row < rowCount(); ++row) {
+        if ((row & 255) == 0) {
+            pacer.maybeProcess();
+            if (observer && observer->cancelRequested())
+                return false;
+        }
+        ++tally[int(facet(row))];
+    }
+    counts = tally;
+    return true;
+}
+
+QVector<int> TransferReview::facetCounts() const
+{
+    if (counts.isEmpty()) {
+        QVector<int> tally(reviewFacetCount, 0);
+        for (int row = 0; row < rowCount(); ++row)
+            ++tally[int(facet(row))];
+        counts = tally;
+    }
+    return counts;
+}
+
+void TransferReview::rowChanged(int row)
+{
+    if (row < 0 || row >= rowCount() || facets.size() != size_t(rowCount()))
+        return;
+    qint8 &known = facets[size_t(row)];
+    const qint8 before = known;
+    known = qint8(workOutFacet(row));
+    // The counts are complete only once every row's facet is known.
+    if (!counts.isEmpty()) {
+        --counts[before];
+        ++counts[known];
+    }
 }
 
 QString TransferReview::rowName(int row) const
@@ -272,35 +554,10 @@ QString TransferReview::describePerson(const Tables &t, qint32 position)
 
 QStringList TransferReview::nearestTexts(const QString &text, const QStringList &candidates, int limit)
 {
-    QStringList keys;
-    keys.reserve(candidates.size());
+    NearNames near;
     for (const QString &candidate : candidates)
-        keys << foldedKey(candidate);
-    return nearestOf(text, candidates, keys, limit);
-}
-
-QStringList TransferReview::nearestOf(const QString &text, const QStringList &candidates, const QStringList &keys, int limit)
-{
-    const QString key = foldedKey(text);
-    if (key.isEmpty())
-        return {};
-    const int most = nearnessLimit(key);
-    QVector<QPair<int, int>> found; // distance, candidate
-    for (int i = 0; i < candidates.size(); ++i) {
-        const int distance = editDistance(key, keys.at(i), most);
-        if (distance <= most)
-            found.append({distance, i});
-    }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const QPair<int, int> &a, const QPair<int, int> &b) { return a.first < b.first; });
-    QStringList nearest;
-    for (const auto &hit : found) {
-        if (nearest.size() == limit)
-            break;
-        if (!nearest.contains(candidates.at(hit.second)))
-            nearest << candidates.at(hit.second);
-    }
-    return nearest;
+        near.add(candidate);
+    return near.nearest(text, limit);
 }
 
 TransferReview::Indexes &TransferReview::indexes() const
@@ -324,15 +581,14 @@ QStringList TransferReview::nearestClubs(const QString &text) const
                 const QString shown = name.simplified();
                 if (!shown.isEmpty() && !seen.contains(shown)) {
                     seen.insert(shown);
-                    index.clubTexts << shown;
-                    index.clubKeys << foldedKey(shown);
+                    index.clubs.add(shown);
                 }
             }
         }
     }
     auto known = index.nearestClub.constFind(text);
     if (known == index.nearestClub.constEnd())
-        known = index.nearestClub.insert(text, nearestOf(text, index.clubTexts, index.clubKeys));
+        known = index.nearestClub.insert(text, index.clubs.nearest(text, 3));
     return known.value();
 }
 
@@ -341,14 +597,12 @@ QStringList TransferReview::nearestNations(const QString &text) const
     Indexes &index = indexes();
     if (!index.nationsBuilt) {
         index.nationsBuilt = true;
-        for (const NationRecord &nation : tables.nations) {
-            index.nationTexts << decodeRecordText(nation.name, sizeof(nation.name)).simplified();
-            index.nationKeys << foldedKey(index.nationTexts.last());
-        }
+        for (const NationRecord &nation : tables.nations)
+            index.nations.add(decodeRecordText(nation.name, sizeof(nation.name)).simplified());
     }
     auto known = index.nearestNation.constFind(text);
     if (known == index.nearestNation.constEnd())
-        known = index.nearestNation.insert(text, nearestOf(text, index.nationTexts, index.nationKeys));
+        known = index.nearestNation.insert(text, index.nations.nearest(text, 3));
     return known.value();
 }
 
@@ -358,101 +612,201 @@ QString TransferReview::cellName(int column) const
     return header.isEmpty() ? QStringLiteral("Column %1").arg(column + 1) : header;
 }
 
-QStringList TransferReview::unreadableCells(int row) const
+namespace {
+
+// A "dd.mm.yyyy" text of a real day: what nearly every date cell holds, told without the
+// general date rules.
+bool isWrittenDay(QStringView text)
 {
-    QStringList warnings;
-    const auto text = [this, row](int j) { return sheet.cell(row, transfer::sheetColumn(names, j)).trimmed(); };
-    const auto name = [this](int j) { return cellName(transfer::sheetColumn(names, j)); };
+    if (text.size() != 10 || text[2] != QLatin1Char('.') || text[5] != QLatin1Char('.'))
+        return false;
+    int digits[8];
+    int k = 0;
+    for (int i : {0, 1, 3, 4, 6, 7, 8, 9}) {
+        const ushort d = ushort(text[i].unicode() - '0');
+        if (d > 9)
+            return false;
+        digits[k++] = d;
+    }
+    return QDate(digits[4] * 1000 + digits[5] * 100 + digits[6] * 10 + digits[7], digits[2] * 10 + digits[3],
+                 digits[0] * 10 + digits[1])
+        .isValid();
+}
+
+} // namespace
+
+bool TransferReview::unreadableCells(int row, QStringList *out) const
+{
+    bool any = false;
+    const auto warn = [&](const QString &warning) {
+        any = true;
+        if (out)
+            *out << warning;
+        return out == nullptr; // true: one is enough
+    };
+    QString scratch;
+    const auto view = [&](int j) { return sheet.cellText(row, sheetColumn(names, j), scratch).trimmed(); };
+    const auto text = [&](int j) { return view(j).toString(); };
+    const auto name = [this](int j) { return cellName(sheetColumn(names, j)); };
 
     const QString born = text(BirthDate);
     TransferMatcher::BirthDateForm form = TransferMatcher::BirthDateForm::Written;
-    const QString bornKey = TransferMatcher::birthDateKey(born, &form);
+    // Only a short cell can be written in another form.
+    const QString bornKey = born.size() <= 8 ? TransferMatcher::birthDateKey(born, &form) : QString();
+    bool stop = false;
     if (born.isEmpty())
-        warnings << QStringLiteral("%1 is empty: the row is not imported").arg(name(BirthDate));
+        stop = warn(QStringLiteral("%1 is empty: the row is not imported").arg(name(BirthDate)));
     else if (countsIn(row, PlayersToBeCreated) && !TransferMatcher::readsAsBirthDate(born))
-        warnings << QStringLiteral("%1 %2 could not be read: the new player gets no birth date")
-                        .arg(name(BirthDate), quoted(born));
+        stop = warn(QStringLiteral("%1 %2 could not be read: the new player gets no birth date").arg(name(BirthDate), quoted(born)));
     else if (form == TransferMatcher::BirthDateForm::TwoDigitYear)
-        warnings << QStringLiteral("%1 %2 has a two-digit year: read as %3 (00 to %4 as 2000 to 20%4 and %5 to 99 as 19%5 to 1999)")
+        stop = warn(QStringLiteral("%1 %2 has a two-digit year: read as %3 (00 to %4 as 2000 to 20%4 and %5 to 99 as 19%5 to 1999)")
                         .arg(name(BirthDate), quoted(born), bornKey)
                         .arg(TransferMatcher::twoDigitYearPivot - 1, 2, 10, QLatin1Char('0'))
-                        .arg(TransferMatcher::twoDigitYearPivot, 2, 10, QLatin1Char('0'));
+                        .arg(TransferMatcher::twoDigitYearPivot, 2, 10, QLatin1Char('0')));
     else if (form == TransferMatcher::BirthDateForm::SerialNumber)
-        warnings << QStringLiteral("%1 %2 is a spreadsheet program's day number: read as %3").arg(name(BirthDate), quoted(born), bornKey);
+        stop = warn(QStringLiteral("%1 %2 is a spreadsheet program's day number: read as %3").arg(name(BirthDate), quoted(born), bornKey));
+    if (stop)
+        return true;
 
     for (int j : {int(ContractStart), int(ContractEnd)}) {
-        const QString date = text(j);
-        if (!date.isEmpty() && !TransferMatcher::readsAsDate(date))
-            warnings << QStringLiteral("%1 %2 could not be read as a date: left unchanged").arg(name(j), quoted(date));
-    }
-
-    const QString value = text(Value);
-    if (!value.isEmpty() && !value.contains(QLatin1Char('-'))) {
-        bool ok = false;
-        value.toFloat(&ok);
-        if (!ok)
-            warnings << QStringLiteral("%1 %2 could not be read as a number: stored as 0 and world reputation 1")
-                            .arg(name(Value), quoted(value));
-        else if (!isWholeNumber(value))
-            warnings << QStringLiteral("%1 %2 is not a whole number: world reputation 1").arg(name(Value), quoted(value));
-    }
-
-    // Whole-number cells: a text that is no number is stored as 0. The ability cells take a
-    // lone "-" as a number too (0); the others leave the field alone when the cell holds a "-".
-    for (int j = Goalkeeper; j <= SquadNumber; ++j) {
-        const QString number = text(j);
-        const bool ability = j == CurrentAbility || j == PotentialAbility;
-        if (number.isEmpty() || (!ability && number.contains(QLatin1Char('-'))) || isWholeNumber(number))
+        const QStringView date = view(j);
+        if (date.isEmpty() || isWrittenDay(date))
             continue;
-        warnings << QStringLiteral("%1 %2 is not a whole number: stored as 0").arg(name(j), quoted(number));
+        const QString dateText = date.toString();
+        if (!TransferMatcher::readsAsDate(dateText)
+            && warn(QStringLiteral("%1 %2 could not be read as a date: left unchanged").arg(name(j), quoted(dateText))))
+            return true;
     }
-    return warnings;
+
+    const ValueCell value = readValueCell(view(Value));
+    if (value.reading == NumberReading::Unreadable
+        && warn(QStringLiteral("%1 %2 could not be read as a number: the value and the world reputation are "
+                               "left unchanged")
+                    .arg(name(Value), quoted(text(Value)))))
+        return true;
+    if (value.reading == NumberReading::Grouped
+        && warn(QStringLiteral("%1 %2 read as %3").arg(name(Value), quoted(text(Value))).arg(groupedDigits(view(Value)))))
+        return true;
+
+    // Whole-number cells. The ability cells take a lone "-" as a number (0).
+    for (int j = Goalkeeper; j <= SquadNumber; ++j) {
+        const QStringView number = view(j);
+        if (plainDigits(number) >= 0 || number.isEmpty())
+            continue;
+        const bool ability = j == CurrentAbility || j == PotentialAbility;
+        const WholeNumberCell cell = readWholeNumberCell(number, ability ? DashRule::Ability : DashRule::Refused);
+        QString warning;
+        if (cell.reading == NumberReading::Unreadable)
+            warning = QStringLiteral("%1 %2 is not a whole number: left unchanged").arg(name(j), quoted(text(j)));
+        else if (cell.reading == NumberReading::Grouped)
+            warning = QStringLiteral("%1 %2 read as %3").arg(name(j), quoted(text(j))).arg(cell.value);
+        else if (ability && number == QLatin1String("-"))
+            warning = QStringLiteral("%1 %2 is not a whole number: stored as 0").arg(name(j), quoted(text(j)));
+        if (!warning.isEmpty() && warn(warning))
+            return true;
+    }
+    return any;
 }
 
-QStringList TransferReview::duplicatesOf(int row, TransferMatcher::BirthDateForm form) const
+void TransferReview::buildStaffIndex(EventPacer *pacer) const
 {
     Indexes &index = indexes();
+    if (index.staffBuilt)
+        return;
+    index.staffBuilt = true;
     const Tables &t = tables;
-    // Everything below is kept by position: the ids the records carry may differ from it.
+    const int count = qMin(matchedStaffCount, t.staff.size());
+    // Each name's key is worked out once, however many people share it.
+    struct NameKeys
+    {
+        const QVector<NameRecord> &table;
+        std::vector<QString> keys;
+        std::vector<bool> known;
+        explicit NameKeys(const QVector<NameRecord> &table)
+            : table(table)
+            , keys(size_t(table.size()))
+            , known(size_t(table.size()), false)
+        {
+        }
+        QString key(qint32 ref)
+        {
+            if (!isValidReference(table, ref))
+                return foldedKey(nameText(table, ref));
+            if (!known[size_t(ref)]) {
+                keys[size_t(ref)] = foldedKey(nameText(table, ref));
+                known[size_t(ref)] = true;
+            }
+            return keys[size_t(ref)];
+        }
+    };
+    NameKeys firstKeys(t.firstNames);
+    NameKeys secondKeys(t.secondNames);
+    NameKeys commonKeys(t.commonNames);
+    index.people.resize(size_t(count));
+    index.nameKeys.reserve(count, qint64(count) * 16);
+    index.playersByDay.reserve(size_t(count));
+    index.playersByKey.reserve(size_t(count) * 2);
+    QString full;
+    for (int position = 0; position < count; ++position) {
+        if (pacer && (position & 1023) == 0)
+            pacer->maybeProcess();
+        const StaffRecord &staff = t.staff.at(position);
+        Indexes::Person &person = index.people[size_t(position)];
+        if (staff.commonName >= 0)
+            person.commonKey = index.nameKeys.add(commonKeys.key(staff.commonName));
+        if (staff.firstName >= 0 && staff.secondName >= 0) {
+            full.clear();
+            full += firstKeys.key(staff.firstName);
+            full += blank;
+            full += secondKeys.key(staff.secondName);
+            person.fullKey = index.nameKeys.add(full);
+        }
+        QDate date = toCalendarDate(staff.dateOfBirth);
+        if (date.isValid() && date.year() > 1900)
+            date = date.addYears(settings.yearAdjustment);
+        const qint64 day = date.isValid() ? date.toJulianDay() : noDay;
+        if (!staff.isPlayer()) {
+            // Never matched, so never updated: a new player of the same name and birth date is
+            // most likely this staff member.
+            if (day != noDay) {
+                for (const qint32 key : {person.commonKey, person.fullKey}) {
+                    if (key >= 0)
+                        index.staffByKeyAndDay.emplace_back(key, day, position);
+                }
+            }
+            continue;
+        }
+        if (day != noDay)
+            index.playersByDay.emplace_back(day, position);
+        for (const qint32 key : {person.commonKey, person.fullKey}) {
+            if (key >= 0)
+                index.playersByKey.emplace_back(key, position);
+        }
+    }
+    index.keyOf.reserve(size_t(index.nameKeys.size()));
+    for (qint32 id = 0; id < index.nameKeys.size(); ++id)
+        index.keyOf.push_back(NameKey::of(index.nameKeys.text(id)));
+    std::sort(index.playersByDay.begin(), index.playersByDay.end());
+    std::sort(index.playersByKey.begin(), index.playersByKey.end());
+    std::sort(index.staffByKeyAndDay.begin(), index.staffByKeyAndDay.end());
+}
+
+bool TransferReview::duplicatesOf(int row, TransferMatcher::BirthDateForm form, QVector<DuplicateCandidate> *out) const
+{
+    buildStaffIndex(nullptr);
+    const Indexes &index = indexes();
+    const Tables &t = tables;
     const auto adjustedBirthDate = [this](const StaffRecord &staff) {
         QDate date = toCalendarDate(staff.dateOfBirth);
         if (date.isValid() && date.year() > 1900)
             date = date.addYears(settings.yearAdjustment);
         return date;
     };
-    if (!index.staffBuilt) {
-        index.staffBuilt = true;
-        for (int position = 0; position < qMin(matchedStaffCount, t.staff.size()); ++position) {
-            const StaffRecord &staff = t.staff.at(position);
-            QStringList keys;
-            if (staff.commonName >= 0)
-                keys << foldedKey(nameText(t.commonNames, staff.commonName));
-            if (staff.firstName >= 0 && staff.secondName >= 0)
-                keys << foldedKey(nameText(t.firstNames, staff.firstName)) + blank
-                            + foldedKey(nameText(t.secondNames, staff.secondName));
-            const QDate date = adjustedBirthDate(staff);
-            const QString dateText = date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString();
-            if (!staff.isPlayer() || !isValidReference(t.players, staff.playerData)) {
-                // Never matched, so never updated: a new player of the same name and birth date
-                // is most likely this staff member.
-                if (!staff.isPlayer() && !dateText.isEmpty()) {
-                    for (const QString &key : qAsConst(keys))
-                        index.staffWithoutPlayerData[key + blank + dateText].append(position);
-                }
-                if (!staff.isPlayer())
-                    continue;
-            }
-            if (!dateText.isEmpty())
-                index.playersByBirthDate[dateText].append(position);
-            for (const QString &key : qAsConst(keys))
-                index.playersByName[key].append(position);
-            index.nameKeysOfPlayer.insert(position, keys);
-        }
-    }
 
     const QString bornText = sheet.cell(row, sheetColumn(names, BirthDate)).trimmed();
     const QString bornKey = TransferMatcher::birthDateKey(bornText);
-    const QDate born = QDate::fromString(bornKey, QStringLiteral("dd.MM.yyyy"));
+    const QDate born = writtenDate(bornKey);
+    const qint64 bornDay = dayOfText(bornKey);
     // A date read from a short form, or not at all, may be wrong: then the same name is enough.
     const bool uncertainDate = !bornText.isEmpty() && (!born.isValid() || form != TransferMatcher::BirthDateForm::Written);
     QStringList rowKeys;
@@ -467,60 +821,124 @@ QStringList TransferReview::duplicatesOf(int row, TransferMatcher::BirthDateForm
         rowKeys << foldedKey(sheet.cell(row, FirstName)) + blank + foldedKey(sheet.cell(row, SecondName));
     rowKeys.removeAll(QString(blank));
     rowKeys.removeAll(QString());
+    QVarLengthArray<NameKey, 2> rowNameKeys;
+    for (const QString &key : qAsConst(rowKeys))
+        rowNameKeys.append(NameKey::of(key));
+
+    // First the same name and birth date as a staff member the matching does not look at: the
+    // likeliest to be the same person.
+    QVector<qint32> staffFound;
+    if (bornDay != noDay) {
+        for (const QString &rowKey : qAsConst(rowKeys)) {
+            const qint32 key = index.nameKeys.find(rowKey);
+            if (key < 0)
+                continue;
+            const auto from = std::lower_bound(index.staffByKeyAndDay.cbegin(), index.staffByKeyAndDay.cend(),
+                                               std::make_tuple(key, bornDay, qint32(-1)));
+            for (auto it = from; it != index.staffByKeyAndDay.cend() && std::get<0>(*it) == key && std::get<1>(*it) == bornDay; ++it) {
+                if (!out)
+                    return true;
+                if (!staffFound.contains(std::get<2>(*it)))
+                    staffFound.append(std::get<2>(*it));
+            }
+        }
+    }
 
     QVector<qint32> found;
     // The same birth date and a similar name.
-    for (qint32 position : index.playersByBirthDate.value(bornKey)) {
-        const QStringList keys = index.nameKeysOfPlayer.value(position);
-        for (const QString &rowKey : qAsConst(rowKeys)) {
-            if (std::any_of(keys.cbegin(), keys.cend(), [&rowKey](const QString &key) { return similarNames(rowKey, key); })
-                && !found.contains(position)) {
+    if (bornDay != noDay) {
+        auto it = std::lower_bound(index.playersByDay.cbegin(), index.playersByDay.cend(), std::make_pair(bornDay, qint32(-1)));
+        for (; it != index.playersByDay.cend() && it->first == bornDay; ++it) {
+            const qint32 position = it->second;
+            const Indexes::Person &person = index.people[size_t(position)];
+            bool similar = false;
+            for (const qint32 key : {person.commonKey, person.fullKey}) {
+                if (key < 0)
+                    continue;
+                const NameKey &candidate = index.nameKey(key);
+                for (const NameKey &rowKey : rowNameKeys)
+                    similar = similar || similarNames(rowKey, candidate);
+            }
+            if (similar && !found.contains(position)) {
+                if (!out)
+                    return true;
                 found.append(position);
             }
         }
     }
     // The same name and a birth date a slip away, or any birth date when the row's is uncertain.
     for (const QString &rowKey : qAsConst(rowKeys)) {
-        for (qint32 position : index.playersByName.value(rowKey)) {
-            if (!found.contains(position) && (uncertainDate || nearDates(born, adjustedBirthDate(t.staff.at(position)))))
+        const qint32 key = index.nameKeys.find(rowKey);
+        if (key < 0)
+            continue;
+        auto it = std::lower_bound(index.playersByKey.cbegin(), index.playersByKey.cend(), std::make_pair(key, qint32(-1)));
+        for (; it != index.playersByKey.cend() && it->first == key; ++it) {
+            const qint32 position = it->second;
+            if (!found.contains(position) && (uncertainDate || nearDates(born, adjustedBirthDate(t.staff.at(position))))) {
+                if (!out)
+                    return true;
                 found.append(position);
-        }
-    }
-    // First the same name and birth date as a staff member the matching does not look at: the
-    // likeliest to be the same person.
-    QStringList texts;
-    QVector<qint32> staffFound;
-    for (const QString &rowKey : qAsConst(rowKeys)) {
-        for (qint32 position : index.staffWithoutPlayerData.value(rowKey + blank + bornKey)) {
-            if (!staffFound.contains(position)) {
-                staffFound.append(position);
-                texts << QStringLiteral("staff member without player data: staff ID %1 (%2)")
-                             .arg(qint32(t.staff.at(position).id))
-                             .arg(describePerson(tables, position));
             }
         }
     }
-    for (qint32 position : qAsConst(found))
-        texts << describeStaff(tables, position);
-    return texts;
+    if (!out)
+        return false;
+    for (const qint32 position : qAsConst(staffFound)) {
+        out->append({position, qint32(t.staff.at(position).id),
+                     QStringLiteral("staff member without player data: staff ID %1 (%2)")
+                         .arg(qint32(t.staff.at(position).id))
+                         .arg(describePerson(tables, position))});
+    }
+    for (const qint32 position : qAsConst(found))
+        out->append({position, qint32(t.staff.at(position).id), describeStaff(tables, position)});
+    return !out->isEmpty();
 }
 
 // What storing the row's names does to them: letters of other scripts written in Latin ones,
 // and a name the game can only hold with "?" in it.
-QStringList TransferReview::nameWarnings(int row) const
+bool TransferReview::nameWarnings(int row, QStringList *out) const
 {
-    QStringList warnings;
+    bool any = false;
+    QString scratch;
     for (int column = 0; column < nameColumnCount(names); ++column) {
-        const QString text = sheet.cell(row, column).simplified();
+        // Nearly every name is stored as it is written.
+        const QStringView cell = sheet.cellText(row, column, scratch);
+        if (std::none_of(cell.cbegin(), cell.cend(), [](QChar c) { return c.unicode() >= 0x80 || c == QLatin1Char('?'); }))
+            continue;
+        const QString text = cell.toString().simplified();
         const QString stored = storableText(text);
-        if (stored.contains(QLatin1Char('?'))) {
-            warnings << QStringLiteral("%1 %2 would be stored as %3: the game cannot hold some of its letters")
-                            .arg(cellName(column), quoted(text), quoted(stored));
-        } else if (stored != text && staffId(row) == notFound) {
-            warnings << QStringLiteral("%1 %2 is stored as %3").arg(cellName(column), quoted(text), quoted(stored));
-        }
+        QString warning;
+        if (stored.contains(QLatin1Char('?')))
+            warning = QStringLiteral("%1 %2 would be stored as %3: the game cannot hold some of its letters")
+                          .arg(cellName(column), quoted(text), quoted(stored));
+        else if (stored != text && staffId(row) == notFound)
+            warning = QStringLiteral("%1 %2 is stored as %3").arg(cellName(column), quoted(text), quoted(stored));
+        if (warning.isEmpty())
+            continue;
+        if (!out)
+            return true;
+        any = true;
+        *out << warning;
     }
-    return warnings;
+    return any;
+}
+
+bool TransferReview::collectWarnings(int row, QStringList *out) const
+{
+    bool any = false;
+    if (staffId(row) < 0 && !sheet.cell(row, sheetColumn(names, BirthDate)).trimmed().isEmpty()
+        && !TransferMatcher::hasNameText(sheet, names, row)) {
+        if (!out)
+            return true;
+        *out << QStringLiteral("No name: no player is created");
+        any = true;
+    }
+    for (const bool found : {nameWarnings(row, out), unreadableCells(row, out)}) {
+        if (found && !out)
+            return true;
+        any = any || found;
+    }
+    return any;
 }
 
 RowReview TransferReview::review(int row) const
@@ -538,7 +956,9 @@ RowReview TransferReview::review(int row) const
         result.who = QStringLiteral("New player: %1").arg(rowName(row));
         if (!born.isEmpty())
             result.who += QStringLiteral(" born ") + (form == TransferMatcher::BirthDateForm::Written ? born : bornKey);
-        result.possibleDuplicates = duplicatesOf(row, form);
+        duplicatesOf(row, form, &result.duplicates);
+        for (const DuplicateCandidate &candidate : qAsConst(result.duplicates))
+            result.possibleDuplicates << candidate.text;
     } else if (!countsIn(row, RowsWithErrors)) {
         result.who = QStringLiteral("No name given");
     } else {
@@ -559,13 +979,6 @@ RowReview TransferReview::review(int row) const
             result.who = QStringLiteral("No name given");
         }
     }
-    if (id < 0 && !sheet.cell(row, sheetColumn(names, BirthDate)).trimmed().isEmpty()) {
-        bool named = false;
-        for (int column = 0; column < nameColumnCount(names); ++column)
-            named = named || !sheet.cell(row, column).trimmed().isEmpty();
-        if (!named)
-            result.warnings << QStringLiteral("No name: no player is created");
-    }
 
     if (countsIn(row, RowsWithErrors)) {
         const struct { int column; ResultColumn result; bool club; } cells[] = {
@@ -578,15 +991,18 @@ RowReview TransferReview::review(int row) const
             if (resultValue(sheet, row, c.result) != notFound)
                 continue;
             const int column = sheetColumn(names, c.column);
-            const QString text = sheet.cell(row, column).simplified();
-            QString problem = QStringLiteral("%1 %2 not found").arg(cellName(column), quoted(text));
-            const QStringList nearest = c.club ? nearestClubs(text) : nearestNations(text);
-            if (!nearest.isEmpty())
-                problem += QStringLiteral(": ") + asQuestion(nearest);
+            CellSuggestion suggestion;
+            suggestion.column = column;
+            suggestion.lookup = c.club ? LookupTable::ClubAliases : LookupTable::NationAliases;
+            suggestion.text = sheet.cell(row, column).simplified();
+            suggestion.names = c.club ? nearestClubs(suggestion.text) : nearestNations(suggestion.text);
+            QString problem = QStringLiteral("%1 %2 not found").arg(cellName(column), quoted(suggestion.text));
+            if (!suggestion.names.isEmpty())
+                problem += QStringLiteral(": ") + asQuestion(suggestion.names);
             result.problems << problem;
+            result.cellSuggestions << suggestion;
         }
     }
-    result.warnings << nameWarnings(row);
-    result.warnings << unreadableCells(row);
+    collectWarnings(row, &result.warnings);
     return result;
 }

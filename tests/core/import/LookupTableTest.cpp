@@ -223,7 +223,102 @@ private slots:
         QCOMPARE(matchOneRow({{Club, "Rovers"}})[ClubId], qint32(notFound));
     }
 
+    // A remembered alias is the file's last line, written as the file's own lines are, and
+    // taking it out again gives back the file's bytes; no other byte changes.
+    void rememberedAliasKeepsEveryOtherByte_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("find");
+        QTest::addColumn<QString>("replaceWith");
+        QTest::addColumn<QByteArray>("after");
+
+        const QByteArray d = QByteArray(1, char(localeDelimiter.unicode()));
+        QTest::newRow("missing file: the default, then the alias")
+            << int(LookupTable::ClubAliases) << QByteArray() << "Glensyde Albion" << "Glenside Albion"
+            << "Find:" + d + "Replace with:\r\nGlensyde Albion" + d + "Glenside Albion\r\n";
+        QTest::newRow("semicolons, line feeds, no line end at the end, Windows-1252")
+            << int(LookupTable::NationAliases) << QByteArray("Find:;Replace with:\nR\xe9union;_none\nHolandia;Holland")
+            << QString::fromUtf8("K\xc3\xb6ln") << "Holland"
+            << QByteArray("Find:;Replace with:\nR\xe9union;_none\nHolandia;Holland\nK\xf6ln;Holland");
+        QTest::newRow("tabs and a text with a comma, quoted")
+            << int(LookupTable::ClubAliases) << QByteArray("Find:\tReplace with:\r\nLakeside Utd\tLakeside United\r\n")
+            << "Rovers, Hillford" << "Rovers FC"
+            << QByteArray("Find:\tReplace with:\r\nLakeside Utd\tLakeside United\r\n\"Rovers, Hillford\"\tRovers FC\r\n");
+        QTest::newRow("UTF-8 with a byte-order mark: letters beyond Latin-1")
+            << int(LookupTable::ClubAliases) << QByteArray("\xef\xbb\xbf" "Find:,Replace with:\r\n")
+            << QString::fromUtf8("P\xc5\x99ibram FK") << QString::fromUtf8("P\xc5\x99\xc3\xad" "bram")
+            << QByteArray("\xef\xbb\xbf" "Find:,Replace with:\r\nP\xc5\x99ibram FK,P\xc5\x99\xc3\xad" "bram\r\n");
+        QTest::newRow("plain ASCII takes a letter beyond Latin-1 as UTF-8")
+            << int(LookupTable::ClubAliases) << QByteArray("Find:,Replace with:\r\n") << QString::fromUtf8("\xc4\x8c" "esk\xc3\xa9")
+            << "Bridgeton" << QByteArray("Find:,Replace with:\r\n\xc4\x8c" "esk\xc3\xa9,Bridgeton\r\n");
+    }
+    void rememberedAliasKeepsEveryOtherByte()
+    {
+        QFETCH(int, kind);
+        QFETCH(QByteArray, before);
+        QFETCH(QString, find);
+        QFETCH(QString, replaceWith);
+        QFETCH(QByteArray, after);
+
+        const LookupTable table{quint8(kind)};
+        if (!before.isEmpty())
+            writeBytes(table.fileName(), before);
+        QString error;
+        QVERIFY2(table.addAlias(find, replaceWith, &error), qPrintable(error));
+        QCOMPARE(readBytes(table.fileName()), after);
+        QVERIFY2(table.removeAlias(find, replaceWith, &error), qPrintable(error));
+        QCOMPARE(readBytes(table.fileName()), before.isEmpty() ? after.left(after.indexOf('\n') + 1) : before);
+        QVERIFY(!table.removeAlias(find, replaceWith, &error));
+        QVERIFY2(error.contains("holds no row"), qPrintable(error));
+    }
+
+    // A file that cannot hold the texts, or cannot be read, is left as it is and says why.
+    void anAliasThatCannotBeWrittenLeavesTheFile()
+    {
+        const LookupTable nations(LookupTable::NationAliases);
+        const QByteArray windows("Find:,Replace with:\r\nR\xe9union,_none\r\n");
+        writeBytes(nations.fileName(), windows);
+        QString error;
+        QVERIFY(!nations.addAlias(QString::fromUtf8("\xc4\x8c" "esko"), "Holland", &error));
+        QVERIFY2(error.contains("Windows-1252"), qPrintable(error));
+        QCOMPARE(readBytes(nations.fileName()), windows);
+
+        const LookupTable clubs(LookupTable::ClubAliases);
+        QVERIFY(QDir().mkdir(clubs.fileName()));
+        QVERIFY(!clubs.addAlias("Glensyde Albion", "Lakeside United", &error));
+        QVERIFY2(error.startsWith("vlookup_clubs.csv could not be read"), qPrintable(error));
+        QVERIFY(QFileInfo(clubs.fileName()).isDir());
+    }
+
+    // A remembered alias makes the next match of the same text succeed; taken out, it fails again.
+    void aRememberedAliasMatchesNextTime()
+    {
+        QCOMPARE(matchOneRow({{Club, "Lakesyde Utd"}, {Nation, "Hollande"}})[IsErrored], 1);
+        QString error;
+        QVERIFY2(LookupTable(LookupTable::ClubAliases).addAlias("Lakesyde Utd", "Lakeside United", &error), qPrintable(error));
+        QVERIFY2(LookupTable(LookupTable::NationAliases).addAlias("Hollande", "Holland", &error), qPrintable(error));
+        const QList<qint32> result = matchOneRow({{Club, "Lakesyde Utd"}, {Nation, "Hollande"}});
+        QCOMPARE(result[ClubId], qint32(Lakeside));
+        QCOMPARE(result[Nation1Id], qint32(Holland));
+        QCOMPARE(result[IsErrored], 0);
+        QVERIFY(LookupTable(LookupTable::ClubAliases).removeAlias("Lakesyde Utd", "Lakeside United", &error));
+        QCOMPARE(matchOneRow({{Club, "Lakesyde Utd"}})[ClubId], notFound);
+    }
+
 private:
+    static void writeBytes(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+    static QByteArray readBytes(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     std::unique_ptr<WorkingDirectory> workingDirectory;
 };
 

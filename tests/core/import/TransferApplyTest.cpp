@@ -130,7 +130,29 @@ private slots:
         row("rating negative unchanged", FreeRole, "-3", "freeRole", 9);
         row("rating dash unchanged", CentralSide, "-", "centralSide", 9);
         row("rating empty unchanged", RightFoot, "", "rightFoot", 9);
-        row("rating not a number", LeftFoot, "abc", "leftFoot", 0);
+        // A cell that holds no number leaves its field as it was; digits grouped in threes are
+        // the whole number.
+        row("rating not a number unchanged", LeftFoot, "abc", "leftFoot", 9);
+        row("rating with decimals unchanged", Goalkeeper, "15.5", "goalkeeper", 9);
+        row("rating with a dash inside unchanged", Goalkeeper, "1-2", "goalkeeper", 9);
+        row("rating with blanks around", Goalkeeper, " 14 ", "goalkeeper", 14);
+        row("current ability not a number unchanged", CurrentAbility, "high", "currentAbility", 99);
+        row("potential ability not a number unchanged", PotentialAbility, "1-2", "potentialAbility", 99);
+        row("reputation not a number unchanged", HomeReputation, "n/a", "homeReputation", 99);
+        row("squad number not a number unchanged", SquadNumber, "seven", "squadNumber", 9);
+        row("caps grouped by a comma", Caps, "1,000", "caps", 1000 & 0xff);
+        row("value not a number unchanged", Value, "ten million", "value", 999);
+        row("value grouped by dots", Value, "1.500.000", "value", 1500000);
+        row("value grouped by commas", Value, "1,500,000", "value", 1500000);
+        row("value grouped by blanks", Value, "1 500 000", "value", 1500000);
+        row("value grouped by no-break spaces", Value, QStringLiteral("1\u00a0500\u00a0000"), "value", 1500000);
+        row("value grouped, with rate", Value, "1.500.000", "value", 750000, 0.5);
+        row("value of one group of thousands", Value, "2.500", "value", 2500);
+        row("value grouped with decimals unchanged", Value, "1.500.000,00", "value", 999);
+        row("value with mixed group signs unchanged", Value, "1.500,000", "value", 999);
+        row("value with a decimal comma unchanged", Value, "2500000,50", "value", 999);
+        row("value starting with a zero group is a fraction", Value, "0.500", "value", 0);
+        row("value lone dash unchanged", Value, "-", "value", 999);
         row("current ability negative", CurrentAbility, "-5", "currentAbility", 0);
         row("current ability above 200", CurrentAbility, "250", "currentAbility", 200);
         row("current ability dash reads 0", CurrentAbility, "-", "currentAbility", 0);
@@ -272,7 +294,15 @@ private slots:
         QTest::newRow("10 500 000") << "10500000" << 111 << 11000;
         QTest::newRow("top threshold") << "100000000" << 200 << 100000;
         QTest::newRow("beyond 32 bits signed") << "3000000000" << 200 << 100000;
-        QTest::newRow("not an integer") << "2500000.50" << 1 << 555;
+        // A fraction: the world reputation of its whole part.
+        QTest::newRow("not an integer") << "2500000.50" << 45 << 4500;
+        QTest::newRow("grouped by dots") << "1.500.000" << 35 << 3500;
+        QTest::newRow("grouped by blanks") << "1 500 000" << 35 << 3500;
+        // A value that cannot be read changes neither.
+        QTest::newRow("not a number unchanged") << "ten million" << 77 << 555;
+        QTest::newRow("decimal comma unchanged") << "2500000,50" << 77 << 555;
+        // A lone "-" reads as a value of 0, as the Value cell's rule has it.
+        QTest::newRow("lone dash") << "-" << 1 << 555;
         QTest::newRow("negative unchanged") << "-100" << 77 << 555;
         QTest::newRow("empty unchanged") << "" << 77 << 555;
     }

@@ -107,16 +107,20 @@ private slots:
             << row({"Tom", "Baker"}, "03.07.1985", {{Value, "1.500.000"}, {Goalkeeper, "abc"}, {ContractEnd, "30/06/2003"}})
             << ReviewStatus::Matched << "Tom Baker" << ""
             << "Contract end '30/06/2003' could not be read as a date: left unchanged | "
-               "Value '1.500.000' could not be read as a number: stored as 0 and world reputation 1 | "
-               "GK 'abc' is not a whole number: stored as 0";
+               "Value '1.500.000' read as 1500000 | GK 'abc' is not a whole number: left unchanged";
+        QTest::newRow("a value in words, a rating with decimals")
+            << row({"Tom", "Baker"}, "03.07.1985", {{Value, "ten million"}, {Striker, "15.5"}}) << ReviewStatus::Matched
+            << "Tom Baker" << ""
+            << "Value 'ten million' could not be read as a number: the value and the world reputation are left "
+               "unchanged | ST '15.5' is not a whole number: left unchanged";
         QTest::newRow("readable cells give no warning")
             << row({"Tom", "Baker"}, "03.07.1985",
                    {{Value, "2500000"}, {Goalkeeper, "25"}, {CurrentAbility, "-5"}, {ContractEnd, "2003-06-30"},
                     {ContractStart, "1.7.2001"}, {SquadNumber, "-"}})
             << ReviewStatus::Matched << "Tom Baker" << "" << "";
-        QTest::newRow("fractional value")
+        QTest::newRow("fractional value: read, no warning")
             << row({"Tom", "Baker"}, "03.07.1985", {{Value, "2500000.50"}}) << ReviewStatus::Matched << "Tom Baker" << ""
-            << "Value '2500000.50' is not a whole number: world reputation 1";
+            << "";
         QTest::newRow("lone dash in an ability cell")
             << row({"Tom", "Baker"}, "03.07.1985", {{PotentialAbility, "-"}}) << ReviewStatus::Matched << "Tom Baker"
             << "" << "Potential Ability '-' is not a whole number: stored as 0";
