@@ -118,10 +118,13 @@ MainWindow::MainWindow(QWidget *parent)
     });
     connect(undo, &QUndoStack::canUndoChanged, this, &MainWindow::updateActions);
     connect(undo, &QUndoStack::undoTextChanged, this, &MainWindow::updateActions);
-    // Undoing an import after a save puts back the directory's counts as well.
+    // Undoing an import after a save puts back the directory's counts as well. Whether the
+    // tables differ from the saved ones depends on which commands lie between.
     connect(undo, &QUndoStack::indexChanged, this, [this] {
         if (indexView)
             indexView->viewport()->update();
+        updateActions();
+        updateStatus();
     });
     updateActions();
     updateStatus();
@@ -252,7 +255,18 @@ QString MainWindow::databaseFolder() const
 
 bool MainWindow::isModified() const
 {
-    return database->isLoaded() && !undo->isClean();
+    if (!database->isLoaded() || undo->isClean())
+        return false;
+    // Only commands that change the tables count: a name corrected in the open spreadsheet
+    // leaves the database as it was saved.
+    const int clean = undo->cleanIndex();
+    if (clean < 0)
+        return true;
+    for (int i = qMin(clean, undo->index()); i < qMax(clean, undo->index()); ++i) {
+        if (TransferImporter::changesDatabase(undo->command(i)))
+            return true;
+    }
+    return false;
 }
 
 void MainWindow::updateActions()

@@ -65,6 +65,11 @@ void ReviewModel::setReview(std::unique_ptr<TransferReview> newReview)
     const int n = review ? review->rowCount() : 0;
     looked = QBitArray(n);
     found = QBitArray(n);
+    importable = QBitArray(n);
+    for (int row = 0; row < n; ++row)
+        importable.setBit(row, review->importsByDefault(row));
+    chosen = importable;
+    choicesLocked = false;
     shown.resize(n);
     std::iota(shown.begin(), shown.end(), 0);
     findNext = n;
@@ -82,7 +87,7 @@ void ReviewModel::setChanges(const ImportChanges *newChanges)
     looked.fill(false);
     if (rowCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
-    if (sortedBy != RowNumber && sortedBy != Status && sortedBy != Name)
+    if (sortedBy == Details || sortedBy == Suggestions || sortedBy == Changes)
         sort(sortedBy, sortDirection);
     else if (!needle.isEmpty())
         rebuild();
@@ -104,26 +109,32 @@ void ReviewModel::setFacetFilter(int facet)
 
 int ReviewModel::facetCount()
 {
-    return 4;
+    return reviewFacetCount;
 }
 
 QString ReviewModel::facetWord(int facet)
 {
-    return TransferReview::statusText(ReviewStatus(facet));
+    return TransferReview::facetText(ReviewFacet(facet));
 }
 
-// Each facet its own colour, none the only sign of it: green for matched, blue for new players,
-// grey for the protected ones the import leaves alone, red for errors.
+// Each facet its own colour, none the only sign of it (each says its word): green for matched,
+// amber for matched with a cell that cannot be read, blue for new players, purple for new
+// players who may be existing ones, grey for the protected ones the import leaves alone, red
+// for errors.
 QColor ReviewModel::facetColour(int facet)
 {
-    switch (ReviewStatus(facet)) {
-    case ReviewStatus::Matched:
+    switch (ReviewFacet(facet)) {
+    case ReviewFacet::Matched:
         return QColor(0x2e, 0xcc, 0x71);
-    case ReviewStatus::NewPlayer:
+    case ReviewFacet::MatchedWithWarnings:
+        return QColor(0xca, 0x6f, 0x1e);
+    case ReviewFacet::NewPlayer:
         return QColor(0x34, 0x98, 0xdb);
-    case ReviewStatus::Protected:
+    case ReviewFacet::PossibleDuplicate:
+        return QColor(0x8e, 0x44, 0xad);
+    case ReviewFacet::Protected:
         return QColor(0x7f, 0x8c, 0x8d);
-    case ReviewStatus::Error:
+    case ReviewFacet::Error:
         return QColor(0xe7, 0x4c, 0x3c);
     }
     return QColor();
@@ -131,15 +142,76 @@ QColor ReviewModel::facetColour(int facet)
 
 int ReviewModel::facetOf(int row) const
 {
-    return int(review->status(row));
+    return int(review->facet(row));
 }
 
 QVector<qint64> ReviewModel::facetCounts() const
 {
     QVector<qint64> counts(facetCount());
-    for (int row = 0; review && row < review->rowCount(); ++row)
-        ++counts[facetOf(row)];
+    if (review) {
+        const QVector<int> tally = review->facetCounts();
+        for (int facet = 0; facet < facetCount(); ++facet)
+            counts[facet] = tally.value(facet);
+    }
     return counts;
+}
+
+bool ReviewModel::choose(int row, bool import)
+{
+    if (!review || row < 0 || row >= review->rowCount() || choicesLocked || !importable.testBit(row))
+        return false;
+    if (chosen.testBit(row) == import)
+        return true;
+    chosen.setBit(row, import);
+    const int shownAt = viewRow(row);
+    if (shownAt >= 0)
+        emit dataChanged(index(shownAt, Import), index(shownAt, Import), {Qt::CheckStateRole});
+    emit choicesChanged();
+    return true;
+}
+
+int ReviewModel::unchooseFacet(int facet)
+{
+    if (!review || choicesLocked)
+        return 0;
+    int unchecked = 0;
+    for (int row = 0; row < review->rowCount(); ++row) {
+        if (chosen.testBit(row) && facetOf(row) == facet) {
+            chosen.clearBit(row);
+            ++unchecked;
+        }
+    }
+    if (unchecked > 0) {
+        if (rowCount() > 0)
+            emit dataChanged(index(0, Import), index(rowCount() - 1, Import), {Qt::CheckStateRole});
+        emit choicesChanged();
+    }
+    return unchecked;
+}
+
+void ReviewModel::rowChanged(int row)
+{
+    if (!review || row < 0 || row >= review->rowCount())
+        return;
+    review->rowChanged(row);
+    worded.remove(row);
+    // Whether the find's text is in the row is looked at again by the next find.
+    looked.clearBit(row);
+    found.clearBit(row);
+    const bool could = importable.testBit(row);
+    importable.setBit(row, review->importsByDefault(row));
+    if (could != importable.testBit(row))
+        chosen.setBit(row, importable.testBit(row));
+    const int shownAt = viewRow(row);
+    if (shownAt >= 0)
+        emit dataChanged(index(shownAt, 0), index(shownAt, ColumnCount - 1));
+}
+
+void ReviewModel::setChoicesLocked(bool locked)
+{
+    choicesLocked = locked;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, Import), index(rowCount() - 1, Import), {Qt::CheckStateRole});
 }
 
 void ReviewModel::setFindText(const QString &text)
@@ -221,6 +293,8 @@ void ReviewModel::sort(int column, Qt::SortOrder newOrder)
     PacedSort::KeyOf keyOf;
     if (column == Status)
         keyOf = [this](int row) { return PacedSort::Key{facetOf(row), QString()}; };
+    else if (column == Import)
+        keyOf = [this](int row) { return PacedSort::Key{chosen.testBit(row) ? 0 : 1, QString()}; };
     else
         keyOf = [this, column](int row) { return PacedSort::Key{0, sortKeyText(row, column)}; };
     sorting = std::make_unique<PacedSort>(rows, n, keyOf, newOrder == Qt::DescendingOrder);
@@ -450,6 +524,16 @@ QVariant ReviewModel::data(const QModelIndex &index, int role) const
         return QVariant();
     const int column = index.column();
 
+    if (column == Import) {
+        if (role == Qt::CheckStateRole)
+            return chosen.testBit(row) ? Qt::Checked : Qt::Unchecked;
+        if (role == Qt::ToolTipRole && !importable.testBit(row))
+            return QStringLiteral("Not imported: the row has no birth date or names nobody");
+        if (role == Qt::ToolTipRole)
+            return chosen.testBit(row) ? QStringLiteral("Imported by Import Data; uncheck to leave the row out")
+                                       : QStringLiteral("Left out of Import Data; check to import the row");
+        return QVariant();
+    }
     if (column == Status && (role == Qt::BackgroundRole || role == Qt::ForegroundRole)) {
         if (role == Qt::ForegroundRole)
             return QBrush(Qt::white);
@@ -489,6 +573,8 @@ QVariant ReviewModel::headerData(int section, Qt::Orientation orientation, int r
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
+    case Import:
+        return QStringLiteral("Import");
     case RowNumber:
         return QStringLiteral("Row");
     case Status:
@@ -504,4 +590,20 @@ QVariant ReviewModel::headerData(int section, Qt::Orientation orientation, int r
     default:
         return QVariant();
     }
+}
+
+Qt::ItemFlags ReviewModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    const int row = index.isValid() ? dataRow(index.row()) : -1;
+    if (index.column() == Import && row >= 0 && importable.testBit(row) && !choicesLocked)
+        flags |= Qt::ItemIsUserCheckable;
+    return flags;
+}
+
+bool ReviewModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || index.column() != Import || role != Qt::CheckStateRole)
+        return false;
+    return choose(dataRow(index.row()), value.toInt() == Qt::Checked);
 }

@@ -32,7 +32,7 @@ class ReviewModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum Column { RowNumber = 0, Status, Name, Details, Suggestions, Changes, ColumnCount };
+    enum Column { Import = 0, RowNumber, Status, Name, Details, Suggestions, Changes, ColumnCount };
     static constexpr int allRows = -1;
 
     // The review and the changes are worded from tables.
@@ -44,6 +44,22 @@ public:
     const TransferReview *transferReview() const { return review.get(); }
     // Shows what an import changed beside each row (null: nothing); the list must outlive the model.
     void setChanges(const ImportChanges *changes);
+    // The "Import" check box of each row: checked to begin with exactly for the rows an import
+    // of every row would apply (the others cannot be checked). Import Data applies the checked
+    // rows only.
+    const QBitArray &rowsToImport() const { return chosen; }
+    bool isChosen(int dataRow) const { return chosen.testBit(dataRow); }
+    // Checks or unchecks a row, as its check box does; false for a row that cannot be imported.
+    bool choose(int dataRow, bool import);
+    // Unchecks every row of a facet ("Skip Rows with Errors"); how many were checked.
+    int unchooseFacet(int facet);
+    // After a cell or the chosen staff member of a row changed and the row was matched again:
+    // its facet, its words and whether it can be imported are worked out anew. The row stays
+    // where it is shown until the next sort, filter or find.
+    void rowChanged(int dataRow);
+    // Once the rows are imported the check boxes no longer change anything: they are read-only.
+    void setChoicesLocked(bool locked);
+
     // Keeps the rows counted in one summary box (TransferReview::Counter), or all rows.
     void setFilter(int counter);
     int filter() const { return filterKind == CounterFilter ? filterValue : allRows; }
@@ -51,8 +67,8 @@ public:
     void setFacetFilter(int facet);
     int facetFilter() const { return filterKind == FacetFilter ? filterValue : allRows; }
 
-    // The facets of the review: each row is in exactly one. Their words, in order, and the
-    // colour each is shown in.
+    // The facets of the review (ReviewFacet): each row is in exactly one. Their words, in
+    // order, and the colour each is shown in.
     static int facetCount();
     static QString facetWord(int facet);
     static QColor facetColour(int facet);
@@ -87,10 +103,14 @@ public:
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
 signals:
     // workText changed.
     void workChanged(const QString &text);
+    // A row's check box was checked or unchecked.
+    void choicesChanged();
 
 private:
     const RowReview &reviewOf(int row) const;
@@ -125,6 +145,9 @@ private:
     int findNext = 0;   // the position in the sort order of the next row the find looks at
     QBitArray looked;   // by data row: the find has looked at it
     QBitArray found;    // ... and found the text there
+    QBitArray chosen;   // by data row: to be imported
+    QBitArray importable; // by data row: an import of every row would apply it
+    bool choicesLocked = false;
     QTimer *work;
     QString lastWorkText;
     bool held = false;

@@ -10,6 +10,7 @@
 #include "importtab/ReviewModel.h"
 #include "importtab/SummaryItem.h"
 #include "import/ImportChanges.h"
+#include "import/LookupTable.h"
 #include "import/TransferMatcher.h"
 #include "import/TransferReview.h"
 #include "database/Tables.h"
@@ -152,6 +153,138 @@ private:
     bool pushed = true;
 };
 
+// A correction made in the review: it changes the open spreadsheet (and may a lookup file), never
+// the tables, so it does not make the database differ from what was saved. It acts on the sheet
+// only while the tab still shows the sheet it was made in; once that sheet is closed there is
+// nothing of it left to change.
+class TransferImporter::ReviewEdit : public QUndoCommand
+{
+public:
+    ReviewEdit(TransferImporter &importer, int dataRow)
+        : tab(&importer)
+        , session(importer.session)
+        , row(dataRow)
+        , chosenBefore(importer.review->isChosen(dataRow))
+        , errorBefore(importer.review->facetOf(dataRow) == int(ReviewFacet::Error))
+    {
+    }
+
+protected:
+    // The tab, while it shows the sheet the correction was made in and can still match it.
+    TransferImporter *sheetTab() const
+    {
+        return tab && tab->session == session && tab->matcher && tab->spreadsheet ? tab.data() : nullptr;
+    }
+    // The row's result cells were worked out again: it is shown anew, and a row the correction
+    // rid of its error is imported, also when it had been left out for the error.
+    void rowMatched(TransferImporter &t, bool undoing)
+    {
+        t.rowFixed(row);
+        if (undoing)
+            t.review->choose(row, chosenBefore);
+        else if (errorBefore && t.review->facetOf(row) != int(ReviewFacet::Error))
+            t.review->choose(row, true);
+    }
+
+    QPointer<TransferImporter> tab;
+    quint64 session;
+    int row;
+    bool chosenBefore;
+    bool errorBefore;
+};
+
+// A suggested database name put into a cell of the sheet in place of its text; remembered, the
+// pair is also added to the club or nation lookup file (and taken out again by undo).
+class TransferImporter::UseName final : public ReviewEdit
+{
+public:
+    UseName(TransferImporter &importer, int dataRow, const CellSuggestion &suggestion, const QString &chosenName,
+            bool remembered)
+        : ReviewEdit(importer, dataRow)
+        , cell(suggestion)
+        , name(chosenName)
+        , before(importer.spreadsheet->cell(dataRow, suggestion.column))
+        , remember(remembered)
+    {
+        setText(remember ? QStringLiteral("Use and Remember '%1'").arg(name) : QStringLiteral("Use '%1'").arg(name));
+    }
+
+    void redo() override
+    {
+        // The first time, the alias was written before the command was pushed.
+        if (remember && !first)
+            changeAlias(true);
+        first = false;
+        if (TransferImporter *t = sheetTab()) {
+            t->spreadsheet->setCell(row, cell.column, name);
+            t->matcher->rematchRow(row);
+            rowMatched(*t, false);
+        }
+    }
+
+    void undo() override
+    {
+        if (remember)
+            changeAlias(false);
+        if (TransferImporter *t = sheetTab()) {
+            t->spreadsheet->setCell(row, cell.column, before);
+            t->matcher->rematchRow(row);
+            rowMatched(*t, true);
+        }
+    }
+
+private:
+    void changeAlias(bool add)
+    {
+        const LookupTable file(cell.lookup);
+        QString error;
+        const bool done = add ? file.addAlias(cell.text, name, &error) : file.removeAlias(cell.text, name, &error);
+        if (!done && tab) {
+            emit tab->statusMessage(QStringLiteral("%1 could not be changed: %2").arg(file.fileName(), error));
+        }
+    }
+
+    CellSuggestion cell;
+    QString name;
+    QString before; // the cell's text as the sheet held it
+    bool remember;
+    bool first = true;
+};
+
+// A new player's row matched to an existing staff member the review named as a possible
+// duplicate ("Same player"): the import updates him instead of creating another.
+class TransferImporter::SamePlayer final : public ReviewEdit
+{
+public:
+    SamePlayer(TransferImporter &importer, int dataRow, const DuplicateCandidate &candidate)
+        : ReviewEdit(importer, dataRow)
+        , staffId(candidate.staffId)
+        , staffBefore(importer.matcher->chosenStaff(dataRow))
+    {
+        setText(QStringLiteral("Same Player (Staff ID %1)").arg(staffId));
+    }
+
+    void redo() override { choose(staffId, false); }
+    void undo() override { choose(staffBefore, true); }
+
+private:
+    void choose(qint32 id, bool undoing)
+    {
+        if (TransferImporter *t = sheetTab()) {
+            t->matcher->setRowStaff(row, id);
+            rowMatched(*t, undoing);
+        }
+    }
+
+    qint32 staffId;
+    qint32 staffBefore; // the staff ID chosen for the row before, or -1
+};
+
+bool TransferImporter::changesDatabase(const QUndoCommand *command)
+{
+    return !dynamic_cast<const ReviewEdit *>(command);
+}
+
 TransferImporter::TransferImporter(Tables &tables, SettingsFile &settingsFile, const TransferImportSlots &slotNumbers, QWidget *parent)
     : QWidget(parent)
     , settings(settingsFile)
@@ -173,7 +306,10 @@ TransferImporter::TransferImporter(Tables &tables, SettingsFile &settingsFile, c
     auto *reviewLayout = new QVBoxLayout(reviewArea);
     reviewLayout->setContentsMargins(0, 0, 0, 0);
     reviewLayout->setSpacing(3);
-    reviewLayout->addWidget(facetChips);
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(facetChips, 1);
+    bar->addWidget(skipErrorsButton, 0, Qt::AlignBottom);
+    reviewLayout->addLayout(bar);
     reviewLayout->addWidget(reviewPanel, 1);
     reviewLayout->addWidget(progressPanel);
     boxSplitter = new QSplitter(Qt::Vertical, this);
@@ -278,6 +414,16 @@ void TransferImporter::buildReviewPanel()
         colours << ReviewModel::facetColour(facet);
     }
     facetChips->setFacets(words, colours);
+    // Deciding row by row: every row with an error left out of the import at once.
+    skipErrorsButton = new QPushButton(QStringLiteral("Skip Rows with Errors"), this);
+    skipErrorsButton->setToolTip(QStringLiteral("Uncheck \"Import\" on every row with an error, so that Import Data "
+                                                "leaves them out"));
+    skipErrorsButton->setEnabled(false);
+    connect(skipErrorsButton, &QPushButton::clicked, this, [this] {
+        const int skipped = review->unchooseFacet(int(ReviewFacet::Error));
+        emit statusMessage(QStringLiteral("%1 rows with errors unchecked: Import Data leaves them out.")
+                               .arg(QLocale().toString(skipped)));
+    });
     connect(facetChips, &FacetChips::chosen, this, [this](int facet) {
         if (!spreadsheet || running) {
             showFilter();
@@ -298,9 +444,12 @@ void TransferImporter::buildReviewPanel()
     reviewView->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     reviewView->horizontalHeader()->setStretchLastSection(true);
     const int digit = reviewView->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    const int widths[] = {7, 11, 20, 45, 40};
-    for (int column = 0; column < int(sizeof(widths) / sizeof(widths[0])); ++column)
-        reviewView->setColumnWidth(column, widths[column] * digit);
+    const struct { int column; int digits; } widths[] = {
+        {ReviewModel::Import, 7}, {ReviewModel::RowNumber, 7}, {ReviewModel::Status, 16},
+        {ReviewModel::Name, 20}, {ReviewModel::Details, 45}, {ReviewModel::Suggestions, 40},
+    };
+    for (const auto &w : widths)
+        reviewView->setColumnWidth(w.column, w.digits * digit);
     reviewView->setMinimumHeight(4 * reviewView->verticalHeader()->defaultSectionSize());
     // Sheet order until the user clicks a column's header.
     reviewView->horizontalHeader()->setSortIndicator(ReviewModel::RowNumber, Qt::AscendingOrder);
@@ -335,7 +484,18 @@ void TransferImporter::buildReviewPanel()
     };
     connect(review, &QAbstractItemModel::modelReset, this, restoreRow);
     connect(review, &QAbstractItemModel::rowsInserted, this, restoreRow);
-    connect(review, &QAbstractItemModel::dataChanged, this, [this] { showDetails(detailPane->shownRow()); });
+    // What the pane shows is worded again once the change is complete: the change may come from
+    // the pane itself, in the middle of its own signal.
+    detailRefresh = new QTimer(this);
+    detailRefresh->setSingleShot(true);
+    detailRefresh->setInterval(0);
+    connect(detailRefresh, &QTimer::timeout, this, [this] { showDetails(detailPane->shownRow()); });
+    connect(review, &QAbstractItemModel::dataChanged, detailRefresh, QOverload<>::of(&QTimer::start));
+    connect(detailPane, &ReviewDetailPane::nameChosen, this, &TransferImporter::useName);
+    connect(detailPane, &ReviewDetailPane::staffChosen, this, [this](int row, const DuplicateCandidate &candidate) {
+        if (review->transferReview() && importButton->isEnabled() && !running)
+            undo->push(new SamePlayer(*this, row, candidate));
+    });
     connect(review, &QAbstractItemModel::modelReset, this, [this] {
         if (!reviewView->currentIndex().isValid())
             showDetails(-1);
@@ -345,7 +505,44 @@ void TransferImporter::buildReviewPanel()
 
 void TransferImporter::showDetails(int dataRow)
 {
-    detailPane->showRow(*review, dataRow);
+    // Corrections are made while the sheet can still be imported.
+    detailPane->showRow(*review, dataRow, importButton->isEnabled() && !running);
+}
+
+void TransferImporter::useName(int row, const CellSuggestion &cell, const QString &name, bool remember)
+{
+    if (!review->transferReview() || !importButton->isEnabled() || running)
+        return;
+    if (remember) {
+        // Written before the correction is made, so that a file that cannot take the alias is
+        // told at once; the name is used in the sheet all the same.
+        const LookupTable file(cell.lookup);
+        QString error;
+        if (!file.addAlias(cell.text, name, &error)) {
+            Prompter::Message message;
+            message.icon = Prompter::Icon::Warning;
+            message.title = QStringLiteral("Not Remembered");
+            message.text = QStringLiteral("%1 could not be written, so '%2' is not remembered as '%3': %4")
+                               .arg(file.fileName(), cell.text, name, error);
+            message.informativeText = QStringLiteral("The name is used in this row all the same.");
+            prompter().message(message);
+            remember = false;
+        }
+    }
+    undo->push(new UseName(*this, row, cell, name, remember));
+    emit statusMessage(remember ? QStringLiteral("Row %1 now names '%2'; %3 remembers '%4' as '%2'.")
+                                      .arg(review->transferReview()->sheetRowNumber(row))
+                                      .arg(name, LookupTable::fileNameFor(cell.lookup), cell.text)
+                                : QStringLiteral("Row %1 now names '%2'.").arg(review->transferReview()->sheetRowNumber(row)).arg(name));
+}
+
+// The row was matched again after a correction: its line, the chips, the boxes and the pane
+// show it as it now is.
+void TransferImporter::rowFixed(int row)
+{
+    review->rowChanged(row);
+    showCounts(review->transferReview()->matchCounts());
+    showFacetCounts();
 }
 
 void TransferImporter::buildProgressPanel()
@@ -416,6 +613,14 @@ void TransferImporter::setButtonsEnabled(bool open, bool save, bool import, bool
     saveButton->setEnabled(save);
     importButton->setEnabled(import);
     closeButton->setEnabled(close);
+    // The rows are decided on while they can still be imported: not during a run, not after
+    // the import.
+    if (skipErrorsButton)
+        skipErrorsButton->setEnabled(import);
+    if (review)
+        review->setChoicesLocked(!import);
+    if (detailPane)
+        showDetails(detailPane->shownRow());
 }
 
 void TransferImporter::showCounts(const MatchCounts &counts)
@@ -525,7 +730,15 @@ void TransferImporter::openAndMatch(const QString &chosen)
                                                           : spreadsheet->loadTimer().elapsed();
     showTimings(loading, spreadsheet->dataRowCount(), timingBoxes.at(LoadingTotal),
                 timingBoxes.at(LoadingPerRecord));
-    review->setReview(std::make_unique<TransferReview>(tables, *spreadsheet, matcher->names, importSettings));
+    // Each row's facet, for the chips, in the same run: a long sheet's takes a moment.
+    auto reviewed = std::make_unique<TransferReview>(tables, *spreadsheet, matcher->names, importSettings);
+    if (!reviewed->prepareFacets(observer.get())) {
+        finishRun();
+        onClose();
+        summaryLabel->setText(QStringLiteral("Matching cancelled"));
+        return;
+    }
+    review->setReview(std::move(reviewed));
     resetReviewView();
     finishRun();
 
@@ -695,7 +908,8 @@ void TransferImporter::onImport()
     Tables before = tables;
     auto imported = std::make_unique<ImportChanges>();
     startRun();
-    matcher->importRows(observer.get(), imported.get());
+    const QBitArray rows = review->rowsToImport();
+    const int skipped = matcher->importRows(observer.get(), imported.get(), &rows);
     if (observer->cancelRequested()) {
         // Never half applied: the tables go back to what they were, the tab to Matched.
         tables = before;
@@ -712,6 +926,9 @@ void TransferImporter::onImport()
     showTimings(importing, spreadsheet->dataRowCount(), timingBoxes.at(ImportTotal),
                 timingBoxes.at(ImportPerRecord));
     finishRun();
+    emit statusMessage(skipped > 0 ? QStringLiteral("Imported %1 rows; %2 unchecked rows were left out.")
+                                         .arg(QLocale().toString(rows.count(true)), QLocale().toString(skipped))
+                                   : QStringLiteral("Imported %1 rows.").arg(QLocale().toString(rows.count(true))));
 
     setButtonsEnabled(false, true, false, true);
     saveButton->setFocus();

@@ -16,6 +16,7 @@
 
 class ImportChanges;
 class ImportSettingsPanel;
+class QUndoCommand;
 class QUndoStack;
 class ReviewModel;
 class QLabel;
@@ -34,6 +35,8 @@ class SummaryItem;
 class TransferMatcher;
 struct Tables;
 struct MatchCounts;
+struct CellSuggestion;
+struct DuplicateCandidate;
 
 // Where the tab keeps its values in settings.dat.
 struct TransferImportSlots
@@ -73,6 +76,7 @@ public:
     QLineEdit *findField() const { return findBox; }
     QSplitter *summarySplitter() const { return boxSplitter; }
     FacetChips *facets() const { return facetChips; }
+    QPushButton *skipErrors() const { return skipErrorsButton; }
     // Gives "Open File" the keyboard focus, as the tab has it when no file is open; the window
     // calls it once the tab is shown.
     void focusOpenFile();
@@ -85,6 +89,11 @@ public:
     QString spreadsheetPath() const;
     // Data rows a read makes room for before it starts (the window's "Row Buffer:" + 5).
     void setReservedRows(qint32 rows) { reservedRows = rows; }
+
+    // Whether an undo command changes the database's tables: Import Data does; a correction made
+    // in the review (a suggestion or a duplicate chosen, an alias remembered) changes only the
+    // open spreadsheet and the lookup files.
+    static bool changesDatabase(const QUndoCommand *command);
 
     // Where each Import Data is pushed; the window passes the one of its database. Until then
     // the tab keeps one of its own.
@@ -124,6 +133,9 @@ private slots:
 private:
     class Observer;
     class ImportCommand;
+    class ReviewEdit;
+    class UseName;
+    class SamePlayer;
 
     void buildButtonPanel();
     void buildReviewPanel();
@@ -135,6 +147,8 @@ private:
     void showFilter();
     void showFacetCounts();
     void showDetails(int dataRow);
+    void useName(int row, const CellSuggestion &cell, const QString &name, bool remember);
+    void rowFixed(int row);
     void startRun();
     void finishRun();
     // Opens and matches chosen, or the file the open dialog chooses when chosen is empty.
@@ -169,10 +183,12 @@ private:
     QSplitter *reviewPanel = nullptr; // the table and the detail pane
     ReviewDetailPane *detailPane = nullptr;
     FacetChips *facetChips = nullptr;
+    QPushButton *skipErrorsButton = nullptr;
     QSplitter *boxSplitter = nullptr;
     QLineEdit *findBox = nullptr;
     QLabel *workLabel = nullptr;
     QTimer *findDelay = nullptr;
+    QTimer *detailRefresh = nullptr;
     int keptRow = -1; // the data row to make current again once a reset review shows it
     std::unique_ptr<ImportChanges> changes; // what the import changed, for the review
     QPushButton *cancelRunButton = nullptr;

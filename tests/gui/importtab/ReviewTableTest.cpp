@@ -166,8 +166,9 @@ void ReviewTableTest::sortsByAColumn_data()
     // The two "Jan de Vries" rows (2 and 5) keep their sheet order both ways.
     QTest::newRow("name") << int(ReviewModel::Name) << false << QList<int>{3, 2, 5, 4, 0, 1};
     QTest::newRow("name, descending") << int(ReviewModel::Name) << true << QList<int>{1, 0, 4, 2, 5, 3};
+    // Matched, New player (1, 3), Possible duplicate (4), Error (2, 5).
     QTest::newRow("status") << int(ReviewModel::Status) << false << QList<int>{0, 1, 3, 4, 2, 5};
-    QTest::newRow("status, descending") << int(ReviewModel::Status) << true << QList<int>{2, 5, 1, 3, 4, 0};
+    QTest::newRow("status, descending") << int(ReviewModel::Status) << true << QList<int>{2, 5, 4, 1, 3, 0};
     QTest::newRow("row, descending") << int(ReviewModel::RowNumber) << true << QList<int>{5, 4, 3, 2, 1, 0};
     QTest::newRow("row") << int(ReviewModel::RowNumber) << false << QList<int>{0, 1, 2, 3, 4, 5};
 }
@@ -313,7 +314,7 @@ void ReviewTableTest::detailPaneShowsTheCurrentRowInFull()
     table->setCurrentIndex(model->index(4, ReviewModel::Name));
     const RowReview backer = model->rowReview(4);
     QVERIFY(!backer.possibleDuplicates.isEmpty());
-    QStringList expected{QStringLiteral("Row 6: New player, Tom Backer"), backer.who};
+    QStringList expected{QStringLiteral("Row 6: Possible duplicate, Tom Backer"), backer.who};
     for (const QString &candidate : backer.possibleDuplicates)
         expected << QStringLiteral("Possible duplicate: ") + candidate;
     expected << backer.warnings;

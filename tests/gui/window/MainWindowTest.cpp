@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 #include "Version.h"
+#include "importtab/ReviewDetailPane.h"
 #include "importtab/ReviewModel.h"
 #include "importtab/TransferImporter.h"
 #include "sample/SampleDatabase.h"
@@ -8,6 +9,7 @@
 #include "support/ScriptedPrompter.h"
 #include "support/SpreadsheetTestFiles.h"
 #include "support/TestFiles.h"
+#include "support/TransferFixture.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -25,6 +27,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTableView>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -734,6 +737,55 @@ private slots:
         QVERIFY(!w.findChild<TransferImporter *>()->hasSpreadsheet());
         QCOMPARE(script.messages.size(), 1);
         QVERIFY2(script.messages[0].text.contains(QStringLiteral("cannot be imported")), qPrintable(script.messages[0].text));
+    }
+
+    // A name chosen in the review goes on the window's undo stack and the Edit menu names it, but
+    // changes only the spreadsheet: the database is not "Modified" by it. Ctrl+Z takes back the
+    // import first, then the name.
+    void reviewCorrectionIsUndoneAndLeavesTheDatabaseUnchanged()
+    {
+        const QString folder = sampleFolder(QStringLiteral("game"));
+        ScriptedPrompter script;
+        MainWindow w;
+        showActive(w);
+        openDatabase(w, script, folder);
+        const Tables &tables = w.databaseObject().tables();
+        const ClubRecord &club = tables.clubs.at(0);
+        const QString name = decodeRecordText(club.shortName, int(sizeof(club.shortName))).simplified();
+        const QString misspelt = name.left(name.size() - 1);
+        auto sheet = fixture::transferSheet(fixture::NameColumns::FirstAndSecond,
+                                            {fixture::transferRow({"Zed", "Nobody"}, {{fixture::BirthDate, "01.01.1991"},
+                                                                                      {fixture::Club, misspelt}})});
+        const QString path = dir->filePath(QStringLiteral("misspelt.csv"));
+        QVERIFY(sheet->writeFile(path));
+        auto *tab = w.findChild<TransferImporter *>();
+        tab->openFile(path);
+        QVERIFY(tab->hasSpreadsheet());
+        QCOMPARE(tab->reviewModel()->facetOf(0), int(ReviewFacet::Error));
+        tab->reviewTable()->setCurrentIndex(tab->reviewModel()->index(0, ReviewModel::Name));
+        const QStringList lines = tab->detailsPane()->lines();
+        const int use = lines.indexOf(QStringLiteral("Use '%1' for '%2'").arg(name, misspelt));
+        QVERIFY2(use > 0, qPrintable(lines.join('\n')));
+        QVERIFY(tab->detailsPane()->chooseLine(use));
+        QCOMPARE(tab->reviewModel()->facetOf(0), int(ReviewFacet::NewPlayer));
+        QVERIFY(!w.isModified());
+        QVERIFY(!w.modifiedStatus()->isVisible());
+        QVERIFY(!w.revertAction()->isEnabled());
+        QCOMPARE(w.undoAction()->text(), QStringLiteral("&Undo Use '%1'").arg(name));
+
+        tabButton(w, QStringLiteral("Import Data"))->click();
+        QVERIFY(w.isModified());
+        QCOMPARE(w.undoAction()->text(), QStringLiteral("&Undo Import"));
+        QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!w.isModified());
+        QCOMPARE(w.undoAction()->text(), QStringLiteral("&Undo Use '%1'").arg(name));
+        QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(tab->reviewModel()->facetOf(0), int(ReviewFacet::Error));
+        QVERIFY(!w.undoAction()->isEnabled());
+        // Nothing to save, nothing to ask about.
+        script.messages.clear();
+        QVERIFY(w.close());
+        QVERIFY(script.offeredAnswers.isEmpty());
     }
 
     // Bytes the files held that the tables do not (here a partial record at the end of a table
