@@ -150,10 +150,7 @@ Gaps measureReview(ReviewModel &model, const std::function<void()> &start, std::
     stamps.push_back(stampNow(clock, true));
     start();
     QEventLoop loop;
-    QObject::connect(&model, &ReviewModel::workChanged, &loop, [&loop](const QString &text) {
-        if (text.isEmpty())
-            loop.quit();
-    });
+    QObject::connect(&model, &ReviewModel::workDone, &loop, &QEventLoop::quit);
     if (model.isWorking())
         loop.exec();
     stamps.push_back(stampNow(clock, true));

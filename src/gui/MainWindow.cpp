@@ -209,6 +209,18 @@ void MainWindow::buildMenus()
     revertItem = makeAction(file, tr("Re&vert to Saved"));
     connect(revertItem, &QAction::triggered, this, &MainWindow::onRevert);
     file->addSeparator();
+    // The transfer import's review and change list, as the "Transfer Import" tab saves them.
+    saveReviewItem = makeAction(file, tr("Save Revie&w\u2026"));
+    connect(saveReviewItem, &QAction::triggered, this, [this] {
+        if (transferTab && !busy)
+            transferTab->saveReview();
+    });
+    saveChangesItem = makeAction(file, tr("Save C&hanges\u2026"));
+    connect(saveChangesItem, &QAction::triggered, this, [this] {
+        if (transferTab && !busy)
+            transferTab->saveChanges();
+    });
+    file->addSeparator();
     quitItem = makeAction(file, tr("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     quitItem->setMenuRole(QAction::QuitRole);
     connect(quitItem, &QAction::triggered, this, &QWidget::close);
@@ -276,6 +288,8 @@ void MainWindow::updateActions()
         action->setEnabled(!busy);
     recent->setEnabled(!busy && !recent->isEmpty());
     revertItem->setEnabled(!busy && loaded && isModified());
+    saveReviewItem->setEnabled(!busy && transferTab && transferTab->canSaveReview());
+    saveChangesItem->setEnabled(!busy && transferTab && transferTab->canSaveChanges());
     undoItem->setEnabled(!busy && undo->canUndo());
     // The command on top names itself: "Undo Import" after an import.
     undoItem->setText(undo->undoText().isEmpty() ? tr("&Undo Import") : tr("&Undo %1").arg(undo->undoText()));
@@ -621,6 +635,7 @@ void MainWindow::buildWorkTabs()
     importer->setUndoStack(undo);
     importer->setDatabaseFolder(databaseFolder());
     connect(importer, &TransferImporter::busyChanged, this, &MainWindow::setBusy);
+    connect(importer, &TransferImporter::filesChanged, this, &MainWindow::updateActions);
     connect(importer, &TransferImporter::statusMessage, statusBar(), [this](const QString &text) { statusBar()->showMessage(text); });
     tabs->addTab(transferTab, tr("Transfer Import"));
     tabs->setCurrentIndex(1);

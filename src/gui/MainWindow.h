@@ -58,6 +58,8 @@ public:
     QAction *saveAction() const { return saveItem; }
     QAction *saveAsAction() const { return saveAsItem; }
     QAction *revertAction() const { return revertItem; }
+    QAction *saveReviewAction() const { return saveReviewItem; }
+    QAction *saveChangesAction() const { return saveChangesItem; }
     QAction *quitAction() const { return quitItem; }
     QAction *undoAction() const { return undoItem; }
     QAction *userGuideAction() const { return guideItem; }
@@ -138,6 +140,8 @@ private:
     QAction *saveItem = nullptr;
     QAction *saveAsItem = nullptr;
     QAction *revertItem = nullptr;
+    QAction *saveReviewItem = nullptr;
+    QAction *saveChangesItem = nullptr;
     QAction *quitItem = nullptr;
     QAction *undoItem = nullptr;
     QAction *guideItem = nullptr;

@@ -125,9 +125,9 @@ QString exportStartPath(const QString &remembered, const QString &title)
     return QDir::toNativeSeparators(QDir(folder).filePath(title + QStringLiteral(".csv")));
 }
 
-QString chooseSaveFile(const QString &startPath)
+QString chooseSaveFile(const QString &startPath, const QString &caption)
 {
-    return prompter().saveFileName(QStringLiteral("Save Comma/Tab Separated File"), startPath, fileFilter);
+    return prompter().saveFileName(caption, startPath, fileFilter);
 }
 
 } // namespace SpreadsheetFiles

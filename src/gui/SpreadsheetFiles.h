@@ -37,6 +37,6 @@ bool read(Spreadsheet &sheet, const QString &path, const SpreadsheetReadOptions 
 QString exportStartPath(const QString &remembered, const QString &title);
 
 // The save dialog, starting at startPath; the chosen file, empty when cancelled.
-QString chooseSaveFile(const QString &startPath);
+QString chooseSaveFile(const QString &startPath, const QString &caption = QStringLiteral("Save Comma/Tab Separated File"));
 
 } // namespace SpreadsheetFiles

@@ -74,8 +74,8 @@ void ReviewModel::setReview(std::unique_ptr<TransferReview> newReview)
     std::iota(shown.begin(), shown.end(), 0);
     findNext = n;
     worded.clear();
+    lastWorkText.clear();
     endResetModel();
-    emit workChanged(QString());
 }
 
 void ReviewModel::setChanges(const ImportChanges *newChanges)
@@ -299,6 +299,7 @@ void ReviewModel::sort(int column, Qt::SortOrder newOrder)
         keyOf = [this, column](int row) { return PacedSort::Key{0, sortKeyText(row, column)}; };
     sorting = std::make_unique<PacedSort>(rows, n, keyOf, newOrder == Qt::DescendingOrder);
     scheduleWork();
+    announceWork();
 }
 
 QString ReviewModel::sortKeyText(int row, int column) const
@@ -368,7 +369,20 @@ void ReviewModel::rebuild()
     if (review && !needle.isEmpty() && !sorting && !held)
         workSlice();
     else
-        emit workChanged(workText());
+        announceWork();
+}
+
+void ReviewModel::announceWork()
+{
+    const QString text = workText();
+    if (text == lastWorkText)
+        return;
+    const bool done = text.isEmpty();
+    lastWorkText = text;
+    if (done)
+        emit workDone();
+    else
+        emit workChanged(text);
 }
 
 void ReviewModel::workSlice()
@@ -409,11 +423,7 @@ void ReviewModel::workSlice()
     }
     if (isWorking())
         scheduleWork();
-    const QString text = workText();
-    if (text != lastWorkText) {
-        lastWorkText = text;
-        emit workChanged(text);
-    }
+    announceWork();
 }
 
 void ReviewModel::setHeld(bool hold)

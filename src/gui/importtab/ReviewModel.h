@@ -107,8 +107,10 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
 signals:
-    // workText changed.
+    // What a sort or find has got to (workText) changed.
     void workChanged(const QString &text);
+    // The sort or find under way is done.
+    void workDone();
     // A row's check box was checked or unchecked.
     void choicesChanged();
 
@@ -127,6 +129,7 @@ private:
     // One slice of the sort or find.
     void workSlice();
     void scheduleWork();
+    void announceWork();
     void stopWork();
 
     const Tables &tables;

@@ -11,6 +11,7 @@
 #include "importtab/SummaryItem.h"
 #include "import/ImportChanges.h"
 #include "import/LookupTable.h"
+#include "import/TransferReports.h"
 #include "import/TransferMatcher.h"
 #include "import/TransferReview.h"
 #include "database/Tables.h"
@@ -365,18 +366,30 @@ void TransferImporter::buildButtonPanel()
     connect(importButton, &QPushButton::clicked, this, &TransferImporter::onImport);
     connect(closeButton, &QPushButton::clicked, this, &TransferImporter::onClose);
 
-    // The find box takes the rest of the line; what a long find or sort has got to shows beside it.
+    // The review and the change list, saved as corvane-cli saves them.
+    saveReviewButton = new QPushButton(QStringLiteral("Save Review\u2026"), buttonPanel);
+    saveReviewButton->setToolTip(QStringLiteral("Save the review as a spreadsheet: each row's status, who it matched "
+                                                "or why it failed, suggestions and warnings"));
+    saveChangesButton = new QPushButton(QStringLiteral("Save Changes\u2026"), buttonPanel);
+    saveChangesButton->setToolTip(QStringLiteral("Save what Import Data changed as a spreadsheet: one row per field "
+                                                 "changed (old and new value) or player created"));
+    grid->addWidget(saveReviewButton, 0, 4);
+    grid->addWidget(saveChangesButton, 0, 5);
+    saveReviewButton->setEnabled(false);
+    saveChangesButton->setEnabled(false);
+    connect(saveReviewButton, &QPushButton::clicked, this, &TransferImporter::saveReview);
+    connect(saveChangesButton, &QPushButton::clicked, this, &TransferImporter::saveChanges);
+
+    // The find box takes the rest of the line; what a long find or sort has got to shows in the
+    // window's status bar.
     findBox = new QLineEdit(buttonPanel);
     findBox->setPlaceholderText(QStringLiteral("Find in the review (Ctrl+F)"));
     findBox->setToolTip(QStringLiteral("Shows the rows with this text anywhere in them: name, status, who or why, "
                                        "suggestions, warnings or changes"));
     findBox->setClearButtonEnabled(true);
     findBox->setEnabled(false);
-    workLabel = new QLabel(buttonPanel);
-    workLabel->setMinimumWidth(workLabel->fontMetrics().horizontalAdvance(QStringLiteral("Sorting by Suggestions and warnings: 100%")) / 2);
-    grid->addWidget(findBox, 0, 4);
-    grid->addWidget(workLabel, 0, 5);
-    grid->setColumnStretch(4, 1);
+    grid->addWidget(findBox, 0, 6);
+    grid->setColumnStretch(6, 1);
     // Typing is not held up by a search of every row: the find starts once typing pauses.
     findDelay = new QTimer(this);
     findDelay->setSingleShot(true);
@@ -500,7 +513,19 @@ void TransferImporter::buildReviewPanel()
         if (!reviewView->currentIndex().isValid())
             showDetails(-1);
     });
-    connect(review, &ReviewModel::workChanged, workLabel, &QLabel::setText);
+    connect(review, &ReviewModel::workChanged, this, &TransferImporter::statusMessage);
+    connect(review, &ReviewModel::workDone, this, [this] {
+        const QString header = review->headerData(review->sortColumn(), Qt::Horizontal).toString();
+        const QString sorted = review->sortColumn() == ReviewModel::RowNumber && review->sortOrder() == Qt::AscendingOrder
+            ? QString()
+            : QStringLiteral("sorted by %1").arg(header);
+        if (!review->findText().trimmed().isEmpty()) {
+            emit statusMessage(QStringLiteral("%1 rows hold '%2'").arg(QLocale().toString(review->rowCount()), review->findText().trimmed())
+                               + (sorted.isEmpty() ? QString() : QStringLiteral(", ") + sorted));
+        } else if (!sorted.isEmpty()) {
+            emit statusMessage(QStringLiteral("Rows %1").arg(sorted));
+        }
+    });
 }
 
 void TransferImporter::showDetails(int dataRow)
@@ -617,6 +642,12 @@ void TransferImporter::setButtonsEnabled(bool open, bool save, bool import, bool
     // the import.
     if (skipErrorsButton)
         skipErrorsButton->setEnabled(import);
+    // The review can be saved once a sheet is matched, the changes once it is imported.
+    if (saveReviewButton) {
+        saveReviewButton->setEnabled(save);
+        saveChangesButton->setEnabled(save && changes);
+        emit filesChanged();
+    }
     if (review)
         review->setChoicesLocked(!import);
     if (detailPane)
@@ -754,10 +785,15 @@ void TransferImporter::focusOpenFile()
 
 QString TransferImporter::proposedSavePath(const QString &sheetPath)
 {
+    return proposedPathBeside(sheetPath, QStringLiteral("matched"));
+}
+
+QString TransferImporter::proposedPathBeside(const QString &sheetPath, const QString &what)
+{
     if (sheetPath.isEmpty())
         return QString();
     const QFileInfo sheet(sheetPath);
-    return sheet.dir().filePath(sheet.completeBaseName() + QStringLiteral(" (matched).csv"));
+    return sheet.dir().filePath(sheet.completeBaseName() + QStringLiteral(" (%1).csv").arg(what));
 }
 
 bool TransferImporter::eventFilter(QObject *watched, QEvent *event)
@@ -963,4 +999,68 @@ void TransferImporter::onClose()
 QString TransferImporter::spreadsheetPath() const
 {
     return spreadsheet ? readPath : QString();
+}
+
+QString TransferImporter::chooseReportFile(const QString &caption, const QString &what) const
+{
+    const QString target = SpreadsheetFiles::chooseSaveFile(proposedPathBeside(readPath, what), caption);
+    if (target.isEmpty() || !SaveTargets::mayWrite(target, SaveTargets::openInputs(databaseFolder, readPath)))
+        return QString();
+    return target;
+}
+
+void TransferImporter::reportWrite(bool written, const QString &target, const QString &error, const QString &done)
+{
+    if (written) {
+        SpreadsheetFiles::rememberPath(target);
+        emit statusMessage(done);
+        return;
+    }
+    if (error.isEmpty()) {
+        emit statusMessage(QStringLiteral("Save cancelled: %1 was not changed.").arg(QDir::toNativeSeparators(target)));
+        return;
+    }
+    Prompter::Message message;
+    message.icon = Prompter::Icon::Critical;
+    message.title = QStringLiteral("Error");
+    message.text = QStringLiteral("An error was encountered when attempting to save to %1").arg(target);
+    message.informativeText = error;
+    prompter().message(message);
+}
+
+void TransferImporter::saveReview()
+{
+    const TransferReview *shown = review->transferReview();
+    if (!shown || running || !saveReviewButton->isEnabled())
+        return;
+    const QString target = chooseReportFile(QStringLiteral("Save Review"), QStringLiteral("review"));
+    if (target.isEmpty())
+        return;
+    QString error;
+    const bool written = TransferReports::writeReview(*shown, target, &error);
+    reportWrite(written, target, error,
+                QStringLiteral("Saved the review of %1 rows to %2").arg(QLocale().toString(shown->rowCount()), QDir::toNativeSeparators(target)));
+}
+
+void TransferImporter::saveChanges()
+{
+    if (!changes || !spreadsheet || running || !saveChangesButton->isEnabled())
+        return;
+    const QString target = chooseReportFile(QStringLiteral("Save Changes"), QStringLiteral("changes"));
+    if (target.isEmpty())
+        return;
+    QString error;
+    const bool written = TransferReports::writeChangeList(tables, *spreadsheet, *changes, target, &error);
+    reportWrite(written, target, error,
+                QStringLiteral("Saved %1 changes to %2").arg(QLocale().toString(changes->items.size()), QDir::toNativeSeparators(target)));
+}
+
+bool TransferImporter::canSaveReview() const
+{
+    return saveReviewButton->isEnabled();
+}
+
+bool TransferImporter::canSaveChanges() const
+{
+    return saveChangesButton->isEnabled();
 }

@@ -83,6 +83,9 @@ public:
     // The file Save File proposes: "<sheet name> (matched).csv" beside the sheet, so the user's
     // own sheet is never the suggestion.
     static QString proposedSavePath(const QString &sheetPath);
+    // "<sheet name> (what).csv" beside the sheet: where Save Review… ("review") and Save
+    // Changes… ("changes") propose to write.
+    static QString proposedPathBeside(const QString &sheetPath, const QString &what);
     bool hasSpreadsheet() const { return spreadsheet != nullptr; }
     // The file the open spreadsheet was read from (not where Save File last wrote it); empty
     // without one.
@@ -109,6 +112,14 @@ public:
     // Whether a match or import is running.
     bool isRunning() const { return running; }
 
+    // "Save Review…": the review of the matched sheet, as corvane-cli match --report writes it;
+    // "Save Changes…": what Import Data changed, as corvane-cli import --changes writes it.
+    // Each asks for the file through the save dialog and refuses one of the open inputs.
+    void saveReview();
+    void saveChanges();
+    bool canSaveReview() const;
+    bool canSaveChanges() const;
+
 signals:
     // A matching run starts with these settings' accent choice, which the window's exports
     // then follow.
@@ -117,6 +128,8 @@ signals:
     void busyChanged(bool running);
     // What a finished step wrote, for the window's status bar.
     void statusMessage(const QString &text);
+    // Whether the review or the changes can be saved may have changed.
+    void filesChanged();
 
 protected:
     // A click on a counter box filters the review to the rows that box counts.
@@ -149,6 +162,8 @@ private:
     void showDetails(int dataRow);
     void useName(int row, const CellSuggestion &cell, const QString &name, bool remember);
     void rowFixed(int row);
+    QString chooseReportFile(const QString &caption, const QString &what) const;
+    void reportWrite(bool written, const QString &target, const QString &error, const QString &done);
     void startRun();
     void finishRun();
     // Opens and matches chosen, or the file the open dialog chooses when chosen is empty.
@@ -186,7 +201,8 @@ private:
     QPushButton *skipErrorsButton = nullptr;
     QSplitter *boxSplitter = nullptr;
     QLineEdit *findBox = nullptr;
-    QLabel *workLabel = nullptr;
+    QPushButton *saveReviewButton = nullptr;
+    QPushButton *saveChangesButton = nullptr;
     QTimer *findDelay = nullptr;
     QTimer *detailRefresh = nullptr;
     int keptRow = -1; // the data row to make current again once a reset review shows it

@@ -1,6 +1,7 @@
 // A transfer import from end to end on the small sample database: through the "Transfer Import"
-// tab (open, save the matched file, import, save the database, reload) and through corvane-cli,
-// which must produce the same files byte for byte.
+// tab (open, save the matched file and the review, import, save the changes and the database,
+// reload) and through corvane-cli, which must produce the same files byte for byte; also with
+// the rows with errors left out ("Skip Rows with Errors", --skip-errors).
 
 #include "shell/SettingsFile.h"
 #include "database/Database.h"
@@ -31,8 +32,16 @@ private slots:
         initLocaleDelimiter();
     }
 
+    void tabAndCommandLineImportAlike_data()
+    {
+        QTest::addColumn<bool>("skipErrors");
+        QTest::newRow("every row") << false;
+        QTest::newRow("rows with errors skipped") << true;
+    }
+
     void tabAndCommandLineImportAlike()
     {
+        QFETCH(bool, skipErrors);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString db = dir.filePath(QStringLiteral("db"));
@@ -62,10 +71,17 @@ private slots:
                     if (b->text() == text && b->isEnabled())
                         b->click();
             };
-            prompter.answers << transfers << dir.filePath(QStringLiteral("window-matched.csv"));
+            prompter.answers << transfers << dir.filePath(QStringLiteral("window-matched.csv"))
+                             << dir.filePath(QStringLiteral("window-review.csv"))
+                             << dir.filePath(QStringLiteral("window-changes.csv"));
             click(QStringLiteral("Open File"));
             click(QStringLiteral("Save File"));
+            click(QStringLiteral("Save Review\u2026"));
+            if (skipErrors)
+                click(QStringLiteral("Skip Rows with Errors"));
             click(QStringLiteral("Import Data"));
+            click(QStringLiteral("Save Changes\u2026"));
+            QVERIFY(prompter.answers.isEmpty());
             for (int i = 0; i < 4; ++i)
                 counters << tab.counterBox(i)->valueText();
             QVERIFY(prompter.messages.isEmpty());
@@ -79,16 +95,26 @@ private slots:
             const CliResult result = runCli(arguments, dir.filePath(QStringLiteral("cli")));
             return qMakePair(result.exitCode, QString::fromLatin1(result.standardOutput));
         };
-        const auto match = cli({QStringLiteral("match"), db, transfers, QStringLiteral("--out"), dir.filePath(QStringLiteral("cli-matched.csv"))});
+        const auto match = cli({QStringLiteral("match"), db, transfers, QStringLiteral("--out"), dir.filePath(QStringLiteral("cli-matched.csv")),
+                                QStringLiteral("--report"), dir.filePath(QStringLiteral("cli-review.csv"))});
         QCOMPARE(match.first, 0);
         QCOMPARE(match.second, QStringLiteral("Players matched: %1\nPlayers to be created: %2\nProtected players: %3\n"
                                               "Rows with errors: %4\n")
                                    .arg(counters[0], counters[1], counters[2], counters[3]));
-        const auto import = cli({QStringLiteral("import"), db, transfers, QStringLiteral("--out"), dir.filePath(QStringLiteral("cli-db"))});
+        QStringList importArguments{QStringLiteral("import"), db, transfers, QStringLiteral("--out"), dir.filePath(QStringLiteral("cli-db")),
+                                    QStringLiteral("--changes"), dir.filePath(QStringLiteral("cli-changes.csv"))};
+        if (skipErrors)
+            importArguments << QStringLiteral("--skip-errors");
+        const auto import = cli(importArguments);
         QCOMPARE(import.first, 0);
         QCOMPARE(import.second, match.second);
 
         QCOMPARE(fileBytes(dir.filePath(QStringLiteral("cli-matched.csv"))), fileBytes(dir.filePath(QStringLiteral("window-matched.csv"))));
+        for (const QString &report : {QStringLiteral("review"), QStringLiteral("changes")}) {
+            const QByteArray window = fileBytes(dir.filePath(QStringLiteral("window-%1.csv").arg(report)));
+            QVERIFY2(window.count('\n') > 10, qPrintable(report));
+            QVERIFY2(fileBytes(dir.filePath(QStringLiteral("cli-%1.csv").arg(report))) == window, qPrintable(report));
+        }
         const QStringList files = QDir(db).entryList({QStringLiteral("*.dat")}, QDir::Files);
         QCOMPARE(files.size(), 20);
         for (const QString &file : files) {
@@ -104,19 +130,26 @@ private slots:
         QVERIFY(matched.readFile(dir.filePath(QStringLiteral("window-matched.csv"))));
         QVERIFY(database.load(dir.filePath(QStringLiteral("window-db/index.dat"))));
         const Tables &t = database.tables();
-        QCOMPARE(t.staff.size(), staffBefore + counters[1].toInt());
+        if (!skipErrors)
+            QCOMPARE(t.staff.size(), staffBefore + counters[1].toInt());
         int checkedClubs = 0;
         for (int row = 0; row < matched.dataRowCount(); ++row) {
             const int n = matched.dataRow(row).size();
             const qint32 staffId = matched.cellNumber(row, transfer::resultCell(n, transfer::StaffId));
             const qint32 club = matched.cellNumber(row, transfer::resultCell(n, transfer::ClubId));
             const qint32 loanClub = matched.cellNumber(row, transfer::resultCell(n, transfer::LoanClubId));
-            if (staffId < 0 || matched.cell(row, transfer::sheetColumn(transfer::NameColumns::FirstSecondCommon, transfer::BirthDate)).isEmpty())
+            const bool errored = matched.cellNumber(row, transfer::resultCell(n, transfer::IsErrored)) != 0;
+            if (staffId < 0 || matched.cell(row, transfer::sheetColumn(transfer::NameColumns::FirstSecondCommon, transfer::BirthDate)).isEmpty()
+                || (skipErrors && errored))
                 continue;
             // Later rows naming the same player win; only the last row of each player is checked.
             bool later = false;
-            for (int other = row + 1; other < matched.dataRowCount(); ++other)
-                later = later || matched.cellNumber(other, transfer::resultCell(matched.dataRow(other).size(), transfer::StaffId)) == staffId;
+            for (int other = row + 1; other < matched.dataRowCount(); ++other) {
+                const int cells = matched.dataRow(other).size();
+                later = later
+                        || (matched.cellNumber(other, transfer::resultCell(cells, transfer::StaffId)) == staffId
+                            && !(skipErrors && matched.cellNumber(other, transfer::resultCell(cells, transfer::IsErrored)) != 0));
+            }
             if (later)
                 continue;
             const qint32 expected = loanClub >= 0 ? loanClub : club;

@@ -700,6 +700,27 @@ private slots:
         QCOMPARE(script.messages.size(), 1);
         QCOMPARE(script.messages[0].title, QStringLiteral("File Not Saved"));
         QVERIFY2(script.messages[0].text.contains(QStringLiteral("the open transfer spreadsheet")), qPrintable(script.messages[0].text));
+        // The review, from the File menu, over a lookup file and over the sheet; the changes
+        // over a table file of the database.
+        script.messages.clear();
+        script.answers << QDir::current().filePath(QStringLiteral("vlookup_clubs.csv")) << sheet;
+        QVERIFY(w.saveReviewAction()->isEnabled());
+        QVERIFY(!w.saveChangesAction()->isEnabled());
+        w.saveReviewAction()->trigger();
+        w.saveReviewAction()->trigger();
+        tabButton(w, QStringLiteral("Import Data"))->click();
+        QVERIFY(w.saveChangesAction()->isEnabled());
+        script.answers << folder + QStringLiteral("/club.dat");
+        w.saveChangesAction()->trigger();
+        QStringList refused;
+        for (const Prompter::Message &m : qAsConst(script.messages))
+            refused << m.title + QLatin1Char(' ') + m.text;
+        QCOMPARE(refused.size(), 3);
+        QVERIFY2(refused.filter(QStringLiteral("File Not Saved")).size() == 3, qPrintable(refused.join('\n')));
+        QVERIFY2(refused.at(0).contains(QStringLiteral("a lookup file")) && refused.at(1).contains(QStringLiteral("the open transfer spreadsheet"))
+                     && refused.at(2).contains(QStringLiteral("a file of the open database")),
+                 qPrintable(refused.join('\n')));
+        w.undoStack()->undo();
 
         w.tabWidget()->setCurrentIndex(3);
         QPushButton *exportButton = nullptr;
