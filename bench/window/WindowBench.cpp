@@ -250,6 +250,9 @@ int main(int argc, char *argv[])
     reviewStep("Sort by Who or why", [&] { model.sort(ReviewModel::Details, Qt::DescendingOrder); });
     reviewStep("Filter: Rows with errors", [&] { model.setFilter(TransferReview::RowsWithErrors); });
     reviewStep("Filter: all rows", [&] { model.setFilter(ReviewModel::allRows); });
+    reviewStep("Chip: Possible duplicate", [&] { model.setFacetFilter(int(ReviewFacet::PossibleDuplicate)); });
+    reviewStep("Chip: All", [&] { model.setFacetFilter(ReviewModel::allRows); });
+    reviewStep("Skip Rows with Errors", [&] { model.unchooseFacet(int(ReviewFacet::Error)); });
     reviewStep("Find \"not found\"", [&] { model.setFindText(QStringLiteral("not found")); });
     reviewStep("Find \"not found: \"", [&] { model.setFindText(QStringLiteral("not found: ")); });
     reviewStep("Find cleared", [&] { model.setFindText(QString()); });
