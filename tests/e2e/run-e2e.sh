@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the real corvane program on its own virtual X display and clicks through a working day:
 # open the small sample database, match and import its transfers.csv, save the matched
-# spreadsheet, undo the import and make it again, try to close with the changes unsaved and
-# cancel, Save As into a new folder, run two exports, quit. Then checks every file the
+# spreadsheet and the review, undo the import and make it again, save the change list, try to
+# close with the changes unsaved and cancel, Save As into a new folder, run two exports, quit. Then checks every file the
 # run wrote against what corvane-cli makes of the same inputs and against the sample's own
 # numbers.
 #
@@ -72,7 +72,7 @@ cli sample "$sample" --small >/dev/null
 ref="$tmp/reference"
 mkdir "$ref"
 cp "$sample/vlookup_protected_players.csv" "$ref/"
-(cd "$ref" && cli match "$sample" "$sample/transfers.csv" --out matched.csv >counts.txt)
+(cd "$ref" && cli match "$sample" "$sample/transfers.csv" --out matched.csv --report review.csv >counts.txt)
 count() { sed -n "s/^$1: //p" "$2"; }
 matched=$(count "Players matched" "$ref/counts.txt")
 created=$(count "Players to be created" "$ref/counts.txt")
@@ -114,6 +114,8 @@ expect-box Import (Total)|--:--.---
 expect-disabled Open File
 answer $tmp/matched.csv
 click Save File
+answer $tmp/review.csv
+click Save Review…
 click Import Data
 expect-box-like Import (Total)|\d\d:\d\d\.\d\d\d
 expect-disabled Import Data
@@ -127,6 +129,8 @@ expect-no-status Modified
 click Import Data
 expect-disabled Import Data
 expect-status Modified
+answer $tmp/changes.csv
+click Save Changes…
 open-menu Edit
 grab-screen $tmp/shots/edit-menu.png
 close-menu
@@ -178,6 +182,9 @@ check_equal "players the saved database matches" "$(count "Players matched" "$re
 
 # The saved spreadsheet and the exports: headers, row counts, and the same bytes as corvane-cli.
 check_same_file "matched spreadsheet as corvane-cli match --out writes it" "$tmp/matched.csv" "$ref/matched.csv"
+check_same_file "review as corvane-cli match --report writes it" "$tmp/review.csv" "$ref/review.csv"
+(cd "$ref" && cli import "$sample" "$sample/transfers.csv" --out "$tmp/cli-imported" --changes changes.csv >/dev/null)
+check_same_file "change list as corvane-cli import --changes writes it" "$tmp/changes.csv" "$ref/changes.csv"
 check_equal "result columns of the matched spreadsheet" "$(head -1 "$tmp/matched.csv" | tr -d '\r' | cut -d, -f33-)" \
     "Staff ID,Nation1 ID,Nation2 ID,Club ID,Loan Club ID,Protected?,Errored,New Player"
 cli export "$tmp/saved" Clubs "$ref/Clubs.csv"

@@ -4,7 +4,6 @@
 #include "import/LookupTable.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -41,11 +40,9 @@ ReviewDetailPane::ReviewDetailPane(QWidget *parent)
                                      "Enter on it) to use it"));
     layout->addWidget(items, 1);
 
-    auto *actions = new QHBoxLayout;
-    actions->setContentsMargins(0, 0, 0, 0);
-    actions->addWidget(choose);
-    actions->addWidget(remember, 1);
-    layout->addLayout(actions);
+    // One above the other: the pane stays narrow, and the table beside it wide.
+    layout->addWidget(choose);
+    layout->addWidget(remember);
     choose->setToolTip(QStringLiteral("Put the chosen name into the spreadsheet's cell, or match the row to the chosen "
                                       "player, and match the row again (Ctrl+Z undoes it)"));
     remember->setToolTip(QStringLiteral("Also add the sheet's text and the chosen name to the club or nation lookup "

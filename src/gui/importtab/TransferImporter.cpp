@@ -478,19 +478,17 @@ void TransferImporter::buildReviewPanel()
     connect(reviewView->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
         showDetails(current.isValid() ? review->dataRow(current.row()) : -1);
     });
-    // A reset (a filter, a find) keeps the current row where it is still shown; a find shows
-    // rows as it finds them, so the row may come back a little later.
+    // A reset (a filter, a find) keeps the current row where it is still shown; otherwise the
+    // first row shown becomes current, so that the pane always shows a row while there is one.
     connect(review, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         const QModelIndex current = reviewView->currentIndex();
         if (current.isValid())
             keptRow = review->dataRow(current.row());
     });
     const auto restoreRow = [this] {
-        if (keptRow < 0)
+        if (reviewView->currentIndex().isValid() || review->rowCount() == 0)
             return;
-        const int viewRow = review->viewRow(keptRow);
-        if (viewRow < 0)
-            return;
+        const int viewRow = keptRow >= 0 ? qMax(0, review->viewRow(keptRow)) : 0;
         keptRow = -1;
         reviewView->setCurrentIndex(review->index(viewRow, ReviewModel::RowNumber));
         reviewView->scrollTo(reviewView->currentIndex());
@@ -836,10 +834,9 @@ void TransferImporter::resetReviewView()
     findBox->clear();
     findDelay->stop();
     reviewView->horizontalHeader()->setSortIndicator(ReviewModel::RowNumber, Qt::AscendingOrder);
-    // The first row is current, so the pane beside the table has something to say at once.
-    if (review->rowCount() > 0)
-        reviewView->setCurrentIndex(review->index(0, ReviewModel::RowNumber));
-    else
+    // The first row is current (made so by the model's reset), so the pane beside the table has
+    // something to say at once.
+    if (review->rowCount() == 0)
         showDetails(-1);
 }
 

@@ -9,7 +9,9 @@
 
 #include "MainWindow.h"
 #include "StyleSheet.h"
+#include "importtab/FacetChips.h"
 #include "importtab/ImportSettingsPanel.h"
+#include "importtab/ReviewDetailPane.h"
 #include "importtab/ReviewModel.h"
 #include "importtab/SummaryItem.h"
 #include "importtab/TransferImporter.h"
@@ -20,6 +22,9 @@
 #include "support/ScriptedPrompter.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QRadioButton>
@@ -150,8 +155,15 @@ private slots:
         QVERIFY2(wholeOnScreen(tab->reviewTable()), qPrintable(describe(tab->reviewTable())));
         QVERIFY2(2 * tab->reviewTable()->height() >= tab->height(),
                  qPrintable(describe(tab->reviewTable()) + QStringLiteral(" in a tab %1 high").arg(tab->height())));
-        // The current step, the bar and Cancel, whole.
-        for (QWidget *widget : QList<QWidget *>{tab->summaryText(), tab->cancelButton()})
+        // The current step, the bar and Cancel, whole; so are the chips, the find box, every
+        // button of the tab and the detail pane with its choices.
+        QList<QWidget *> whole{tab->summaryText(), tab->cancelButton(), tab->findField(), tab->detailsPane()->list(),
+                               tab->detailsPane()->chooseButton(), tab->detailsPane()->rememberBox()};
+        for (int facet = FacetChips::allFacets; facet < ReviewModel::facetCount(); ++facet)
+            whole << tab->facets()->chip(facet);
+        for (QPushButton *button : tab->findChildren<QPushButton *>())
+            whole << button;
+        for (QWidget *widget : qAsConst(whole))
             QVERIFY2(wholeOnScreen(widget), qPrintable(describe(widget)));
         // Nothing is squeezed below the size it asks for: the layout's own minimum fits.
         QVERIFY2(window.minimumSizeHint().height() <= window.height(),
