@@ -84,9 +84,11 @@ public:
     // The summary boxes a row counts in; the same tallies as the matching's counts.
     enum Counter { PlayersMatched = 0, PlayersToBeCreated, ProtectedPlayers, RowsWithErrors };
 
-    // The sheet must have been matched against tables; both must outlive the review.
+    // The sheet must have been matched against tables; both must outlive the review. With the
+    // matcher's staffKeys (TransferMatcher::staffKeys), the players' name keys it worked out are
+    // taken over rather than worked out again.
     TransferReview(const Tables &tables, const Spreadsheet &sheet, transfer::NameColumns names,
-                   const ImportSettings &settings);
+                   const ImportSettings &settings, const StaffKeyIndex *staffKeys = nullptr);
     ~TransferReview();
 
     int rowCount() const;
@@ -148,7 +150,7 @@ private:
     QStringList nearestClubs(const QString &text) const;
     QStringList nearestNations(const QString &text) const;
     // The possible duplicates of a new player's row into out; without out, only whether there is one.
-    bool duplicatesOf(int row, TransferMatcher::BirthDateForm form, QVector<DuplicateCandidate> *out) const;
+    bool duplicatesOf(int row, QVector<DuplicateCandidate> *out) const;
     ReviewFacet workOutFacet(int row) const;
 
     const Tables &tables;
