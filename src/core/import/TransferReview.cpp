@@ -573,7 +573,11 @@ bool TransferReview::prepareFacets(TransferObserver *observer)
         if (observer)
             observer->processEvents();
     });
+    // Everything the words of a row may need, so that the rows shown afterwards are worded at once.
     buildStaffIndex(&pacer);
+    pacer.maybeProcess();
+    buildClubNames(&pacer);
+    pacer.maybeProcess();
     QVector<int> tally(reviewFacetCount, 0);
     for (int row = 0; row < rowCount(); ++row) {
         if ((row & 255) == 0) {
@@ -734,13 +738,18 @@ TransferReview::Indexes &TransferReview::indexes() const
     return *lookup;
 }
 
-QStringList TransferReview::nearestClubs(const QString &text) const
+void TransferReview::buildClubNames(EventPacer *pacer) const
 {
     Indexes &index = indexes();
     if (!index.clubsBuilt) {
         index.clubsBuilt = true;
         QSet<QString> seen;
+        int sinceCheck = 0;
         for (const ClubRecord &club : tables.clubs) {
+            if (pacer && ++sinceCheck == 1024) {
+                sinceCheck = 0;
+                pacer->maybeProcess();
+            }
             QStringList texts{decodeRecordText(club.shortName, sizeof(club.shortName))};
             if (settings.shortAndLongClubNames)
                 texts << decodeRecordText(club.name, sizeof(club.name));
@@ -753,6 +762,12 @@ QStringList TransferReview::nearestClubs(const QString &text) const
             }
         }
     }
+}
+
+QStringList TransferReview::nearestClubs(const QString &text) const
+{
+    buildClubNames(nullptr);
+    Indexes &index = indexes();
     auto known = index.nearestClub.constFind(text);
     if (known == index.nearestClub.constEnd())
         known = index.nearestClub.insert(text, index.clubs.nearest(text, 3));
@@ -986,10 +1001,17 @@ void TransferReview::buildStaffIndex(EventPacer *pacer) const
     // By birth day, each with his keys' facts.
     std::vector<NameKey> keyFacts;
     keyFacts.reserve(size_t(index.nameKeys.size()));
-    for (qint32 id = 0; id < index.nameKeys.size(); ++id)
+    for (qint32 id = 0; id < index.nameKeys.size(); ++id) {
+        if (pacer && (id & 4095) == 0)
+            pacer->maybeProcess();
         keyFacts.push_back(NameKey::of(index.nameKeys.text(id), id));
+    }
     players.erase(std::remove_if(players.begin(), players.end(), [](const Person &p) { return p.day == noDay; }), players.end());
+    if (pacer)
+        pacer->maybeProcess();
     std::sort(players.begin(), players.end());
+    if (pacer)
+        pacer->maybeProcess();
     index.playersByDay.reserve(players.size());
     for (const Person &p : players) {
         if (index.days.empty() || index.days.back() != p.day) {

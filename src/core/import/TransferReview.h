@@ -114,8 +114,9 @@ public:
     ReviewFacet facet(int row) const;
     // The rows in each facet, indexed by ReviewFacet; they add up to rowCount().
     QVector<int> facetCounts() const;
-    // Works out every row's facet (and the look-up lists behind them) in one pass, processing
-    // the observer's events along the way. False when the observer cancelled: the facets not
+    // Works out every row's facet in one pass, and the look-up lists the words of any row need,
+    // processing the observer's events along the way (a window calls it after matching, so that
+    // the rows it shows are worded at once). False when the observer cancelled: the facets not
     // worked out are then worked out when asked for.
     bool prepareFacets(TransferObserver *observer = nullptr);
     // After a cell or the result cells of the row changed (TransferMatcher::rematchRow,
@@ -141,6 +142,7 @@ private:
     struct Indexes;
     Indexes &indexes() const;
     void buildStaffIndex(EventPacer *pacer) const;
+    void buildClubNames(EventPacer *pacer) const;
     QString cellName(int column) const; // the column's header text
     // The row's warnings into out, in the order the review lists them; without out, only
     // whether there is one.
