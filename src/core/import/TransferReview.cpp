@@ -508,15 +508,16 @@ bool TransferReview::importsByDefault(int row) const
 
 QString TransferReview::statusText(ReviewStatus status)
 {
+    // Each status is worded as the facet of its name.
     switch (status) {
     case ReviewStatus::Matched:
-        return QStringLiteral("Matched");
+        return facetText(ReviewFacet::Matched);
     case ReviewStatus::NewPlayer:
-        return QStringLiteral("New player");
+        return facetText(ReviewFacet::NewPlayer);
     case ReviewStatus::Protected:
-        return QStringLiteral("Protected");
+        return facetText(ReviewFacet::Protected);
     case ReviewStatus::Error:
-        return QStringLiteral("Error");
+        return facetText(ReviewFacet::Error);
     }
     return QString();
 }

@@ -176,14 +176,17 @@ QVector<QStringList> showcaseRows(const Tables &t, const QVector<int> &players, 
         const QString first = nameText(t.firstNames, s.firstName);
         return knownNames.contains(foldedKey(first) + QLatin1Char(' ') + foldedKey(second)) ? QString() : second;
     };
-    QString second;
-    for (int tries = 0; tries < usable.size() && second.isEmpty(); ++tries) {
-        p = pick();
-        second = slippedName(p);
-    }
-    row = existing(p, bornText(p));
-    row[1] = second.isEmpty() ? QStringLiteral("Newcombe") : second;
-    rows << finish(row, p, someClub(5));
+    const auto slippedRow = [&](const QString &otherwise, int club) {
+        QString second;
+        for (int tries = 0; tries < usable.size() && second.isEmpty(); ++tries) {
+            p = pick();
+            second = slippedName(p);
+        }
+        QStringList slipped = existing(p, bornText(p));
+        slipped[1] = second.isEmpty() ? otherwise : second;
+        return finish(slipped, p, someClub(club));
+    };
+    rows << slippedRow(QStringLiteral("Newcombe"), 5);
 
     // And one with his name and a birth date a day off, across the turn of a year (a day within
     // the same year would still match on the year of birth).
@@ -213,14 +216,7 @@ QVector<QStringList> showcaseRows(const Tables &t, const QVector<int> &players, 
         rows << finish(existing(turned, day.toString(QStringLiteral("dd.MM.yyyy"))), turned, someClub(7));
     } else {
         // A database without such a birthday: another name a letter off.
-        second.clear();
-        for (int tries = 0; tries < usable.size() && second.isEmpty(); ++tries) {
-            p = pick();
-            second = slippedName(p);
-        }
-        row = existing(p, bornText(p));
-        row[1] = second.isEmpty() ? QStringLiteral("Newcastle") : second;
-        rows << finish(row, p, someClub(7));
+        rows << slippedRow(QStringLiteral("Newcastle"), 7);
     }
 
     // A value a spreadsheet of a British site holds: not a number, so the value stays as it is.
