@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Writes every output corvane-cli gives on the full-scale sample into OUT_DIR: the seven
-# exports, the matched 300,000-row spreadsheet and the database after importing it, so that a
-# performance change can be shown to leave every byte as it was:
+# exports, the matched 300,000-row spreadsheet with its review, and the database after importing
+# it with its change list, so that a performance change can be shown to leave every byte as it was:
 #   bash bench/outputs.sh CLI DATA_DIR before && (change, rebuild) && bash bench/outputs.sh CLI DATA_DIR after
 #   diff -r before after   (or cmp file by file)
 # DATA_DIR holds db/ and transfers_300k.csv as bench/run.sh leaves them.
@@ -18,6 +18,8 @@ for sheet in "$data/db/transfers.csv" "$data/transfers_300k.csv"; do
     [ -f "$sheet" ] || continue
     name=$(basename "$sheet" .csv)
     rm -rf "$out/run-$name" && mkdir -p "$out/run-$name"
-    (cd "$out/run-$name" && "$cli" --quiet import "$data/db" "$sheet" --out "$out/imported-$name" >"$out/counts-$name.txt")
-    (cd "$out/run-$name" && "$cli" --quiet match "$data/db" "$sheet" --out "$out/matched-$name.csv" >/dev/null)
+    (cd "$out/run-$name" && "$cli" --quiet import "$data/db" "$sheet" --out "$out/imported-$name" \
+        --changes "$out/changes-$name.csv" >"$out/counts-$name.txt")
+    (cd "$out/run-$name" && "$cli" --quiet match "$data/db" "$sheet" --out "$out/matched-$name.csv" \
+        --report "$out/review-$name.csv" >/dev/null)
 done

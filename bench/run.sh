@@ -90,6 +90,9 @@ bash "$root/bench/import/match_process.sh" "$cli" "$work" "$repetitions"
 section "corvane-cli import beside match + save - info, whole processes"
 bash "$root/bench/import/import_process.sh" "$cli" "$work" "$repetitions"
 
+section "The review and the change list: match --report beside match, import --changes beside import, whole processes"
+bash "$root/bench/import/review_process.sh" "$cli" "$work" "$repetitions"
+
 section "Peak memory of corvane-cli import"
 if [ ! -x /usr/bin/time ]; then
     echo "/usr/bin/time is missing: apt-get install time"

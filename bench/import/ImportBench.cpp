@@ -126,6 +126,17 @@ int main(int argc, char *argv[])
     for (int row = 0; row < review.rowCount(); ++row)
         worded += review.review(row).description().size() > 0 ? 1 : 0;
     const qint64 allRowsMs = timer.elapsed() - firstScreenMs;
+    // Every row's facet on a fresh review, as the tab works them out after matching (with the
+    // players' keys the matching made), and then its first screen of rows again.
+    timer.restart();
+    TransferReview fresh(database.tables(), sheet, matcher.names, ImportSettings(), matcher.staffKeys());
+    fresh.prepareFacets();
+    const QVector<int> facets = fresh.facetCounts();
+    const qint64 facetsMs = timer.elapsed();
+    timer.restart();
+    for (int row = 0; row < qMin(50, fresh.rowCount()); ++row)
+        worded += fresh.review(row).description().size() > 0 ? 1 : 0;
+    const qint64 firstScreenAfterFacetsMs = timer.elapsed();
 
     // The import as corvane-cli runs it; with "--changes" as the tab runs it, keeping the change list.
     const bool withChanges = args.size() == 4 && args[3] == QLatin1String("--changes");
@@ -142,7 +153,11 @@ int main(int argc, char *argv[])
         << "read ms " << readMs << " (cpu " << readCpu << ")\n"
         << "match ms " << matchMs << " (cpu " << matchCpu << ")\n"
         << "read+match ms " << (readMs + matchMs) << " (cpu " << (readCpu + matchCpu) << ")\n"
-        << "review ms: first 50 rows " << firstScreenMs << ", all " << worded << " rows " << allRowsMs << "\n"
+        << "review ms: first 50 rows " << firstScreenMs << ", all rows " << allRowsMs << "\n"
+        << "facets ms " << facetsMs << " (matched " << facets[0] << ", with warnings " << facets[1] << ", new " << facets[2]
+        << ", possible duplicates " << facets[3] << ", protected " << facets[4] << ", errors " << facets[5]
+        << "), then the first 50 rows " << firstScreenAfterFacetsMs << "\n"
+
         << "import ms " << importMs << " (cpu " << importCpu << ")" << (withChanges ? ", with the change list" : "")
         << "\n";
     if (withChanges)

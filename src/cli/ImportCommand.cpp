@@ -42,6 +42,7 @@ int runImport(const CliContext &context)
         if (const int status = writeReviewReport(database.tables(), sheet, matcher, options.settings, options.report))
             return status;
     }
+    matcher.releaseMatchMaps();
     // --skip-errors: the rows whose status is Error stay out, as the window's "Skip Rows with Errors".
     QBitArray rows;
     if (options.skipErrors) {

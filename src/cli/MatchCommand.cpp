@@ -30,6 +30,9 @@ int runMatch(const CliContext &context)
     TerminalTransferObserver observer(context.quiet);
     if (const int status = runMatching(options, database, sheet, matcher, observer))
         return status;
+    // The review words its rows with the players' keys the matching made; nothing else needs them.
+    if (options.report.isEmpty())
+        matcher.releaseMatchMaps();
     if (!options.out.isEmpty() && !sheet.writeFile(options.out)) {
         QTextStream(stderr) << "corvane-cli: " << options.out << ": the matched spreadsheet could not be written: " << sheet.errorString() << '\n';
         return 1;

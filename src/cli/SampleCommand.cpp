@@ -23,7 +23,13 @@ void printWritten(const Tables &t, const QString &folder, const SampleTransferPl
         << databaseFileNames().size() - 1 << " table files holding " << t.staff.size() << " staff ("
         << t.players.size() << " players), " << t.clubs.size() << " clubs and " << t.nations.size() << " nations.\n";
     out << "Wrote " << path(QStringLiteral("transfers.csv")) << ": a transfer spreadsheet of " << plan.rows
-        << " rows for this database (" << plan.newPlayers << " new players, " << plan.erroredRows << " rows with errors).\n";
+        << " rows for this database (" << plan.newPlayers << " new players, " << plan.erroredRows << " rows with errors";
+    if (plan.unnamedRows > 0)
+        out << ", " << plan.unnamedRows << (plan.unnamedRows == 1 ? " row" : " rows") << " without a name";
+    out << ")";
+    if (plan.showcase)
+        out << "; its first " << SampleTransferPlan::showcaseRows << " rows show what the review points out";
+    out << ".\n";
     out << "Wrote " << path(QStringLiteral("vlookup_protected_players.csv")) << ": an example list of " << plan.protectedRows
         << " protected players; copy it into the working folder to use it.\n";
 }

@@ -215,8 +215,6 @@ int runMatching(const TransferCommandOptions &options, Database &database, Sprea
         return 1;
     }
     const MatchCounts counts = matcher.matchRows(&observer);
-    // A command matches once: what matching again would need is given back.
-    matcher.releaseMatchMaps();
     observer.endLine();
     if (interruption::requested())
         return 1;
@@ -231,7 +229,7 @@ int runMatching(const TransferCommandOptions &options, Database &database, Sprea
 int writeReviewReport(const Tables &tables, const Spreadsheet &sheet, const TransferMatcher &matcher,
                       const ImportSettings &settings, const QString &path)
 {
-    const TransferReview review(tables, sheet, matcher.names, settings);
+    const TransferReview review(tables, sheet, matcher.names, settings, matcher.staffKeys());
     QString error;
     if (TransferReports::writeReview(review, path, &error))
         return 0;

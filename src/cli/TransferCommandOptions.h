@@ -57,6 +57,7 @@ int writeReviewReport(const Tables &tables, const Spreadsheet &sheet, const Tran
                       const QString &path);
 
 // Loads the database, reads and matches the spreadsheet and prints the four counts; returns the
-// exit status (0 success, 1 a file could not be read). The matcher is left ready for importRows.
+// exit status (0 success, 1 a file could not be read). The matcher is left ready for importRows;
+// a command that matches once gives back its maps (releaseMatchMaps) once the review is written.
 int runMatching(const TransferCommandOptions &options, Database &database, Spreadsheet &sheet,
                 TransferMatcher &matcher, TerminalTransferObserver &observer);

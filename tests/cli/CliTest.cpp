@@ -145,11 +145,18 @@ private slots:
         const QString cwd = work.filePath("cwd-told");
         QVERIFY(QDir().mkpath(cwd)); // the lookup files the match creates go there
         const QList<QByteArray> counts = runCli({"match", folder, folder + "/transfers.csv"}, cwd).standardOutput.split('\n');
-        const auto count = [&counts](int line) { return QString::fromUtf8(counts.value(line).split(' ').last()); };
+        const auto count = [&counts](int line) { return counts.value(line).split(' ').last().toInt(); };
+        // A row without a name counts as to be created, and creates nobody.
+        Spreadsheet transfers(false);
+        QVERIFY(transfers.readFile(folder + "/transfers.csv"));
+        int unnamed = 0;
+        for (int row = 0; row < transfers.dataRowCount(); ++row)
+            unnamed += (transfers.cell(row, 0) + transfers.cell(row, 1) + transfers.cell(row, 2)).isEmpty() ? 1 : 0;
+        QCOMPARE(unnamed, 1);
         QCOMPARE(QString::fromUtf8(lines.at(1)),
                  QStringLiteral("Wrote %1/transfers.csv: a transfer spreadsheet of %2 rows for this database (%3 new players, "
-                                "%4 rows with errors).")
-                     .arg(folder).arg(rowsOf(folder + "/transfers.csv")).arg(count(1), count(3)));
+                                "%4 rows with errors, 1 row without a name); its first 7 rows show what the review points out.")
+                     .arg(folder).arg(rowsOf(folder + "/transfers.csv")).arg(count(1) - unnamed).arg(count(3)));
         QCOMPARE(QString::fromUtf8(lines.at(2)),
                  QStringLiteral("Wrote %1/vlookup_protected_players.csv: an example list of %2 protected players; copy it "
                                 "into the working folder to use it.")

@@ -175,10 +175,12 @@ cli info "$tmp/saved" >"$tmp/saved-info.txt" || fail "corvane-cli info cannot lo
 cli info "$sample" >"$tmp/sample-info.txt"
 staff() { awk -F'\t' '$2 == "staff.dat" && $3 == 8 { print $4 }' "$1"; }
 clubs() { awk -F'\t' '$3 == 1 || $3 == 2 { n += $4 } END { print n }' "$1"; }
-check_equal "staff in the saved database" "$(staff "$tmp/saved-info.txt")" "$(($(staff "$tmp/sample-info.txt") + created))"
+# A row without a name counts as to be created, and creates nobody.
+unnamed=$(awk -F, 'NR > 1 && $1 == "" && $2 == "" && $3 == ""' "$sample/transfers.csv" | wc -l)
+check_equal "staff in the saved database" "$(staff "$tmp/saved-info.txt")" "$(($(staff "$tmp/sample-info.txt") + created - unnamed))"
 (cd "$ref" && cli match "$tmp/saved" "$sample/transfers.csv" >recount.txt)
-check_equal "players the saved database still lacks" "$(count "Players to be created" "$ref/recount.txt")" 0
-check_equal "players the saved database matches" "$(count "Players matched" "$ref/recount.txt")" "$((matched + created))"
+check_equal "players the saved database still lacks" "$(count "Players to be created" "$ref/recount.txt")" "$unnamed"
+check_equal "players the saved database matches" "$(count "Players matched" "$ref/recount.txt")" "$((matched + created - unnamed))"
 
 # The saved spreadsheet and the exports: headers, row counts, and the same bytes as corvane-cli.
 check_same_file "matched spreadsheet as corvane-cli match --out writes it" "$tmp/matched.csv" "$ref/matched.csv"

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QPair>
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
@@ -222,6 +223,34 @@ ushort undecomposedBase(ushort u)
     }
 }
 
+// Letters the game's text cannot hold that are written as the two letters they join: œ as oe,
+// Œ as OE (as a Windows spreadsheet writes them in French names, "Cœur").
+const char *twoLetterForm(ushort u)
+{
+    switch (u) {
+    case 0x0152: return "OE";
+    case 0x0153: return "oe";
+    default: return nullptr;
+    }
+}
+
+// The text with each such letter written as its two.
+QString withTwoLetterForms(const QString &text)
+{
+    const QChar *c = text.constData();
+    if (std::none_of(c, c + text.size(), [](QChar ch) { return twoLetterForm(ch.unicode()) != nullptr; }))
+        return text;
+    QString result;
+    result.reserve(text.size() + 2);
+    for (const QChar ch : text) {
+        if (const char *two = twoLetterForm(ch.unicode()))
+            result += QLatin1String(two);
+        else
+            result += ch;
+    }
+    return result;
+}
+
 // The byte a character is stored as: a Latin-1 character as itself, a special letter as its
 // code, any other letter as its base letter (ł as l, ć as c, Ş as S), the rest as "?".
 uchar storedByte(const TextTables &t, ushort u)
@@ -255,14 +284,15 @@ bool storable(const TextTables &t, ushort u)
 // The text with every run of characters the game cannot store (a word of another script)
 // written in Latin letters. A text without one, as nearly every name is, stays as it is; one
 // within Latin-1 is told at a glance.
-QString withLatinLetters(const QString &text)
+QString withLatinLetters(const QString &original)
 {
-    const QChar *u = text.constData();
-    const QChar *end = u + text.size();
+    const QChar *u = original.constData();
+    const QChar *end = u + original.size();
     while (u != end && u->unicode() < 0x100)
         ++u;
     if (u == end)
-        return text;
+        return original;
+    const QString text = withTwoLetterForms(original);
     const TextTables &t = textTables();
     const auto firstUnstorable = [&t](const QString &s) {
         const QChar *c = s.constData();

@@ -146,11 +146,19 @@ void StaffKeyIndex::reserve(qint64 players)
     byYear.reserve(players);
 }
 
-void StaffKeyIndex::insert(QStringView nameKey, QStringView dateText, QStringView yearText, qint32 id)
+qint32 StaffKeyIndex::insert(QStringView nameKey, QStringView dateText, QStringView yearText, qint32 id)
 {
     const qint32 name = names.add(nameKey);
     byDate.insert(pair(name, dateIds.add(dateText)), id);
     byYear.insert(pair(name, yearIds.add(yearText)), id);
+    return name;
+}
+
+void StaffKeyIndex::setNameKeysOf(qint32 position, qint32 commonKey, qint32 fullKey)
+{
+    if (size_t(position) >= keysOf.size())
+        keysOf.resize(size_t(position) + 1);
+    keysOf[size_t(position)] = {commonKey, fullKey};
 }
 
 qint32 StaffKeyIndex::byBirthDate(QStringView nameKey, QStringView dateText, qint32 fallback) const
@@ -169,6 +177,8 @@ qint32 StaffKeyIndex::byBirthYear(QStringView nameKey, QStringView yearText, qin
 
 void StaffKeyIndex::clear()
 {
+    keysOf = {};
+    staffInIndex = 0;
     names.clear();
     dateIds.clear();
     yearIds.clear();

@@ -6,6 +6,8 @@
 // instead of two heap strings and two hash nodes per player, which took longer to build and
 // to free than the matching itself.
 
+#include "database/Text.h"
+
 #include <QString>
 #include <QStringView>
 #include <QtGlobal>
@@ -77,8 +79,22 @@ class StaffKeyIndex
 public:
     void reserve(qint64 players);
     // A player's name key ("first second" or the common name, as TransferMatcher::textKey makes
-    // them) with the birth date text (dd.mm.yyyy) and birth year text.
-    void insert(QStringView nameKey, QStringView dateText, QStringView yearText, qint32 id);
+    // them) with the birth date text (dd.mm.yyyy) and birth year text. Returns the name key's number.
+    qint32 insert(QStringView nameKey, QStringView dateText, QStringView yearText, qint32 id);
+    // The name keys of the staff member at a position, by number (-1: none), for those who look
+    // up players by name after the matching (the review's possible duplicates); and the accent
+    // choice the keys were made with.
+    void setNameKeysOf(qint32 position, qint32 commonKey, qint32 fullKey);
+    qint32 commonKeyOf(qint32 position) const { return size_t(position) < keysOf.size() ? keysOf[size_t(position)].common : -1; }
+    qint32 fullKeyOf(qint32 position) const { return size_t(position) < keysOf.size() ? keysOf[size_t(position)].full : -1; }
+    const TextIds &nameKeys() const { return names; }
+    qint32 staffCount() const { return staffInIndex; }
+    Accents accents = Accents::Fold;
+    void setStaffCount(qint32 count)
+    {
+        staffInIndex = count;
+        keysOf.assign(size_t(count), Keys());
+    }
     // The player named so, or fallback.
     qint32 byBirthDate(QStringView nameKey, QStringView dateText, qint32 fallback) const;
     qint32 byBirthYear(QStringView nameKey, QStringView yearText, qint32 fallback) const;
@@ -87,6 +103,13 @@ public:
 private:
     static quint64 pair(qint32 a, qint32 b) { return quint64(quint32(a)) << 32 | quint32(b); }
 
+    struct Keys
+    {
+        qint32 common = -1;
+        qint32 full = -1;
+    };
+    std::vector<Keys> keysOf;
+    qint32 staffInIndex = 0;
     TextIds names;
     TextIds dateIds;
     TextIds yearIds;

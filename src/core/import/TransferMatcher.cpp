@@ -509,7 +509,10 @@ void TransferMatcher::buildStaffKeys(const Tables &t, StaffKeyIndex &index, int 
     // Many players share a birth date and year: each date and year is written out once.
     QHash<quint64, QString> dateTexts;
     QHash<int, QString> yearTexts;
-    for (const StaffRecord &staff : t.staff) {
+    index.accents = accents;
+    index.setStaffCount(t.staff.size());
+    for (qint32 position = 0; position < t.staff.size(); ++position) {
+        const StaffRecord &staff = t.staff.at(position);
         if (pacer && ++sinceCheck == 256) {
             sinceCheck = 0;
             pacer->maybeProcess();
@@ -530,10 +533,13 @@ void TransferMatcher::buildStaffKeys(const Tables &t, StaffKeyIndex &index, int 
             yearText = yearTexts.insert(shownYear, QString::number(shownYear));
         const QString &year = yearText.value();
         const qint32 id = staff.id;
+        qint32 commonKey = -1;
+        qint32 fullKey = -1;
         if (staff.commonName >= 0)
-            index.insert(commonKeys.key(staff.commonName), date, year, id);
+            commonKey = index.insert(commonKeys.key(staff.commonName), date, year, id);
         if (staff.firstName >= 0 && staff.secondName >= 0)
-            index.insert(firstKeys.key(staff.firstName) + blank + secondKeys.key(staff.secondName), date, year, id);
+            fullKey = index.insert(firstKeys.key(staff.firstName) + blank + secondKeys.key(staff.secondName), date, year, id);
+        index.setNameKeysOf(position, commonKey, fullKey);
     }
 }
 
@@ -785,6 +791,11 @@ MatchCounts TransferMatcher::matchRows(TransferObserver *observerPointer)
     observer.setSummary(QStringLiteral("Complete"));
     observer.setProgressValue(rowCount + 4);
     return counts;
+}
+
+const StaffKeyIndex *TransferMatcher::staffKeys() const
+{
+    return state && state->hasMaps ? &state->staffKeys : nullptr;
 }
 
 void TransferMatcher::releaseMatchMaps()

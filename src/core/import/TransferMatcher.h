@@ -93,6 +93,9 @@ public:
     qint32 chosenStaff(int row) const;
     // Frees what only rematchRow needs (the command line matches once).
     void releaseMatchMaps();
+    // The players' keys the matching built, until releaseMatchMaps; a review finds possible
+    // duplicates through them without working them out again.
+    const StaffKeyIndex *staffKeys() const;
 
     // The preparation steps of a matching run, usable on their own.
     static void buildClubIds(const Tables &tables, KeyMap &clubIds, bool longNames, Accents accents);

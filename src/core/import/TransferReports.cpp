@@ -81,20 +81,20 @@ public:
     {
         if (count == 0)
             return;
-        // The cells a row's lines share.
+        // The cells a row's lines share: the player's name is encoded once for them all.
         const ImportChange &first = changes[0];
         const int rowNumber = TransferReview::sheetRowNumber(sheet, first.row);
-        QString player;
+        int player = -1;
         qint32 playerStaff = -1;
         for (int i = 0; i < count; ++i) {
             const ImportChange &change = changes[i];
             if (change.staff != playerStaff) {
                 playerStaff = change.staff;
-                player = ImportChanges::playerName(tables, change.staff);
+                player = stream.addShared(ImportChanges::playerName(tables, change.staff));
             }
             stream.number(rowNumber);
             stream.number(ImportChanges::staffId(tables, change.staff));
-            stream.text(player);
+            stream.shared(player);
             stream.shared(fieldHandles[change.field]);
             if (change.field == ImportChange::Created) {
                 stream.empty();
@@ -110,19 +110,35 @@ public:
     SpreadsheetStream stream;
 
 private:
+    // The shared text of a field's value. Ratings, abilities, reputations, caps and goals and
+    // the nations and clubs of most changes are small numbers: theirs are found by position.
     int value(ImportChange::Field field, qint32 v)
     {
-        const QPair<int, qint32> key(int(field), v);
+        std::vector<int> &direct = directValues[field];
+        const qint64 slot = qint64(v) + directLow;
+        if (slot >= 0 && slot < directCount) {
+            if (direct.empty())
+                direct.assign(size_t(directCount), -1);
+            int &handle = direct[size_t(slot)];
+            if (handle < 0)
+                handle = stream.addShared(ImportChanges::valueText(tables, field, v));
+            return handle;
+        }
+        const qint64 key = (qint64(field) << 32) | quint32(v);
         auto known = values.constFind(key);
         if (known == values.constEnd())
             known = values.insert(key, stream.addShared(ImportChanges::valueText(tables, field, v)));
         return known.value();
     }
 
+    static constexpr qint64 directLow = 16;
+    static constexpr qint64 directCount = 4096 + directLow;
+    std::vector<int> directValues[ImportChange::SquadNumber + 1];
+    QHash<qint64, int> values;
+
     const Tables &tables;
     const Spreadsheet &sheet;
     int fieldHandles[ImportChange::SquadNumber + 1] = {};
-    QHash<QPair<int, qint32>, int> values;
 };
 
 namespace TransferReports {
@@ -151,9 +167,10 @@ bool writeReview(const TransferReview &review, const QString &path, QString *err
         stream.number(review.sheetRowNumber(row));
         stream.shared(statuses[int(r.status)]);
         stream.text(review.rowName(row));
-        stream.text(r.description());
-        stream.text(r.suggestions());
-        stream.text(r.warnings.join(RowReview::separator));
+        // Most rows have one part of each, or none: written without joining them first.
+        stream.text(r.problems.isEmpty() ? r.who : r.description());
+        stream.text(r.possibleDuplicates.isEmpty() ? QString() : r.suggestions());
+        stream.text(r.warnings.size() == 1 ? r.warnings.first() : r.warnings.join(RowReview::separator));
         stream.endRow();
         progress.advance();
     }

@@ -73,6 +73,15 @@ QString foldedKey(const QString &text)
     return TransferMatcher::textKey(text, Accents::Fold);
 }
 
+// The number of bits set (the processor's own instruction is not one every build may assume).
+inline uint bitCount(quint64 x)
+{
+    x = x - ((x >> 1) & 0x5555555555555555ULL);
+    x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return uint((x * 0x0101010101010101ULL) >> 56);
+}
+
 // Which letters and which pairs of neighbouring letters a key holds, one bit each (those
 // sharing a bit count as one). An edit changes at most one letter and two pairs: two keys
 // whose letters differ in more than limit bits, or whose pairs differ in more than twice limit
@@ -81,7 +90,7 @@ QString foldedKey(const QString &text)
 struct Sketch
 {
     quint64 letters = 0;
-    quint64 pairs[4] = {0, 0, 0, 0};
+    quint64 pairs[2] = {0, 0};
 
     static Sketch of(QStringView key)
     {
@@ -90,57 +99,68 @@ struct Sketch
             const uint c = key[i].unicode();
             sketch.letters |= quint64(1) << (c & 63);
             if (i > 0) {
-                const uint pair = (key[i - 1].unicode() * 31u + c) & 255u;
+                const uint pair = (key[i - 1].unicode() * 31u + c) & 127u;
                 sketch.pairs[pair >> 6] |= quint64(1) << (pair & 63);
             }
         }
         return sketch;
     }
-    static uint missing(quint64 a, quint64 b) { return qPopulationCount(a & ~b); }
-    // Whether b may be within limit edits of a, as far as the sketches tell.
+    // Whether b may be within limit edits of this one, as far as the sketches tell.
     bool mayBeWithin(const Sketch &b, int limit) const
     {
-        if (missing(letters, b.letters) > uint(limit) || missing(b.letters, letters) > uint(limit))
+        if (bitCount(letters & ~b.letters) > uint(limit) || bitCount(b.letters & ~letters) > uint(limit))
             return false;
-        uint pairsMissing = 0, pairsExtra = 0;
-        for (int i = 0; i < 4; ++i) {
-            pairsMissing += missing(pairs[i], b.pairs[i]);
-            pairsExtra += missing(b.pairs[i], pairs[i]);
-        }
+        const uint pairsMissing = bitCount(pairs[0] & ~b.pairs[0]) + bitCount(pairs[1] & ~b.pairs[1]);
+        const uint pairsExtra = bitCount(b.pairs[0] & ~pairs[0]) + bitCount(b.pairs[1] & ~pairs[1]);
         return pairsMissing <= uint(2 * limit) && pairsExtra <= uint(2 * limit);
     }
 };
 
-// A name key with what the similarity test looks at.
+QStringView lastWordOf(QStringView key)
+{
+    const qsizetype space = key.lastIndexOf(blank);
+    return space >= 0 ? key.mid(space + 1) : key;
+}
+
+// What the similarity test reads of a name key, small enough to be kept beside each candidate:
+// the candidates of one birth day then lie together in memory, and a key's text is read only
+// for the few that pass.
 struct NameKey
 {
-    QStringView key;
     Sketch sketch;
-    QStringView lastWord; // after the last blank, or the whole key
+    qint32 id = -1; // the key's number among the staff's name keys; -1: no key
+    uint lastWordHash = 0;
+    quint16 length = 0;
+    char16_t first = 0;
+    bool hasBlank = false;
 
-    static NameKey of(QStringView key)
+    static NameKey of(QStringView key, qint32 id)
     {
         NameKey k;
-        k.key = key;
         k.sketch = Sketch::of(key);
-        const qsizetype space = key.lastIndexOf(blank);
-        k.lastWord = space >= 0 ? key.mid(space + 1) : key;
+        k.id = id;
+        const QStringView last = lastWordOf(key);
+        k.lastWordHash = qHash(last);
+        k.length = quint16(qMin<qsizetype>(key.size(), 0xFFFF));
+        k.first = key.isEmpty() ? 0 : key.front().unicode();
+        k.hasBlank = last.size() != key.size();
         return k;
     }
-    bool hasBlank() const { return lastWord.size() != key.size(); }
 };
 
 // Two names that may belong to one person: a slip of a letter or two, or the same family name
-// with the same first letter ("tom baker", "thomas baker").
-bool similarNames(const NameKey &a, const NameKey &b)
+// with the same first letter ("tom baker", "thomas baker"). text gives b's key by its number.
+template <typename Text>
+bool similarNames(QStringView aKey, const NameKey &a, const NameKey &b, Text text)
 {
-    if (a.key.isEmpty() || b.key.isEmpty())
+    if (a.length == 0 || b.length == 0)
         return false;
-    const int limit = nearnessLimit(a.key);
-    if (qAbs(int(a.key.size()) - int(b.key.size())) <= limit && a.sketch.mayBeWithin(b.sketch, limit)
-        && editDistance(a.key, b.key, limit) <= limit)
+    const int limit = nearnessLimit(aKey);
+    if (qAbs(int(a.length) - int(b.length)) <= limit && a.sketch.mayBeWithin(b.sketch, limit)
+        && editDistance(aKey, text(b.id), limit) <= limit)
         return true;
-    return a.hasBlank() && b.hasBlank() && a.key.front() == b.key.front() && a.lastWord == b.lastWord;
+    return a.hasBlank && b.hasBlank && a.first == b.first && a.lastWordHash == b.lastWordHash
+           && lastWordOf(aKey) == lastWordOf(text(b.id));
 }
 
 // A birth date a typing slip away: up to a month apart, the same day one year apart, or day and
@@ -205,21 +225,46 @@ qint64 dayOfText(const QString &text)
     return date.isValid() ? date.toJulianDay() : noDay;
 }
 
-// Names to suggest for a text that named nothing, each with its folded key. They are looked
-// through by the length of their keys and by their letters, so that the edit distance is
-// worked out only for the few that can be near.
+// The distinct runs of `width` neighbouring letters of a key (pairs, or threes), each as one of
+// 16384 numbers (runs sharing a number count as one).
+QVarLengthArray<quint16, 64> runNumbers(QStringView key, int width)
+{
+    QVarLengthArray<quint16, 64> numbers;
+    for (qsizetype i = width - 1; i < key.size(); ++i) {
+        uint n = 0;
+        for (qsizetype j = i - width + 1; j <= i; ++j)
+            n = n * 131u + key[j].unicode();
+        const quint16 number = quint16(((n * 2654435761u) >> 18) & 16383u);
+        if (std::find(numbers.cbegin(), numbers.cend(), number) == numbers.cend())
+            numbers.append(number);
+    }
+    return numbers;
+}
+
+// Names to suggest for a text that named nothing, each with its folded key. An edit changes at
+// most three runs of three neighbouring letters (two pairs), so a name within d edits of a key
+// lacks at most 3d of the key's threes (2d of its pairs): it is among the names holding one of
+// the key's 3d + 1 rarest threes (2d + 1 pairs), found through the list of names holding each,
+// and the edit distance is worked out only for those. A key with too few of either looks
+// through the names of a length near its own.
 class NearNames
 {
 public:
     void add(const QString &text)
     {
+        const int index = int(texts.size());
         texts << text;
         keys << foldedKey(text);
-        sketches.push_back(Sketch::of(keys.last()));
-        const int length = int(keys.last().size());
-        if (size_t(length) >= byLength.size())
-            byLength.resize(size_t(length) + 1);
-        byLength[size_t(length)].push_back(int(texts.size()) - 1);
+        const QString &key = keys.last();
+        sketches.push_back(Sketch::of(key));
+        lengths.push_back(int(key.size()));
+        if (size_t(key.size()) >= byLength.size())
+            byLength.resize(size_t(key.size()) + 1);
+        byLength[size_t(key.size())].push_back(index);
+        for (int width = 2; width <= 3; ++width) {
+            for (const quint16 n : runNumbers(key, width))
+                holders[width - 2][n].push_back(index);
+        }
     }
     bool isEmpty() const { return texts.isEmpty(); }
 
@@ -231,15 +276,39 @@ public:
         const int most = nearnessLimit(key);
         const Sketch sketch = Sketch::of(key);
         QVector<QPair<int, int>> found; // distance, candidate
-        const int from = qMax(0, int(key.size()) - most);
-        const int to = qMin(int(byLength.size()) - 1, int(key.size()) + most);
-        for (int length = from; length <= to; ++length) {
-            for (const int i : byLength[size_t(length)]) {
-                if (!sketch.mayBeWithin(sketches[size_t(i)], most))
-                    continue;
-                const int distance = editDistance(key, keys.at(i), most);
-                if (distance <= most)
-                    found.append({distance, i});
+        const auto consider = [&](int i) {
+            if (qAbs(lengths[size_t(i)] - int(key.size())) > most || !sketch.mayBeWithin(sketches[size_t(i)], most))
+                return;
+            const int distance = editDistance(key, keys.at(i), most);
+            if (distance <= most)
+                found.append({distance, i});
+        };
+        // The threes when the key has enough of them, else the pairs.
+        int width = 3;
+        QVarLengthArray<quint16, 64> runs = runNumbers(key, width);
+        if (runs.size() < 3 * most + 1) {
+            width = 2;
+            runs = runNumbers(key, width);
+        }
+        const int enough = width * most + 1;
+        if (runs.size() >= enough) {
+            const std::vector<int> *holding = holders[width - 2];
+            std::sort(runs.begin(), runs.end(), [holding](quint16 a, quint16 b) { return holding[a].size() < holding[b].size(); });
+            std::vector<bool> seen(size_t(texts.size()), false);
+            for (int r = 0; r < enough; ++r) {
+                for (const int i : holding[runs[r]]) {
+                    if (!seen[size_t(i)]) {
+                        seen[size_t(i)] = true;
+                        consider(i);
+                    }
+                }
+            }
+        } else {
+            const int from = qMax(0, int(key.size()) - most);
+            const int to = qMin(int(byLength.size()) - 1, int(key.size()) + most);
+            for (int length = from; length <= to; ++length) {
+                for (const int i : byLength[size_t(length)])
+                    consider(i);
             }
         }
         // Nearest first, and in the order the names were added among equally near ones.
@@ -258,7 +327,17 @@ private:
     QStringList texts;
     QStringList keys;
     std::vector<Sketch> sketches;
-    std::vector<std::vector<int>> byLength; // candidates by the length of their keys, in order
+    std::vector<int> lengths;
+    std::vector<std::vector<int>> byLength; // the names by the length of their keys
+    std::vector<int> holders[2][16384];     // the names holding each pair and each three, by number
+};
+
+// What describing many people reads again and again: club names and birth dates, each
+// decoded or written once.
+struct PersonTexts
+{
+    QHash<qint64, QString> clubs;
+    QHash<quint64, QString> dates; // empty for a date that names no day
 };
 
 } // namespace
@@ -272,25 +351,30 @@ struct TransferReview::Indexes
     bool nationsBuilt = false;
     NearNames nations;
     QHash<QString, QStringList> nearestNation;
+    PersonTexts people;
 
     // The staff the matching looked at, by name and birth date, for the possible duplicates.
     // Everything is kept by position: the ids the records carry may differ from it.
     bool staffBuilt = false;
     TextIds nameKeys; // folded name keys, numbered
-    struct Person
+    // Players by birth day (year adjusted), each with his name keys: a row's candidates lie
+    // together. days holds each distinct day once, dayStart where its players begin.
+    struct Candidate
     {
-        qint32 commonKey = -1;
-        qint32 fullKey = -1; // first name, blank, second name
+        qint32 position;
+        NameKey keys[2]; // common name, and first name blank second name
     };
-    std::vector<Person> people;                              // by position
-    std::vector<std::pair<qint64, qint32>> playersByDay;     // birth day (year adjusted), position
-    std::vector<std::pair<qint32, qint32>> playersByKey;     // name key, position
+    std::vector<Candidate> playersByDay;
+    std::vector<qint64> days;
+    std::vector<qint32> dayStart; // one more than days
+    // Players by name key: those of key k are keyPlayers[keyStart[k] .. keyStart[k + 1]).
+    std::vector<qint32> keyStart;
+    std::vector<qint32> keyPlayers;
     // Staff without player data (never matched, so never updated), by name key and birth day.
     std::vector<std::tuple<qint32, qint64, qint32>> staffByKeyAndDay;
-
-    std::vector<NameKey> keyOf; // by name key number, filled once the keys are all added
-
-    const NameKey &nameKey(qint32 id) const { return keyOf[size_t(id)]; }
+    // The players' name keys as the matching numbered them in nameKeys, by position (empty: none
+    // taken over).
+    std::vector<std::pair<qint32, qint32>> matchedKeys;
 };
 
 // The parts of a row's text are joined with a sign no name uses, so that one cell of the review
@@ -315,7 +399,8 @@ QString RowReview::suggestions() const
     return parts.join(separator);
 }
 
-TransferReview::TransferReview(const Tables &tables, const Spreadsheet &sheet, NameColumns names, const ImportSettings &settings)
+TransferReview::TransferReview(const Tables &tables, const Spreadsheet &sheet, NameColumns names, const ImportSettings &settings,
+                               const StaffKeyIndex *staffKeys)
     : tables(tables)
     , sheet(sheet)
     , names(names)
@@ -323,6 +408,14 @@ TransferReview::TransferReview(const Tables &tables, const Spreadsheet &sheet, N
     , staffIds(tables)
     , matchedStaffCount(tables.staff.size())
 {
+    // The matcher's keys are the review's when they fold accents as the review does.
+    if (staffKeys && staffKeys->accents == Accents::Fold && staffKeys->staffCount() == matchedStaffCount) {
+        Indexes &index = indexes();
+        index.nameKeys = staffKeys->nameKeys();
+        index.matchedKeys.reserve(size_t(matchedStaffCount));
+        for (qint32 position = 0; position < matchedStaffCount; ++position)
+            index.matchedKeys.push_back({staffKeys->commonKeyOf(position), staffKeys->fullKeyOf(position)});
+    }
 }
 
 int TransferReview::sheetRowNumber(int row) const
@@ -415,15 +508,16 @@ bool TransferReview::importsByDefault(int row) const
 
 QString TransferReview::statusText(ReviewStatus status)
 {
+    // Each status is worded as the facet of its name.
     switch (status) {
     case ReviewStatus::Matched:
-        return QStringLiteral("Matched");
+        return facetText(ReviewFacet::Matched);
     case ReviewStatus::NewPlayer:
-        return QStringLiteral("New player");
+        return facetText(ReviewFacet::NewPlayer);
     case ReviewStatus::Protected:
-        return QStringLiteral("Protected");
+        return facetText(ReviewFacet::Protected);
     case ReviewStatus::Error:
-        return QStringLiteral("Error");
+        return facetText(ReviewFacet::Error);
     }
     return QString();
 }
@@ -454,11 +548,8 @@ ReviewFacet TransferReview::workOutFacet(int row) const
         return ReviewFacet::Error;
     case ReviewStatus::Protected:
         return ReviewFacet::Protected;
-    case ReviewStatus::NewPlayer: {
-        TransferMatcher::BirthDateForm form = TransferMatcher::BirthDateForm::Written;
-        TransferMatcher::birthDateKey(sheet.cell(row, sheetColumn(names, BirthDate)).trimmed(), &form);
-        return duplicatesOf(row, form, nullptr) ? ReviewFacet::PossibleDuplicate : ReviewFacet::NewPlayer;
-    }
+    case ReviewStatus::NewPlayer:
+        return duplicatesOf(row, nullptr) ? ReviewFacet::PossibleDuplicate : ReviewFacet::NewPlayer;
     case ReviewStatus::Matched:
         break;
     }
@@ -483,7 +574,11 @@ bool TransferReview::prepareFacets(TransferObserver *observer)
         if (observer)
             observer->processEvents();
     });
+    // Everything the words of a row may need, so that the rows shown afterwards are worded at once.
     buildStaffIndex(&pacer);
+    pacer.maybeProcess();
+    buildClubNames(&pacer);
+    pacer.maybeProcess();
     QVector<int> tally(reviewFacetCount, 0);
     for (int row = 0; row < rowCount(); ++row) {
         if ((row & 255) == 0) {
@@ -524,31 +619,108 @@ void TransferReview::rowChanged(int row)
 
 QString TransferReview::rowName(int row) const
 {
-    QStringList parts;
+    QString name;
+    QString scratch;
     for (int column = 0; column < nameColumnCount(names); ++column) {
-        const QString text = sheet.cell(row, column).simplified();
-        if (!text.isEmpty())
-            parts << text;
+        const QStringView cell = sheet.cellText(row, column, scratch);
+        // Most cells are written with single blanks already.
+        bool plain = !cell.isEmpty() && !cell.front().isSpace() && !cell.back().isSpace();
+        for (qsizetype i = 1; plain && i < cell.size(); ++i)
+            plain = cell[i] == blank ? cell[i - 1] != blank : !cell[i].isSpace();
+        const QString simplified = plain ? QString() : cell.toString().simplified();
+        const QStringView text = plain ? cell : QStringView(simplified);
+        if (text.isEmpty())
+            continue;
+        if (!name.isEmpty())
+            name += blank;
+        name += text;
     }
-    return parts.join(blank);
+    return name;
 }
+
+namespace {
+
+// A text without blanks at either end and with single blanks inside, as QString::simplified
+// makes it; most names are so already and are kept without a copy.
+QString simplifiedText(const QString &text)
+{
+    bool plain = !text.isEmpty() && !text.front().isSpace() && !text.back().isSpace();
+    for (int i = 1; plain && i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        plain = c == QLatin1Char(' ') ? text.at(i - 1) != QLatin1Char(' ') : !c.isSpace();
+    }
+    return plain ? text : text.simplified();
+}
+
+// "Tom Baker born 03.07.1985 at Lakeside United", added to out.
+void appendPerson(QString &out, const Tables &t, qint32 position, PersonTexts *cache)
+{
+    const StaffRecord &staff = t.staff.at(position);
+    if (hasCommonName(t, staff))
+        out += simplifiedText(nameText(t.commonNames, staff.commonName));
+    else
+        out += simplifiedText(nameText(t.firstNames, staff.firstName) + QLatin1Char(' ') + nameText(t.secondNames, staff.secondName));
+    const GameDate born = staff.dateOfBirth;
+    const auto dateText = [&born] { return toCalendarDate(born).isValid() ? formatDate(born, 0, true) : QString(); };
+    QString date;
+    if (cache) {
+        const quint64 key = quint64(quint16(born.dayOfYear)) | quint64(quint16(born.year)) << 16 | quint64(quint32(born.isLeapYear)) << 32;
+        auto known = cache->dates.constFind(key);
+        if (known == cache->dates.constEnd())
+            known = cache->dates.insert(key, dateText());
+        date = known.value();
+    } else {
+        date = dateText();
+    }
+    if (!date.isEmpty()) {
+        out += QLatin1String(" born ");
+        out += date;
+    }
+    QString club;
+    const qint64 clubId = staff.club;
+    if (clubId >= 0) {
+        if (cache) {
+            auto known = cache->clubs.constFind(clubId);
+            if (known == cache->clubs.constEnd())
+                known = cache->clubs.insert(clubId, clubName(t, clubId));
+            club = known.value();
+        } else {
+            club = clubName(t, clubId);
+        }
+    }
+    if (club.isEmpty()) {
+        out += QLatin1String(" without a club");
+    } else {
+        out += QLatin1String(" at ");
+        out += club;
+    }
+}
+
+void appendStaff(QString &out, const Tables &t, qint32 position, PersonTexts *cache)
+{
+    if (!isValidReference(t.staff, position)) {
+        out += QStringLiteral("staff ID %1").arg(position);
+        return;
+    }
+    appendPerson(out, t, position, cache);
+    out += QLatin1String(" (staff ID ");
+    out += QString::number(qint32(t.staff.at(position).id));
+    out += QLatin1Char(')');
+}
+
+} // namespace
 
 QString TransferReview::describeStaff(const Tables &t, qint32 position)
 {
-    if (!isValidReference(t.staff, position))
-        return QStringLiteral("staff ID %1").arg(position);
-    return describePerson(t, position) + QStringLiteral(" (staff ID %1)").arg(qint32(t.staff.at(position).id));
+    QString text;
+    appendStaff(text, t, position, nullptr);
+    return text;
 }
 
 QString TransferReview::describePerson(const Tables &t, qint32 position)
 {
-    const StaffRecord &staff = t.staff.at(position);
-    QString text = staffDisplayName(t, position).simplified();
-    const GameDate born = staff.dateOfBirth;
-    if (toCalendarDate(born).isValid())
-        text += QStringLiteral(" born ") + formatDate(born, 0, true);
-    const QString club = staff.club >= 0 ? clubName(t, staff.club) : QString();
-    text += club.isEmpty() ? QStringLiteral(" without a club") : QStringLiteral(" at ") + club;
+    QString text;
+    appendPerson(text, t, position, nullptr);
     return text;
 }
 
@@ -567,13 +739,18 @@ TransferReview::Indexes &TransferReview::indexes() const
     return *lookup;
 }
 
-QStringList TransferReview::nearestClubs(const QString &text) const
+void TransferReview::buildClubNames(EventPacer *pacer) const
 {
     Indexes &index = indexes();
     if (!index.clubsBuilt) {
         index.clubsBuilt = true;
         QSet<QString> seen;
+        int sinceCheck = 0;
         for (const ClubRecord &club : tables.clubs) {
+            if (pacer && ++sinceCheck == 1024) {
+                sinceCheck = 0;
+                pacer->maybeProcess();
+            }
             QStringList texts{decodeRecordText(club.shortName, sizeof(club.shortName))};
             if (settings.shortAndLongClubNames)
                 texts << decodeRecordText(club.name, sizeof(club.name));
@@ -586,6 +763,12 @@ QStringList TransferReview::nearestClubs(const QString &text) const
             }
         }
     }
+}
+
+QStringList TransferReview::nearestClubs(const QString &text) const
+{
+    buildClubNames(nullptr);
+    Indexes &index = indexes();
     auto known = index.nearestClub.constFind(text);
     if (known == index.nearestClub.constEnd())
         known = index.nearestClub.insert(text, index.clubs.nearest(text, 3));
@@ -649,14 +832,17 @@ bool TransferReview::unreadableCells(int row, QStringList *out) const
     const auto text = [&](int j) { return view(j).toString(); };
     const auto name = [this](int j) { return cellName(sheetColumn(names, j)); };
 
-    const QString born = text(BirthDate);
+    // Only a short cell can be written in another form than in full, and only a new player's
+    // birth date is read: the text is made only for those.
+    const QStringView bornView = view(BirthDate);
+    const bool isNew = countsIn(row, PlayersToBeCreated);
+    const QString born = bornView.size() <= 8 || isNew ? bornView.toString() : QString();
     TransferMatcher::BirthDateForm form = TransferMatcher::BirthDateForm::Written;
-    // Only a short cell can be written in another form.
     const QString bornKey = born.size() <= 8 ? TransferMatcher::birthDateKey(born, &form) : QString();
     bool stop = false;
-    if (born.isEmpty())
+    if (bornView.isEmpty())
         stop = warn(QStringLiteral("%1 is empty: the row is not imported").arg(name(BirthDate)));
-    else if (countsIn(row, PlayersToBeCreated) && !TransferMatcher::readsAsBirthDate(born))
+    else if (isNew && !TransferMatcher::readsAsBirthDate(born))
         stop = warn(QStringLiteral("%1 %2 could not be read: the new player gets no birth date").arg(name(BirthDate), quoted(born)));
     else if (form == TransferMatcher::BirthDateForm::TwoDigitYear)
         stop = warn(QStringLiteral("%1 %2 has a two-digit year: read as %3 (00 to %4 as 2000 to 20%4 and %5 to 99 as 19%5 to 1999)")
@@ -742,24 +928,37 @@ void TransferReview::buildStaffIndex(EventPacer *pacer) const
     NameKeys firstKeys(t.firstNames);
     NameKeys secondKeys(t.secondNames);
     NameKeys commonKeys(t.commonNames);
-    index.people.resize(size_t(count));
-    index.nameKeys.reserve(count, qint64(count) * 16);
-    index.playersByDay.reserve(size_t(count));
-    index.playersByKey.reserve(size_t(count) * 2);
+    if (index.matchedKeys.empty())
+        index.nameKeys.reserve(count, qint64(count) * 16);
+    struct Person
+    {
+        qint64 day;
+        qint32 position;
+        qint32 commonKey;
+        qint32 fullKey;
+        bool operator<(const Person &other) const { return day != other.day ? day < other.day : position < other.position; }
+    };
+    std::vector<Person> players;
+    players.reserve(size_t(count));
     QString full;
     for (int position = 0; position < count; ++position) {
         if (pacer && (position & 1023) == 0)
             pacer->maybeProcess();
         const StaffRecord &staff = t.staff.at(position);
-        Indexes::Person &person = index.people[size_t(position)];
-        if (staff.commonName >= 0)
-            person.commonKey = index.nameKeys.add(commonKeys.key(staff.commonName));
-        if (staff.firstName >= 0 && staff.secondName >= 0) {
+        qint32 commonKey = -1;
+        qint32 fullKey = -1;
+        if (staff.isPlayer() && !index.matchedKeys.empty()) {
+            commonKey = index.matchedKeys[size_t(position)].first;
+            fullKey = index.matchedKeys[size_t(position)].second;
+        } else if (staff.commonName >= 0) {
+            commonKey = index.nameKeys.add(commonKeys.key(staff.commonName));
+        }
+        if (staff.firstName >= 0 && staff.secondName >= 0 && (!staff.isPlayer() || index.matchedKeys.empty())) {
             full.clear();
             full += firstKeys.key(staff.firstName);
             full += blank;
             full += secondKeys.key(staff.secondName);
-            person.fullKey = index.nameKeys.add(full);
+            fullKey = index.nameKeys.add(full);
         }
         QDate date = toCalendarDate(staff.dateOfBirth);
         if (date.isValid() && date.year() > 1900)
@@ -769,29 +968,70 @@ void TransferReview::buildStaffIndex(EventPacer *pacer) const
             // Never matched, so never updated: a new player of the same name and birth date is
             // most likely this staff member.
             if (day != noDay) {
-                for (const qint32 key : {person.commonKey, person.fullKey}) {
+                for (const qint32 key : {commonKey, fullKey}) {
                     if (key >= 0)
                         index.staffByKeyAndDay.emplace_back(key, day, position);
                 }
             }
             continue;
         }
-        if (day != noDay)
-            index.playersByDay.emplace_back(day, position);
-        for (const qint32 key : {person.commonKey, person.fullKey}) {
+        players.push_back({day, position, commonKey, fullKey});
+    }
+    if (pacer)
+        pacer->maybeProcess();
+
+    // By name key, in the order of the positions.
+    index.keyStart.assign(size_t(index.nameKeys.size()) + 1, 0);
+    for (const Person &p : players) {
+        for (const qint32 key : {p.commonKey, p.fullKey}) {
             if (key >= 0)
-                index.playersByKey.emplace_back(key, position);
+                ++index.keyStart[size_t(key) + 1];
         }
     }
-    index.keyOf.reserve(size_t(index.nameKeys.size()));
-    for (qint32 id = 0; id < index.nameKeys.size(); ++id)
-        index.keyOf.push_back(NameKey::of(index.nameKeys.text(id)));
-    std::sort(index.playersByDay.begin(), index.playersByDay.end());
-    std::sort(index.playersByKey.begin(), index.playersByKey.end());
+    for (size_t k = 1; k < index.keyStart.size(); ++k)
+        index.keyStart[k] += index.keyStart[k - 1];
+    index.keyPlayers.resize(size_t(index.keyStart.back()));
+    std::vector<qint32> filled(index.keyStart.cbegin(), index.keyStart.cend() - 1);
+    for (const Person &p : players) {
+        for (const qint32 key : {p.commonKey, p.fullKey}) {
+            if (key >= 0)
+                index.keyPlayers[size_t(filled[size_t(key)]++)] = p.position;
+        }
+    }
+
+    // By birth day, each with his keys' facts.
+    std::vector<NameKey> keyFacts;
+    keyFacts.reserve(size_t(index.nameKeys.size()));
+    for (qint32 id = 0; id < index.nameKeys.size(); ++id) {
+        if (pacer && (id & 4095) == 0)
+            pacer->maybeProcess();
+        keyFacts.push_back(NameKey::of(index.nameKeys.text(id), id));
+    }
+    players.erase(std::remove_if(players.begin(), players.end(), [](const Person &p) { return p.day == noDay; }), players.end());
+    if (pacer)
+        pacer->maybeProcess();
+    std::sort(players.begin(), players.end());
+    if (pacer)
+        pacer->maybeProcess();
+    index.playersByDay.reserve(players.size());
+    for (const Person &p : players) {
+        if (index.days.empty() || index.days.back() != p.day) {
+            index.days.push_back(p.day);
+            index.dayStart.push_back(qint32(index.playersByDay.size()));
+        }
+        Indexes::Candidate candidate{p.position, {NameKey(), NameKey()}};
+        if (p.commonKey >= 0)
+            candidate.keys[0] = keyFacts[size_t(p.commonKey)];
+        if (p.fullKey >= 0)
+            candidate.keys[1] = keyFacts[size_t(p.fullKey)];
+        index.playersByDay.push_back(candidate);
+    }
+    index.dayStart.push_back(qint32(index.playersByDay.size()));
     std::sort(index.staffByKeyAndDay.begin(), index.staffByKeyAndDay.end());
+    index.matchedKeys = {};
 }
 
-bool TransferReview::duplicatesOf(int row, TransferMatcher::BirthDateForm form, QVector<DuplicateCandidate> *out) const
+bool TransferReview::duplicatesOf(int row, QVector<DuplicateCandidate> *out) const
 {
     buildStaffIndex(nullptr);
     const Indexes &index = indexes();
@@ -804,7 +1044,8 @@ bool TransferReview::duplicatesOf(int row, TransferMatcher::BirthDateForm form, 
     };
 
     const QString bornText = sheet.cell(row, sheetColumn(names, BirthDate)).trimmed();
-    const QString bornKey = TransferMatcher::birthDateKey(bornText);
+    TransferMatcher::BirthDateForm form = TransferMatcher::BirthDateForm::Written;
+    const QString bornKey = TransferMatcher::birthDateKey(bornText, &form);
     const QDate born = writtenDate(bornKey);
     const qint64 bornDay = dayOfText(bornKey);
     // A date read from a short form, or not at all, may be wrong: then the same name is enough.
@@ -823,7 +1064,8 @@ bool TransferReview::duplicatesOf(int row, TransferMatcher::BirthDateForm form, 
     rowKeys.removeAll(QString());
     QVarLengthArray<NameKey, 2> rowNameKeys;
     for (const QString &key : qAsConst(rowKeys))
-        rowNameKeys.append(NameKey::of(key));
+        rowNameKeys.append(NameKey::of(key, -1));
+    const auto keyText = [&index](qint32 id) { return index.nameKeys.text(id); };
 
     // First the same name and birth date as a staff member the matching does not look at: the
     // likeliest to be the same person.
@@ -846,34 +1088,30 @@ bool TransferReview::duplicatesOf(int row, TransferMatcher::BirthDateForm form, 
 
     QVector<qint32> found;
     // The same birth date and a similar name.
-    if (bornDay != noDay) {
-        auto it = std::lower_bound(index.playersByDay.cbegin(), index.playersByDay.cend(), std::make_pair(bornDay, qint32(-1)));
-        for (; it != index.playersByDay.cend() && it->first == bornDay; ++it) {
-            const qint32 position = it->second;
-            const Indexes::Person &person = index.people[size_t(position)];
+    const auto day = std::lower_bound(index.days.cbegin(), index.days.cend(), bornDay);
+    if (bornDay != noDay && day != index.days.cend() && *day == bornDay) {
+        const size_t d = size_t(day - index.days.cbegin());
+        for (qint32 i = index.dayStart[d]; i < index.dayStart[d + 1]; ++i) {
+            const Indexes::Candidate &candidate = index.playersByDay[size_t(i)];
             bool similar = false;
-            for (const qint32 key : {person.commonKey, person.fullKey}) {
-                if (key < 0)
-                    continue;
-                const NameKey &candidate = index.nameKey(key);
-                for (const NameKey &rowKey : rowNameKeys)
-                    similar = similar || similarNames(rowKey, candidate);
+            for (const NameKey &key : candidate.keys) {
+                for (int k = 0; k < rowNameKeys.size() && !similar && key.id >= 0; ++k)
+                    similar = similarNames(rowKeys.at(k), rowNameKeys.at(k), key, keyText);
             }
-            if (similar && !found.contains(position)) {
+            if (similar && !found.contains(candidate.position)) {
                 if (!out)
                     return true;
-                found.append(position);
+                found.append(candidate.position);
             }
         }
     }
     // The same name and a birth date a slip away, or any birth date when the row's is uncertain.
     for (const QString &rowKey : qAsConst(rowKeys)) {
         const qint32 key = index.nameKeys.find(rowKey);
-        if (key < 0)
+        if (key < 0 || size_t(key) + 1 >= index.keyStart.size())
             continue;
-        auto it = std::lower_bound(index.playersByKey.cbegin(), index.playersByKey.cend(), std::make_pair(key, qint32(-1)));
-        for (; it != index.playersByKey.cend() && it->first == key; ++it) {
-            const qint32 position = it->second;
+        for (qint32 i = index.keyStart[size_t(key)]; i < index.keyStart[size_t(key) + 1]; ++i) {
+            const qint32 position = index.keyPlayers[size_t(i)];
             if (!found.contains(position) && (uncertainDate || nearDates(born, adjustedBirthDate(t.staff.at(position))))) {
                 if (!out)
                     return true;
@@ -883,14 +1121,18 @@ bool TransferReview::duplicatesOf(int row, TransferMatcher::BirthDateForm form, 
     }
     if (!out)
         return false;
+    PersonTexts *cache = &indexes().people;
     for (const qint32 position : qAsConst(staffFound)) {
-        out->append({position, qint32(t.staff.at(position).id),
-                     QStringLiteral("staff member without player data: staff ID %1 (%2)")
-                         .arg(qint32(t.staff.at(position).id))
-                         .arg(describePerson(tables, position))});
+        QString text = QStringLiteral("staff member without player data: staff ID %1 (").arg(qint32(t.staff.at(position).id));
+        appendPerson(text, t, position, cache);
+        text += QLatin1Char(')');
+        out->append({position, qint32(t.staff.at(position).id), text});
     }
-    for (const qint32 position : qAsConst(found))
-        out->append({position, qint32(t.staff.at(position).id), describeStaff(tables, position)});
+    for (const qint32 position : qAsConst(found)) {
+        QString text;
+        appendStaff(text, t, position, cache);
+        out->append({position, qint32(t.staff.at(position).id), text});
+    }
     return !out->isEmpty();
 }
 
@@ -926,7 +1168,8 @@ bool TransferReview::nameWarnings(int row, QStringList *out) const
 bool TransferReview::collectWarnings(int row, QStringList *out) const
 {
     bool any = false;
-    if (staffId(row) < 0 && !sheet.cell(row, sheetColumn(names, BirthDate)).trimmed().isEmpty()
+    QString scratch;
+    if (staffId(row) < 0 && !sheet.cellText(row, sheetColumn(names, BirthDate), scratch).trimmed().isEmpty()
         && !TransferMatcher::hasNameText(sheet, names, row)) {
         if (!out)
             return true;
@@ -946,17 +1189,23 @@ RowReview TransferReview::review(int row) const
     RowReview result;
     result.status = status(row);
     const qint32 id = staffId(row);
-    const QString born = sheet.cell(row, sheetColumn(names, BirthDate)).trimmed();
-    TransferMatcher::BirthDateForm form = TransferMatcher::BirthDateForm::Written;
-    const QString bornKey = TransferMatcher::birthDateKey(born, &form);
+    // A matched row says whom it found; only the others look at the birth date.
+    const QString born = id >= 0 ? QString() : sheet.cell(row, sheetColumn(names, BirthDate)).trimmed();
     if (id >= 0) {
         const qint32 position = staffIds.position(id);
-        result.who = position >= 0 ? describeStaff(tables, position) : QStringLiteral("staff ID %1, which no staff member carries").arg(id);
+        if (position >= 0) {
+            result.who.reserve(80);
+            appendStaff(result.who, tables, position, &indexes().people);
+        } else {
+            result.who = QStringLiteral("staff ID %1, which no staff member carries").arg(id);
+        }
     } else if (id == notFound) {
+        TransferMatcher::BirthDateForm form = TransferMatcher::BirthDateForm::Written;
+        const QString bornKey = TransferMatcher::birthDateKey(born, &form);
         result.who = QStringLiteral("New player: %1").arg(rowName(row));
         if (!born.isEmpty())
             result.who += QStringLiteral(" born ") + (form == TransferMatcher::BirthDateForm::Written ? born : bornKey);
-        duplicatesOf(row, form, &result.duplicates);
+        duplicatesOf(row, &result.duplicates);
         for (const DuplicateCandidate &candidate : qAsConst(result.duplicates))
             result.possibleDuplicates << candidate.text;
     } else if (!countsIn(row, RowsWithErrors)) {

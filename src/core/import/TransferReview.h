@@ -84,9 +84,11 @@ public:
     // The summary boxes a row counts in; the same tallies as the matching's counts.
     enum Counter { PlayersMatched = 0, PlayersToBeCreated, ProtectedPlayers, RowsWithErrors };
 
-    // The sheet must have been matched against tables; both must outlive the review.
+    // The sheet must have been matched against tables; both must outlive the review. With the
+    // matcher's staffKeys (TransferMatcher::staffKeys), the players' name keys it worked out are
+    // taken over rather than worked out again.
     TransferReview(const Tables &tables, const Spreadsheet &sheet, transfer::NameColumns names,
-                   const ImportSettings &settings);
+                   const ImportSettings &settings, const StaffKeyIndex *staffKeys = nullptr);
     ~TransferReview();
 
     int rowCount() const;
@@ -112,8 +114,9 @@ public:
     ReviewFacet facet(int row) const;
     // The rows in each facet, indexed by ReviewFacet; they add up to rowCount().
     QVector<int> facetCounts() const;
-    // Works out every row's facet (and the look-up lists behind them) in one pass, processing
-    // the observer's events along the way. False when the observer cancelled: the facets not
+    // Works out every row's facet in one pass, and the look-up lists the words of any row need,
+    // processing the observer's events along the way (a window calls it after matching, so that
+    // the rows it shows are worded at once). False when the observer cancelled: the facets not
     // worked out are then worked out when asked for.
     bool prepareFacets(TransferObserver *observer = nullptr);
     // After a cell or the result cells of the row changed (TransferMatcher::rematchRow,
@@ -139,6 +142,7 @@ private:
     struct Indexes;
     Indexes &indexes() const;
     void buildStaffIndex(EventPacer *pacer) const;
+    void buildClubNames(EventPacer *pacer) const;
     QString cellName(int column) const; // the column's header text
     // The row's warnings into out, in the order the review lists them; without out, only
     // whether there is one.
@@ -148,7 +152,7 @@ private:
     QStringList nearestClubs(const QString &text) const;
     QStringList nearestNations(const QString &text) const;
     // The possible duplicates of a new player's row into out; without out, only whether there is one.
-    bool duplicatesOf(int row, TransferMatcher::BirthDateForm form, QVector<DuplicateCandidate> *out) const;
+    bool duplicatesOf(int row, QVector<DuplicateCandidate> *out) const;
     ReviewFacet workOutFacet(int row) const;
 
     const Tables &tables;

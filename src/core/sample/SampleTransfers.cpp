@@ -6,6 +6,8 @@
 #include "database/Tables.h"
 #include "database/Text.h"
 #include "import/LookupTable.h"
+#include "import/TransferLayout.h"
+#include "import/TransferMatcher.h"
 #include "spreadsheet/Spreadsheet.h"
 
 #include <QDir>
@@ -13,6 +15,8 @@
 #include <QVector>
 
 #include <utility>
+
+using namespace transfer;
 
 namespace {
 
@@ -66,6 +70,170 @@ void appendPlayerCells(QStringList &row, SampleRandom &random, const QString &na
     row << QString::number(random.between(0, 50));
 }
 
+// One letter of a name changed as a slip of the keyboard would: the first vowel after the
+// second letter becomes the next vowel. Empty when the text has none there.
+QString withSlip(const QString &text)
+{
+    static const QString vowels = QStringLiteral("aeiouy");
+    for (int i = 2; i < text.size(); ++i) {
+        const int v = vowels.indexOf(text.at(i));
+        if (v >= 0) {
+            QString slipped = text;
+            slipped[i] = vowels.at((v + 1) % vowels.size());
+            return slipped;
+        }
+    }
+    return QString();
+}
+
+QString foldedKey(const QString &text)
+{
+    return matchKey(text, Accents::Fold);
+}
+
+// The rows that show what the review tells, as real sheets have them. Players are taken in a
+// fixed order among those named by first and second name; none is protected, so the file holds
+// the protected rows it promises.
+QVector<QStringList> showcaseRows(const Tables &t, const QVector<int> &players, const QVector<int> &clubs,
+                                  const QSet<int> &protectedOnes, const QSet<QString> &knownNames)
+{
+    if (players.isEmpty())
+        return {};
+    QVector<int> usable;
+    for (const int p : players) {
+        const StaffRecord &s = t.staff[p];
+        if (!protectedOnes.contains(p) && !hasCommonName(t, s) && s.firstName >= 0 && s.secondName >= 0
+            && !withSlip(nameText(t.secondNames, s.secondName)).isEmpty())
+            usable.append(p);
+    }
+    if (usable.isEmpty())
+        usable.append(players.first());
+    int next = 0;
+    const auto pick = [&usable, &next] { return usable.at((next++ * 7919) % usable.size()); };
+
+    SampleRandom random(0x5eed0002u);
+    // A misspelt name must not be found some other way: as a name of the database, or with the
+    // default affix words added or taken away.
+    KeyMap clubKeys;
+    TransferMatcher::buildClubIds(t, clubKeys, true, Accents::Fold);
+    TransferMatcher::buildClubIds(t, clubKeys, false, Accents::Fold);
+    const QStringList affixes{QStringLiteral("afc"), QStringLiteral("fc")};
+    const auto clubFound = [&](const QString &text) {
+        const QString key = TransferMatcher::textKey(text, Accents::Fold);
+        return clubKeys.contains(key) || TransferMatcher::resolveClubVariant(key, affixes, clubKeys) != notFound;
+    };
+    QSet<QString> nationKeys;
+    for (int n = 0; n < t.nations.size(); ++n)
+        nationKeys.insert(foldedKey(nationName(t, n)));
+    Spreadsheet aliases(false);
+    LookupTable::fillDefault(aliases, LookupTable::NationAliases);
+    for (int row = 0; row < aliases.dataRowCount(); ++row)
+        nationKeys.insert(foldedKey(aliases.cell(row, 0)));
+
+    const auto existing = [&t](int p, const QString &born) {
+        const StaffRecord &s = t.staff[p];
+        return QStringList{nameText(t.firstNames, s.firstName), nameText(t.secondNames, s.secondName), QString(), born};
+    };
+    const auto bornText = [&t](int p) { return formatDate(t.staff[p].dateOfBirth, 0, true); };
+    const auto finish = [&](QStringList row, int p, const QString &club) {
+        const QString nation = p >= 0 ? nationName(t, t.staff[p].nation) : QString();
+        appendPlayerCells(row, random, nation, club, QString());
+        return row;
+    };
+    const auto someClub = [&](int k) {
+        return clubs.isEmpty() ? QString() : clubText(t, clubs.at((k * 131) % clubs.size()), false);
+    };
+
+    QVector<QStringList> rows;
+    // A club misspelt: one letter off the database's name, which the review offers.
+    QString misspeltClub;
+    for (int k = 0; k < clubs.size() && misspeltClub.isEmpty(); ++k) {
+        const QString name = someClub(k + 1);
+        const QString slipped = withSlip(name);
+        if (name.size() >= 8 && !slipped.isEmpty() && !clubFound(slipped))
+            misspeltClub = slipped;
+    }
+    int p = pick();
+    rows << finish(existing(p, bornText(p)), p, misspeltClub.isEmpty() ? QStringLiteral("Atlantis Wanderers") : misspeltClub);
+
+    // A nation misspelt likewise.
+    p = pick();
+    QStringList row = existing(p, bornText(p));
+    QString misspeltNation;
+    for (int n = 0; n < t.nations.size() && misspeltNation.isEmpty(); ++n) {
+        const QString name = nationName(t, (n * 37) % t.nations.size());
+        const QString slipped = withSlip(name);
+        if (name.size() >= 6 && !slipped.isEmpty() && !nationKeys.contains(foldedKey(slipped)))
+            misspeltNation = slipped;
+    }
+    appendPlayerCells(row, random, misspeltNation.isEmpty() ? QStringLiteral("Atlantis") : misspeltNation, someClub(3), QString());
+    rows << row;
+
+    // A new player who is likely an existing one: a letter of his name changed, the same birth date.
+    const auto slippedName = [&](int q) {
+        const StaffRecord &s = t.staff[q];
+        const QString second = withSlip(nameText(t.secondNames, s.secondName));
+        const QString first = nameText(t.firstNames, s.firstName);
+        return knownNames.contains(foldedKey(first) + QLatin1Char(' ') + foldedKey(second)) ? QString() : second;
+    };
+    const auto slippedRow = [&](const QString &otherwise, int club) {
+        QString second;
+        for (int tries = 0; tries < usable.size() && second.isEmpty(); ++tries) {
+            p = pick();
+            second = slippedName(p);
+        }
+        QStringList slipped = existing(p, bornText(p));
+        slipped[1] = second.isEmpty() ? otherwise : second;
+        return finish(slipped, p, someClub(club));
+    };
+    rows << slippedRow(QStringLiteral("Newcombe"), 5);
+
+    // And one with his name and a birth date a day off, across the turn of a year (a day within
+    // the same year would still match on the year of birth).
+    int turned = -1;
+    QDate day;
+    for (const int q : qAsConst(usable)) {
+        const QDate born = toCalendarDate(t.staff[q].dateOfBirth);
+        const QDate off = born.month() == 1 && born.day() == 1 ? born.addDays(-1)
+                          : born.month() == 12 && born.day() == 31 ? born.addDays(1)
+                                                                   : QDate();
+        if (!off.isValid())
+            continue;
+        // Nobody else of that name was born in the year the row gives.
+        const StaffRecord &s = t.staff[q];
+        bool alone = true;
+        for (const int other : players) {
+            const StaffRecord &o = t.staff[other];
+            alone = alone && !(o.firstName == s.firstName && o.secondName == s.secondName && o.yearOfBirth == off.year());
+        }
+        if (alone) {
+            turned = q;
+            day = off;
+            break;
+        }
+    }
+    if (turned >= 0) {
+        rows << finish(existing(turned, day.toString(QStringLiteral("dd.MM.yyyy"))), turned, someClub(7));
+    } else {
+        // A database without such a birthday: another name a letter off.
+        rows << slippedRow(QStringLiteral("Newcastle"), 7);
+    }
+
+    // A value a spreadsheet of a British site holds: not a number, so the value stays as it is.
+    p = pick();
+    row = finish(existing(p, bornText(p)), p, someClub(9));
+    row[nameColumnCount(NameColumns::FirstSecondCommon) + Value - 1] = QString::fromUtf8("\xc2\xa3" "1.5m");
+    rows << row;
+
+    // A birth date written as yyyy-mm-dd, as programs that export from a database write it.
+    p = pick();
+    rows << finish(existing(p, toCalendarDate(t.staff[p].dateOfBirth).toString(QStringLiteral("yyyy-MM-dd"))), p, someClub(11));
+
+    // A row without a name: it names nobody, and nobody is created.
+    rows << finish(QStringList{QString(), QString(), QString(), QStringLiteral("15.06.1990")}, -1, someClub(13));
+    return rows;
+}
+
 } // namespace
 
 SampleTransferPlan SampleTransfers::smallPlan()
@@ -75,13 +243,18 @@ SampleTransferPlan SampleTransfers::smallPlan()
 
 SampleTransferPlan SampleTransfers::samplePlan(bool small)
 {
-    if (small)
-        return smallPlan();
-    SampleTransferPlan plan;
-    plan.rows = 5000;
-    plan.newPlayers = 1000;
-    plan.erroredRows = 250;
-    plan.protectedRows = 10;
+    SampleTransferPlan plan = smallPlan();
+    if (!small) {
+        plan.rows = 5000;
+        plan.newPlayers = 1000;
+        plan.erroredRows = 250;
+        plan.protectedRows = 10;
+    }
+    plan.showcase = true;
+    plan.rows += SampleTransferPlan::showcaseRows;
+    plan.newPlayers += 2;
+    plan.erroredRows += 2;
+    plan.unnamedRows += 1;
     return plan;
 }
 
@@ -95,8 +268,16 @@ SampleTransferPlan SampleTransfers::benchmarkPlan()
     return plan;
 }
 
-void SampleTransfers::fill(const Tables &t, Spreadsheet &transfers, Spreadsheet &protectedPlayers, const SampleTransferPlan &plan)
+void SampleTransfers::fill(const Tables &t, Spreadsheet &transfers, Spreadsheet &protectedPlayers, const SampleTransferPlan &wholePlan)
 {
+    // The rows of the plan without its showcase rows, which are made once the others are known.
+    SampleTransferPlan plan = wholePlan;
+    if (plan.showcase) {
+        plan.rows -= SampleTransferPlan::showcaseRows;
+        plan.newPlayers -= 2;
+        plan.erroredRows -= 2;
+        plan.unnamedRows -= 1;
+    }
     SampleRandom random(0x5eed0001u + quint64(plan.rows));
 
     // Players a row can name: by their first and second names, and by their common name where
@@ -140,6 +321,14 @@ void SampleTransfers::fill(const Tables &t, Spreadsheet &transfers, Spreadsheet 
 
     transfers.appendHeaderRow(headers());
     protectedPlayers.appendHeaderRow(protectedPlayersHeader());
+    // With showcase rows the others wait for them, since those come first.
+    QVector<QStringList> later;
+    const auto add = [&](const QStringList &row) {
+        if (wholePlan.showcase)
+            later.append(row);
+        else
+            transfers.appendDataRow(row);
+    };
 
     const int matchedRows = qMax(0, plan.rows - plan.newPlayers);
     // New players and errored rows are spread evenly through the file.
@@ -218,8 +407,14 @@ void SampleTransfers::fill(const Tables &t, Spreadsheet &transfers, Spreadsheet 
                 nation = QStringLiteral("Atlantis");
         }
         appendPlayerCells(row, random, nation, club, loanClub);
-        transfers.appendDataRow(row);
+        add(row);
     }
+    if (!wholePlan.showcase)
+        return;
+    for (const QStringList &row : showcaseRows(t, players, clubs, protectedOnes, knownNames))
+        transfers.appendDataRow(row);
+    for (const QStringList &row : qAsConst(later))
+        transfers.appendDataRow(row);
 }
 
 bool SampleTransfers::write(const Tables &tables, const QString &folder, const SampleTransferPlan &plan, QString *errorMessage)

@@ -13,9 +13,17 @@ struct Tables;
 struct SampleTransferPlan
 {
     int rows = 60;
-    int newPlayers = 12;   // rows naming players the database lacks
+    int newPlayers = 12;   // rows naming players the database lacks (each is created)
     int erroredRows = 5;   // rows with a club or nation nothing matches
     int protectedRows = 3; // matched players also listed in the protected-players example
+    int unnamedRows = 0;   // rows without a name: counted to be created, and nobody is
+    // The rows that show what the review tells, first in the file: a club and a nation misspelt
+    // (each an error with the database's name as a suggestion), two new players who are likely
+    // existing ones (a letter of the name changed; the birth date a day off), a value that cannot
+    // be read, a birth date written yyyy-mm-dd and a row without a name. Counted in the fields
+    // above.
+    bool showcase = false;
+    static constexpr int showcaseRows = 7;
 };
 
 class SampleTransfers
@@ -25,7 +33,7 @@ public:
     static SampleTransferPlan smallPlan();
     static SampleTransferPlan benchmarkPlan();
     // The plan for transfers.csv beside the sample database: the small plan, or 5,000 rows
-    // (1,000 new players) beside the full-scale one.
+    // (1,000 new players) beside the full-scale one, each after the showcase rows.
     static SampleTransferPlan samplePlan(bool small);
 
     // Fills the empty transfer sheet, and the protected-players sheet with the matched players it protects.

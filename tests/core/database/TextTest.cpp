@@ -83,7 +83,13 @@ private slots:
         QTest::newRow("outside the set: c acute, S cedilla") << QString::fromUtf8("Modrić Şükür") << QByteArray("Modric S\xfck\xfcr") << QString::fromUtf8("Modric Şükür").replace(QChar(0x015E), QLatin1Char('S'));
         QTest::newRow("a spreadsheet's apostrophe stored as the game's")
             << QString::fromUtf8("O’Neil") << QByteArray("O\x92Neil") << QString::fromUtf8("ONeil");
-        QTest::newRow("no base letter stored as ?") << QString::fromUtf8("œ€") << QByteArray("??") << "??";
+        QTest::newRow("no base letter stored as ?") << QString::fromUtf8("€") << QByteArray("?") << "?";
+        QTest::newRow("oe ligature as its two letters") << QString::fromUtf8("Cœur") << QByteArray("Coeur") << "Coeur";
+        QTest::newRow("OE ligature as its two letters, beside a special letter")
+            << QString::fromUtf8("ŒUVRE Dvořák") << QByteArray::fromHex("4f4555565245204476") + QByteArray::fromHex("6fa7e16b")
+            << QString::fromUtf8("OEUVRE Dvořák");
+        QTest::newRow("a ligature lengthens the name: still 50 kept") << QString(26, QChar(0x0153)) << QByteArray("oe").repeated(25)
+                                                                     << QString("oe").repeated(25);
         QTest::newRow("Cyrillic in Latin letters") << QString::fromUtf8("Иван Петров") << QByteArray("Ivan Petrov") << "Ivan Petrov";
         QTest::newRow("Greek in Latin letters") << QString::fromUtf8("Γιώργος") << QByteArray("Giorgos") << "Giorgos";
         QTest::newRow("Serbian Cyrillic by its own system")

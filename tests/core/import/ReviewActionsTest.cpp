@@ -7,6 +7,8 @@
 #include "import/ImportChanges.h"
 #include "import/TransferReports.h"
 #include "import/TransferReview.h"
+#include "sample/SampleDatabase.h"
+#include "sample/SampleTransfers.h"
 
 #include <QBitArray>
 #include <QtTest>
@@ -322,6 +324,36 @@ private slots:
         QVERIFY(readBytes("memory.csv").startsWith(start));
         // One line per change after the header.
         QCOMPARE(readBytes("memory.csv").count('\n'), changes.items.size() + 1);
+    }
+
+    // The sample's first rows show what the review tells, each as its facet and with what makes
+    // it useful: the suggestion, the likely duplicate, the warning.
+    void theSampleShowsWhatTheReviewTells()
+    {
+        Tables sample;
+        buildSampleTables(sample, true);
+        Spreadsheet sheet(true);
+        Spreadsheet protectedPlayers(false);
+        const SampleTransferPlan plan = SampleTransfers::samplePlan(true);
+        SampleTransfers::fill(sample, sheet, protectedPlayers, plan);
+        TransferMatcher matcher(sample, sheet, ImportSettings());
+        matcher.detectNameColumns();
+        const MatchCounts counts = matcher.matchRows();
+        QCOMPARE(sheet.dataRowCount(), plan.rows);
+        QCOMPARE(counts.toBeCreated, plan.newPlayers + plan.unnamedRows);
+        QCOMPARE(counts.errored, plan.erroredRows);
+
+        const TransferReview review(sample, sheet, matcher.names, ImportSettings(), matcher.staffKeys());
+        const QList<ReviewFacet> expected{ReviewFacet::Error, ReviewFacet::Error, ReviewFacet::PossibleDuplicate,
+                                          ReviewFacet::PossibleDuplicate, ReviewFacet::MatchedWithWarnings,
+                                          ReviewFacet::Matched, ReviewFacet::NewPlayer};
+        QCOMPARE(SampleTransferPlan::showcaseRows, expected.size());
+        for (int r = 0; r < expected.size(); ++r)
+            QCOMPARE(review.facet(r), expected.at(r));
+        for (int r : {0, 1})
+            QVERIFY2(!review.review(r).cellSuggestions.value(0).names.isEmpty(), qPrintable(review.review(r).description()));
+        QVERIFY(sheet.cell(5, sheetColumn(NameColumns::FirstSecondCommon, BirthDate)).contains('-')); // written yyyy-mm-dd
+        QCOMPARE(review.review(6).warnings, QStringList{"No name: no player is created"});
     }
 
 private:

@@ -436,6 +436,10 @@ private slots:
         QTest::newRow("two columns, second missing") << NameColumns::FirstAndSecond << QStringList{"Aa", ""} << QStringList{"", "", "Aa"};
         QTest::newRow("three columns") << NameColumns::FirstSecondCommon << QStringList{"Aa", "Bb", "Cc"} << QStringList{"Aa", "Bb", "Cc"};
         QTest::newRow("three columns, common empty") << NameColumns::FirstSecondCommon << QStringList{"Aa", "Bb", ""} << QStringList{"Aa", "Bb", ""};
+        // Letters the game cannot hold are stored as the two letters they join.
+        QTest::newRow("oe ligatures as their two letters")
+            << NameColumns::FirstAndSecond << QStringList{QString::fromUtf8("Cœur"), QString::fromUtf8("DE LŒUVRE")}
+            << QStringList{"Coeur", "DE LOEUVRE", ""};
     }
     void createsNewPlayers()
     {

@@ -130,8 +130,12 @@ private slots:
         QVERIFY(matched.readFile(dir.filePath(QStringLiteral("window-matched.csv"))));
         QVERIFY(database.load(dir.filePath(QStringLiteral("window-db/index.dat"))));
         const Tables &t = database.tables();
+        // Every player to be created is, but for the rows without a name, which create nobody.
+        int unnamed = 0;
+        for (int row = 0; row < matched.dataRowCount(); ++row)
+            unnamed += (matched.cell(row, 0) + matched.cell(row, 1) + matched.cell(row, 2)).isEmpty() ? 1 : 0;
         if (!skipErrors)
-            QCOMPARE(t.staff.size(), staffBefore + counters[1].toInt());
+            QCOMPARE(t.staff.size(), staffBefore + counters[1].toInt() - unnamed);
         int checkedClubs = 0;
         for (int row = 0; row < matched.dataRowCount(); ++row) {
             const int n = matched.dataRow(row).size();
