@@ -108,3 +108,14 @@ void writeFuzzedDatabase(FuzzInput &input, const QString &folder)
         writeScratchFile(path, bytes.constData(), size_t(bytes.size()));
     }
 }
+
+ImportSettings fuzzedImportSettings(uint8_t flags)
+{
+    ImportSettings settings;
+    settings.accents = (flags & 1) ? Accents::Fold : Accents::Keep;
+    settings.clubNameLookup = flags & 2;
+    settings.shortAndLongClubNames = flags & 4;
+    settings.protectedPlayers = flags & 8;
+    settings.yearAdjustment = flags >> 4;
+    return settings;
+}

@@ -5,6 +5,8 @@
 // is also the working directory (where settings.dat, delimiter_repair.txt and the lookup files
 // are looked for).
 
+#include "import/ImportSettings.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -19,6 +21,10 @@ void writeScratchFile(const QString &path, const char *data, size_t size);
 void removeScratchFile(const QString &path);
 
 class FuzzInput;
+
+// The import settings a fuzzed flags byte picks: bit 0 folds accents, bit 1 the club lookup,
+// bit 2 short and long club names, bit 3 protected players, bits 4-7 the year adjustment.
+ImportSettings fuzzedImportSettings(uint8_t flags);
 // Writes a database folder from the input: twenty 16-bit little-endian sizes (index.dat first,
 // then the table files in load order; 0xFFFF leaves the file out), then the bytes of the files
 // back to back, a file whose bytes run out written as far as they go.

@@ -49,13 +49,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzInput input(data, size);
-    const uint8_t flags = input.byte();
-    ImportSettings settings;
-    settings.accents = (flags & 1) ? Accents::Fold : Accents::Keep;
-    settings.clubNameLookup = flags & 2;
-    settings.shortAndLongClubNames = flags & 4;
-    settings.protectedPlayers = flags & 8;
-    settings.yearAdjustment = flags >> 4;
+    const ImportSettings settings = fuzzedImportSettings(input.byte());
     fuzzedFile(input, LookupTable::fileNameFor(LookupTable::ClubAliases));
     fuzzedFile(input, LookupTable::fileNameFor(LookupTable::NationAliases));
     fuzzedFile(input, protectedPlayersFileName);

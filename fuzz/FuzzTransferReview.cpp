@@ -37,13 +37,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzInput input(data, size);
-    const uint8_t flags = input.byte();
-    ImportSettings settings;
-    settings.accents = (flags & 1) ? Accents::Fold : Accents::Keep;
-    settings.clubNameLookup = flags & 2;
-    settings.shortAndLongClubNames = flags & 4;
-    settings.protectedPlayers = flags & 8;
-    settings.yearAdjustment = flags >> 4;
+    const ImportSettings settings = fuzzedImportSettings(input.byte());
     writeFuzzedDatabase(input, loadFolder);
     const QByteArray sheetBytes = input.rest();
     writeScratchFile(sheetPath, sheetBytes.constData(), size_t(sheetBytes.size()));

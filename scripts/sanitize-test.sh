@@ -18,5 +18,9 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_retu
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan-suppressions.txt:print_suppressions=0"
 export QT_QPA_PLATFORM=offscreen
+# The real window of the end-to-end test runs on Xvfb, where Qt would load Mesa's GLX driver, which
+# keeps allocations of its own until exit from a module it unloads (so no suppression can name
+# it). The window draws without OpenGL, so that integration is left out.
+export QT_XCB_GL_INTEGRATION=none
 cd "$dir"
 ctest --output-on-failure -j"$jobs"
