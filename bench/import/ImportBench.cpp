@@ -118,21 +118,26 @@ int main(int argc, char *argv[])
     const qint64 matchCpu = cpuMs() - cpuStart - readCpu;
     // The review the tab shows: its first screen of rows, and every row (corvane-cli's --report).
     timer.restart();
+    const qint64 reviewCpuStart = cpuMs();
     const TransferReview review(database.tables(), sheet, matcher.names, ImportSettings());
     int worded = 0;
     for (int row = 0; row < qMin(50, review.rowCount()); ++row)
         worded += review.review(row).description().size() > 0 ? 1 : 0;
     const qint64 firstScreenMs = timer.elapsed();
+    const qint64 firstScreenCpu = cpuMs() - reviewCpuStart;
     for (int row = 0; row < review.rowCount(); ++row)
         worded += review.review(row).description().size() > 0 ? 1 : 0;
     const qint64 allRowsMs = timer.elapsed() - firstScreenMs;
+    const qint64 allRowsCpu = cpuMs() - reviewCpuStart - firstScreenCpu;
     // Every row's facet on a fresh review, as the tab works them out after matching (with the
     // players' keys the matching made), and then its first screen of rows again.
     timer.restart();
+    qint64 cpuMark = cpuMs();
     TransferReview fresh(database.tables(), sheet, matcher.names, ImportSettings(), matcher.staffKeys());
     fresh.prepareFacets();
     const QVector<int> facets = fresh.facetCounts();
     const qint64 facetsMs = timer.elapsed();
+    const qint64 facetsCpu = cpuMs() - cpuMark;
     timer.restart();
     for (int row = 0; row < qMin(50, fresh.rowCount()); ++row)
         worded += fresh.review(row).description().size() > 0 ? 1 : 0;
@@ -153,8 +158,9 @@ int main(int argc, char *argv[])
         << "read ms " << readMs << " (cpu " << readCpu << ")\n"
         << "match ms " << matchMs << " (cpu " << matchCpu << ")\n"
         << "read+match ms " << (readMs + matchMs) << " (cpu " << (readCpu + matchCpu) << ")\n"
-        << "review ms: first 50 rows " << firstScreenMs << ", all rows " << allRowsMs << "\n"
-        << "facets ms " << facetsMs << " (matched " << facets[0] << ", with warnings " << facets[1] << ", new " << facets[2]
+        << "review ms: first 50 rows " << firstScreenMs << " (cpu " << firstScreenCpu << "), all rows " << allRowsMs
+        << " (cpu " << allRowsCpu << ")\n"
+        << "facets ms " << facetsMs << " (cpu " << facetsCpu << "; matched " << facets[0] << ", with warnings " << facets[1] << ", new " << facets[2]
         << ", possible duplicates " << facets[3] << ", protected " << facets[4] << ", errors " << facets[5]
         << "), then the first 50 rows " << firstScreenAfterFacetsMs << "\n"
 
