@@ -46,16 +46,16 @@ private:
     DirectoryNotifier &notifier;
 };
 
-// Moves the file record of every element (the first recordSize bytes) between memory and a
-// byte buffer; a single copy when the element is exactly the file record.
+// Copies file records from a byte buffer into elements first, first + 1, ... (the first
+// recordSize bytes of each); a single copy when the element is exactly the file record.
 template <typename T>
-void copyIn(QVector<T> &table, const char *bytes, qint64 count, int recordSize)
+void copyIn(QVector<T> &table, qint64 first, const char *bytes, qint64 count, int recordSize)
 {
+    T *records = table.data() + first;
     if (int(sizeof(T)) == recordSize) {
-        std::memcpy(static_cast<void *>(table.data()), bytes, size_t(count) * size_t(recordSize));
+        std::memcpy(static_cast<void *>(records), bytes, size_t(count) * size_t(recordSize));
         return;
     }
-    T *records = table.data();
     for (qint64 i = 0; i < count; ++i)
         std::memcpy(static_cast<void *>(&records[i]), bytes + i * recordSize, size_t(recordSize));
 }
@@ -253,12 +253,22 @@ bool Database::readTable(const QString &fileName, QVector<T> &table, int recordS
         if (int(sizeof(T)) == recordSize) {
             got = file.read(reinterpret_cast<char *>(table.data()), bytes);
         } else {
-            static QByteArray buffer; // kept between loads for the same reason
-            if (buffer.size() < bytes)
-                buffer.resize(int(bytes));
-            got = file.read(buffer.data(), bytes);
-            if (got == bytes)
-                copyIn(table, buffer.constData(), count, recordSize);
+            // Records larger in memory than on file (the names) pass through a small buffer
+            // that stays in the processor's cache, a few thousand records at a time.
+            constexpr qint64 pieceRecords = 4096;
+            std::vector<char> piece(size_t(qMin(count, pieceRecords) * recordSize));
+            got = 0;
+            for (qint64 first = 0; first < count;) {
+                const qint64 records = qMin(count - first, pieceRecords);
+                const qint64 read = file.read(piece.data(), records * recordSize);
+                if (read != records * recordSize) {
+                    got = read < 0 ? -1 : got + read;
+                    break;
+                }
+                copyIn(table, first, piece.data(), records, recordSize);
+                got += read;
+                first += records;
+            }
         }
     }
     if (got != bytes) {
