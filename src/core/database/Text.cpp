@@ -469,6 +469,21 @@ NameText::operator QString() const
     return decodeRecordText(name.text, int(sizeof(name.text)));
 }
 
+void NameText::readInto(QString &into) const
+{
+    if (isGiven()) {
+        into = given;
+        return;
+    }
+    const NameRecordData &name = record();
+    const int length = storedLength(name);
+    const ushort *decode = textTables().decode;
+    into.resize(length);
+    QChar *out = into.data();
+    for (int i = 0; i < length; ++i)
+        out[i] = QChar(decode[uchar(name.text[i])]);
+}
+
 int NameText::size() const
 {
     return isGiven() ? given.size() : storedLength(record());
@@ -621,6 +636,34 @@ QString nameForExport(const QVector<NameRecord> &table, qint64 ref)
     if (outOfRange(table, ref, &result))
         return result;
     return withoutCommas(table.at(int(ref)).cachedText);
+}
+
+namespace {
+
+// A lookup by reference written into `into`: false when the reference is out of range (into then
+// holds the text for that).
+bool nameInto(const QVector<NameRecord> &table, qint64 ref, QString &into)
+{
+    if (ref < 0 || ref >= table.size()) {
+        into = ref < 0 ? QString() : outOfRangeText;
+        return false;
+    }
+    table.at(int(ref)).cachedText.readInto(into);
+    return true;
+}
+
+} // namespace
+
+void nameFolded(const QVector<NameRecord> &table, qint64 ref, Accents accents, QString &into)
+{
+    if (nameInto(table, ref, into))
+        into = replaceSeparators(accents == Accents::Fold ? foldAccents(std::move(into)) : std::move(into));
+}
+
+void nameForExport(const QVector<NameRecord> &table, qint64 ref, QString &into)
+{
+    if (nameInto(table, ref, into))
+        into.remove(QLatin1Char(','));
 }
 
 QString clubName(const Tables &t, qint64 combinedId)
