@@ -640,30 +640,54 @@ QString nameForExport(const QVector<NameRecord> &table, qint64 ref)
 
 namespace {
 
-// A lookup by reference written into `into`: false when the reference is out of range (into then
-// holds the text for that).
-bool nameInto(const QVector<NameRecord> &table, qint64 ref, QString &into)
+// A name's export text written into `into` in one pass over its stored bytes: each byte
+// decoded, then made what `character` makes of it (0: left out). A reference out of range
+// gives the text for that; a name given a text goes through `given`.
+template <typename Character, typename Given>
+void exportNameInto(const QVector<NameRecord> &table, qint64 ref, QString &into, Character &&character, Given &&given)
 {
     if (ref < 0 || ref >= table.size()) {
         into = ref < 0 ? QString() : outOfRangeText;
-        return false;
+        return;
     }
-    table.at(int(ref)).cachedText.readInto(into);
-    return true;
+    const NameRecord &name = table.at(int(ref));
+    if (name.cachedText.isGiven()) {
+        into = given(name.cachedText.givenText());
+        return;
+    }
+    const ushort *decode = textTables().decode;
+    const int length = storedLength(name);
+    into.resize(length);
+    QChar *out = into.data();
+    int kept = 0;
+    for (int i = 0; i < length; ++i) {
+        if (const ushort c = character(decode[uchar(name.text[i])]))
+            out[kept++] = QChar(c);
+    }
+    into.resize(kept);
 }
 
 } // namespace
 
 void nameFolded(const QVector<NameRecord> &table, qint64 ref, Accents accents, QString &into)
 {
-    if (nameInto(table, ref, into))
-        into = replaceSeparators(accents == Accents::Fold ? foldAccents(std::move(into)) : std::move(into));
+    const ushort *fold = textTables().fold;
+    const bool folding = accents == Accents::Fold;
+    exportNameInto(
+        table, ref, into,
+        [fold, folding](ushort c) -> ushort {
+            if (folding && c < foldRange)
+                c = fold[c];
+            return c == ',' || c == ';' ? ushort('_') : c;
+        },
+        [accents](const QString &text) { return foldedText(text, accents); });
 }
 
 void nameForExport(const QVector<NameRecord> &table, qint64 ref, QString &into)
 {
-    if (nameInto(table, ref, into))
-        into.remove(QLatin1Char(','));
+    exportNameInto(
+        table, ref, into, [](ushort c) -> ushort { return c == ',' ? 0 : c; },
+        [](const QString &text) { return withoutCommas(text); });
 }
 
 QString clubName(const Tables &t, qint64 combinedId)

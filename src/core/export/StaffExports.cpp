@@ -39,47 +39,49 @@ public:
     ReferenceCells(ExportSink &sink, qint64 count, Lookup lookup)
         : sink(sink)
         , lookup(std::move(lookup))
-        , handles(size_t(count), unknown)
+        , count(count)
     {
+    }
+
+    // Hands the text of every reference to the sink at once, in table order (a name table is
+    // read front to back): a reference's handle is then the first one's plus the reference, so
+    // the text of a row a few rows on can be fetched ahead straight from its record.
+    void addAll()
+    {
+        for (qint64 ref = 0; ref < count; ++ref) {
+            const int handle = add(ref);
+            if (ref == 0)
+                first = handle;
+        }
     }
 
     int handle(qint64 ref)
     {
+        if (ref >= 0 && ref < count && first >= 0)
+            return first + int(ref);
         int *cached = nullptr;
-        if (ref < 0)
+        if (ref < 0) {
             cached = &negative;
-        else if (ref >= qint64(handles.size()))
+        } else if (ref >= count) {
             cached = &beyond;
-        else
+        } else {
+            if (handles.empty())
+                handles.assign(size_t(count), unknown);
             cached = &handles[size_t(ref)];
+        }
         if (*cached < 0)
             *cached = add(ref < 0 ? -1 : ref);
         return *cached;
     }
 
-    // The handle of a reference a later row writes, when its text is handed over already.
+    // The handle of a reference whose text is handed over already, else -1.
     int knownHandle(qint64 ref) const
     {
-        return ref >= 0 && ref < qint64(handles.size()) ? handles[size_t(ref)] : unknown;
-    }
-
-    // Marks a reference some row will write; prepare() then hands the marked texts to the sink
-    // in table order, reading a name table front to back rather than at random, row by row.
-    void need(qint64 ref)
-    {
-        if (ref >= 0 && ref < qint64(handles.size()))
-            handles[size_t(ref)] = needed;
-    }
-
-    // The number of marked references.
-    int neededCount() const { return int(std::count(handles.begin(), handles.end(), needed)); }
-
-    void prepare()
-    {
-        for (size_t ref = 0; ref < handles.size(); ++ref) {
-            if (handles[ref] == needed)
-                handles[ref] = add(qint64(ref));
-        }
+        if (ref < 0 || ref >= count)
+            return unknown;
+        if (first >= 0)
+            return first + int(ref);
+        return handles.empty() ? unknown : handles[size_t(ref)];
     }
 
 private:
@@ -90,9 +92,10 @@ private:
     }
 
     static constexpr int unknown = -1;
-    static constexpr int needed = -2;
     ExportSink &sink;
     Lookup lookup;
+    const qint64 count;
+    int first = unknown; // the handle of reference 0 once every text is handed over
     std::vector<int> handles;
     int negative = unknown;
     int beyond = unknown;
@@ -138,13 +141,6 @@ public:
         : sink(sink)
         , handles(size_t(years * daysPerYear), unknown)
     {
-    }
-
-    // The handle of a date a later row writes, when its text is handed over already.
-    int knownHandle(const GameDate &date) const
-    {
-        const qint64 slot = tableSlot(date);
-        return slot >= 0 ? handles[size_t(slot)] : unknown;
     }
 
     int handle(const GameDate &date)
@@ -216,16 +212,13 @@ bool exportStaff(const Tables &t, ExportSink &sink, Layout layout, Names names, 
         if (rows == Rows::PlayersOnly && staff.isNonPlayer())
             continue;
         ++count;
-        firstNames.need(staff.firstName);
-        secondNames.need(staff.secondName);
-        commonNames.need(staff.commonName);
     }
-    // Every name written, the nations and clubs at most, and the dates of a full database
-    // (some twenty thousand distinct ones).
-    sink.reserveShared(firstNames.neededCount() + secondNames.neededCount() + commonNames.neededCount()
-                       + t.nations.size() + t.clubs.size() + t.natClubs.size() + 32768);
+    // Every name, the nations and clubs at most, and the dates of a full database (some twenty
+    // thousand distinct ones).
+    sink.reserveShared(t.firstNames.size() + t.secondNames.size() + t.commonNames.size() + t.nations.size()
+                       + t.clubs.size() + t.natClubs.size() + 32768);
     for (ReferenceCells *names : {&firstNames, &secondNames, &commonNames})
-        names->prepare();
+        names->addAll();
 
     sink.begin(count + 1);
     sink.headerRow(staffHeader(layout));
@@ -236,8 +229,7 @@ bool exportStaff(const Tables &t, ExportSink &sink, Layout layout, Names names, 
         // processor's cache; fetching them ahead keeps each row from waiting on memory.
         if (later) {
             for (const int handle : {firstNames.knownHandle(later->firstName), secondNames.knownHandle(later->secondName),
-                                     commonNames.knownHandle(later->commonName), dates.knownHandle(later->dateOfBirth),
-                                     dates.knownHandle(later->clubContractEnd), clubs.knownHandle(later->club)}) {
+                                     commonNames.knownHandle(later->commonName), clubs.knownHandle(later->club)}) {
                 if (handle >= 0)
                     cells.prefetchShared(handle);
             }

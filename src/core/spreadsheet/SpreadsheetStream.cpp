@@ -362,26 +362,24 @@ void SpreadsheetStream::encodeShared(int handle, QStringView cell, bool quoted)
 
 // A shared cell the row writer's short way does not take: a text not yet encoded for the
 // output (which may turn the file to UTF-8, re-encoding what the buffer holds, the row so far
-// included) or one longer than a short cell.
-void SpreadsheetStream::RowWriter::sharedElsewhere(int handle)
+// included) or one longer than a short cell. Returns where the row goes on.
+char *SpreadsheetStream::sharedElsewhere(char *out, int handle, size_t rowBytes)
 {
-    stream.used = size_t(out - stream.buffer.data());
-    const Shared *entry = &stream.sharedCells[size_t(handle)];
-    if (entry->encodedFor != stream.output) {
-        stream.encodeShared(handle, stream.sharedTexts[size_t(handle)]);
-        entry = &stream.sharedCells[size_t(handle)];
-        if (stream.failed) { // the row is dropped at its end
-            out = stream.room(bytes + shortCell);
-            restarted = true;
-            return;
-        }
+    used = size_t(out - buffer.data());
+    rowRestarted = true;
+    const Shared *entry = &sharedCells[size_t(handle)];
+    if (entry->encodedFor != output) {
+        encodeShared(handle, sharedTexts[size_t(handle)]);
+        entry = &sharedCells[size_t(handle)];
+        if (failed) // the row is dropped at its end
+            return room(rowBytes + shortCell);
     }
     const size_t size = entry->size;
-    out = stream.room(size + 1 + bytes + shortCell);
-    restarted = true;
-    std::memcpy(out, size <= shortCell ? entry->bytes : stream.sharedBytes.data() + entry->offset, size);
+    out = room(size + 1 + rowBytes + shortCell);
+    std::memcpy(out, size <= shortCell ? entry->bytes : sharedBytes.data() + entry->offset, size);
     out += size;
-    *out++ = delimiter;
+    *out++ = char(delimiter);
+    return out;
 }
 
 char *SpreadsheetStream::RowWriter::digits(char *out, qint64 value)

@@ -129,6 +129,8 @@ private:
     void delimit();
     void encodeShared(int handle, QStringView cell);
     void encodeShared(int handle, QStringView cell, bool quoted);
+    char *sharedElsewhere(char *out, int handle, size_t rowBytes);
+    void finishRow(const char *start, char *out);
     void wideNumber(qint64 value);
     bool wideEndRow();
     void switchToUtf8();
@@ -141,6 +143,7 @@ private:
     Output output = Output::Undecided;
     char16_t delimiter = u',';
     bool rowHasCell = false;
+    bool rowRestarted = false; // a row writer's buffer moved or was re-encoded under it
     bool failed = false;
     QString error;
 
@@ -262,7 +265,9 @@ inline bool SpreadsheetStream::endRow()
     return !failed;
 }
 
-// Each cell goes to `out` followed by the delimiter; finish() takes the last delimiter back.
+// Each cell goes to `out` followed by the delimiter; finish() takes the last delimiter back. The
+// writer is a value the export keeps in registers: nothing takes its address, so writing a byte
+// does not make the compiler read its position back from memory.
 class SpreadsheetStream::RowWriter
 {
 public:
@@ -282,53 +287,58 @@ public:
 
     void shared(int handle)
     {
-        const Shared *entry = &stream.sharedCells[size_t(handle)];
-        if (Q_UNLIKELY(entry->encodedFor != stream.output || entry->size > shortCell)) {
-            sharedElsewhere(handle);
+        const Shared &entry = stream->sharedCells[size_t(handle)];
+        if (Q_UNLIKELY(entry.encodedFor != output || entry.size > shortCell)) {
+            out = stream->sharedElsewhere(out, handle, bytes);
+            output = stream->output;
             return;
         }
-        std::memcpy(out, entry->bytes, shortCell);
-        out += entry->size;
+        std::memcpy(out, entry.bytes, shortCell);
+        out += entry.size;
         *out++ = delimiter;
     }
 
-    void prefetchShared(int handle) const { stream.prefetchShared(handle); }
+    void prefetchShared(int handle) const { stream->prefetchShared(handle); }
 
-    void finish()
-    {
-        const bool anyCell = out != start || restarted;
-        if (anyCell)
-            --out; // the delimiter after the last cell
-        stream.used = size_t(out - stream.buffer.data());
-        stream.rowHasCell = stream.rowHasCell || anyCell;
-    }
+    void finish() { stream->finishRow(start, out); }
 
 private:
     friend class SpreadsheetStream;
-    RowWriter(SpreadsheetStream &stream, size_t bytes)
+    RowWriter(SpreadsheetStream *stream, size_t bytes, char *start)
         : stream(stream)
         , bytes(bytes)
-        , delimiter(char(stream.delimiter))
+        , delimiter(char(stream->delimiter))
+        , output(stream->output)
+        , start(start)
+        , out(start)
     {
-        if (stream.rowHasCell) {
-            *stream.room(1) = delimiter;
-            ++stream.used;
-        }
-        start = out = stream.room(bytes + shortCell);
     }
 
     static char *digits(char *out, qint64 value);
-    void sharedElsewhere(int handle);
 
-    SpreadsheetStream &stream;
-    const size_t bytes;
-    const char delimiter;
+    SpreadsheetStream *stream;
+    size_t bytes;
+    char delimiter;
+    Output output;
     char *start; // where the row's cells begin in the buffer
     char *out;   // the stream's own used stays at start until finish()
-    bool restarted = false; // the buffer moved or was re-encoded under a cell: start is gone
 };
 
 inline SpreadsheetStream::RowWriter SpreadsheetStream::startRow(size_t bytes)
 {
-    return RowWriter(*this, bytes);
+    if (rowHasCell) {
+        *room(1) = char(delimiter);
+        ++used;
+    }
+    rowRestarted = false;
+    return RowWriter(this, bytes, room(bytes + shortCell));
+}
+
+inline void SpreadsheetStream::finishRow(const char *start, char *out)
+{
+    const bool anyCell = out != start || rowRestarted;
+    if (anyCell)
+        --out; // the delimiter after the last cell
+    used = size_t(out - buffer.data());
+    rowHasCell = rowHasCell || anyCell;
 }
