@@ -222,8 +222,6 @@ class NameText
 {
 public:
     operator QString() const;
-    // The text written into `into`, reusing its room.
-    void readInto(QString &into) const;
     bool isEmpty() const { return size() == 0; }
     int size() const;
     // Compared character by character, without decoding into a string.

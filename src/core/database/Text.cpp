@@ -469,21 +469,6 @@ NameText::operator QString() const
     return decodeRecordText(name.text, int(sizeof(name.text)));
 }
 
-void NameText::readInto(QString &into) const
-{
-    if (isGiven()) {
-        into = given;
-        return;
-    }
-    const NameRecordData &name = record();
-    const int length = storedLength(name);
-    const ushort *decode = textTables().decode;
-    into.resize(length);
-    QChar *out = into.data();
-    for (int i = 0; i < length; ++i)
-        out[i] = QChar(decode[uchar(name.text[i])]);
-}
-
 int NameText::size() const
 {
     return isGiven() ? given.size() : storedLength(record());
