@@ -112,7 +112,7 @@ public:
     void text(QStringView) override {}
     void number(qint64) override {}
     void empty() override {}
-    int addShared(const QString &) override { return 0; }
+    int addShared(QStringView) override { return 0; }
     void shared(int) override {}
     bool endRow() override
     {

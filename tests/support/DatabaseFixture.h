@@ -28,14 +28,13 @@ inline QByteArray recordBytes(const Tables &t)
     return bytes;
 }
 
-// A name as a loaded database holds it: the text as stored, and read back.
+// A name as a loaded database holds it: the text as stored, read back from its bytes.
 inline qint32 addName(QVector<NameRecord> &table, const QString &text, qint32 nation = -1)
 {
     NameRecord name;
     encodeRecordText(text, name.text, int(sizeof name.text));
     name.id = table.size();
     name.nation = nation;
-    name.cachedText = decodeRecordText(name.text, int(sizeof name.text));
     table.append(name);
     return table.size() - 1;
 }

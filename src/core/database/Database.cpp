@@ -46,16 +46,16 @@ private:
     DirectoryNotifier &notifier;
 };
 
-// Moves the file record of every element (the first recordSize bytes) between memory and a
-// byte buffer; a single copy when the element is exactly the file record.
+// Copies file records from a byte buffer into elements first, first + 1, ... (the first
+// recordSize bytes of each); a single copy when the element is exactly the file record.
 template <typename T>
-void copyIn(QVector<T> &table, const char *bytes, qint64 count, int recordSize)
+void copyIn(QVector<T> &table, qint64 first, const char *bytes, qint64 count, int recordSize)
 {
+    T *records = table.data() + first;
     if (int(sizeof(T)) == recordSize) {
-        std::memcpy(static_cast<void *>(table.data()), bytes, size_t(count) * size_t(recordSize));
+        std::memcpy(static_cast<void *>(records), bytes, size_t(count) * size_t(recordSize));
         return;
     }
-    T *records = table.data();
     for (qint64 i = 0; i < count; ++i)
         std::memcpy(static_cast<void *>(&records[i]), bytes + i * recordSize, size_t(recordSize));
 }
@@ -201,10 +201,75 @@ QString notARegularFile(const QString &path)
 #endif
 }
 
+// The id a record carries, for the tables whose records have one.
+template <typename T>
+auto recordId(const T &record, int) -> decltype(qint64(record.id))
+{
+    return record.id;
+}
+template <typename T>
+qint64 recordId(const T &, long)
+{
+    return -1; // no id: nothing to compare
+}
+template <typename T>
+constexpr bool hasId(decltype(&T::id))
+{
+    return true;
+}
+template <typename T>
+constexpr bool hasId(...)
+{
+    return false;
+}
+
+QString number(qint64 n)
+{
+    return QLocale::c().toString(n);
+}
+
+// What the import and the exports rely on in a table's ids: the id its first record carries in
+// the game's own files, and what would go wrong if the ids did not run up by one from there.
+// A table nobody resolves by id (the histories, cities, officials, the national competitions)
+// has no rule: its numbering is the game's business.
+struct IdRule
+{
+    qint64 base = 0;
+    const char *consequence = nullptr; // null: nothing here depends on the table's ids
+};
+
+IdRule idRule(int entry, const Tables &t)
+{
+    switch (entry) {
+    case 7: // staff
+        return {0, "the matcher finds people by id and an import would change the person at that position instead"};
+    case 0: // club.dat
+        return {0, "the matcher finds clubs by id and an import would move players to the club at that position instead"};
+    case 4: // nation.dat
+        return {0, "the matcher finds nations by id and an import would give players the nation at that position instead"};
+    case 1: // nat_club.dat continues the numbering of club.dat, as the combined club id does
+        return {t.clubs.size(), "a club reference to a national side names the side at that position beyond club.dat's "
+                                "count, so staff may be shown at, and rostered in, the wrong national side"};
+    case 12: // club_comp.dat
+        return {0, "a club's division names the competition at that position, so the club exports may show the wrong one"};
+    case 9:
+        return {0, "an import numbers the player data it adds by position, so the new records would repeat or skip ids"};
+    case 21:
+        return {0, "an import numbers the link data it adds by position, so the new records would repeat or skip ids"};
+    case 14: // first names
+    case 15: // second names
+    case 16: // common names
+        return {0, "an import numbers the names it adds by position, so the new names would repeat or skip ids"};
+    default:
+        return {};
+    }
+}
+
 } // namespace
 
 template <typename T>
-bool Database::readTable(const QString &fileName, QVector<T> &table, int recordSize, qint64 offset, qint64 count)
+bool Database::readTable(const QString &fileName, QVector<T> &table, int recordSize, qint64 offset, qint64 count,
+                         IdTally *ids)
 {
     if (progress)
         progress->step(fileName);
@@ -250,15 +315,29 @@ bool Database::readTable(const QString &fileName, QVector<T> &table, int recordS
     const qint64 bytes = count * recordSize;
     qint64 got = -1;
     if (file.seek(offset)) {
-        if (int(sizeof(T)) == recordSize) {
-            got = file.read(reinterpret_cast<char *>(table.data()), bytes);
-        } else {
-            static QByteArray buffer; // kept between loads for the same reason
-            if (buffer.size() < bytes)
-                buffer.resize(int(bytes));
-            got = file.read(buffer.data(), bytes);
-            if (got == bytes)
-                copyIn(table, buffer.constData(), count, recordSize);
+        // A piece at a time, each checked for ids while it is still in the processor's cache.
+        // Records larger in memory than on file (the names) pass through a small buffer.
+        constexpr qint64 pieceBytes = 256 * 1024;
+        const qint64 pieceRecords = qMax<qint64>(1, pieceBytes / recordSize);
+        const bool direct = int(sizeof(T)) == recordSize;
+        std::vector<char> buffer(direct ? 0 : size_t(qMin(count, pieceRecords) * recordSize));
+        got = 0;
+        for (qint64 done = 0; done < count;) {
+            const qint64 records = qMin(count - done, pieceRecords);
+            char *piece = direct ? reinterpret_cast<char *>(table.data() + done) : buffer.data();
+            const qint64 read = file.read(piece, records * recordSize);
+            if (read != records * recordSize) {
+                got = read < 0 ? -1 : got + read;
+                break;
+            }
+            if (!direct)
+                copyIn(table, done, piece, records, recordSize);
+            if constexpr (hasId<T>(nullptr)) {
+                if (ids)
+                    ids->check(table.constData(), done, records);
+            }
+            got += read;
+            done += records;
         }
     }
     if (got != bytes) {
@@ -355,11 +434,19 @@ bool Database::load(const QString &path)
     Tables &t = data;
     interruptionNoted = false;
     const bool directoryRead = readDirectory();
+    idTallies.fill(IdTally());
+    // Ids are checked as each table is read: the rule of a table may depend on one read before it.
+    const auto tallyFor = [&](int entry) {
+        IdTally &tally = idTallies[size_t(entry)];
+        const IdRule rule = idRule(entry, t);
+        tally.base = rule.base;
+        return rule.consequence ? &tally : nullptr;
+    };
     forEachTableFile([&](const auto &file) {
         if (interrupted(QStringLiteral("the database was not read")))
             return;
         if (!file.stretch) {
-            readTable(file.name(), file.of(t), file.recordSize, 0, -1);
+            readTable(file.name(), file.of(t), file.recordSize, 0, -1, tallyFor(file.entry));
             return;
         }
         // The stretches of staff.dat are placed by the directory just read; without a usable
@@ -382,7 +469,7 @@ bool Database::load(const QString &path)
                                     .arg(file.entry + 1).arg(e.recordCount).arg(e.offset));
             return;
         }
-        readTable(staffFileName, file.of(t), file.recordSize, e.offset, e.recordCount);
+        readTable(staffFileName, file.of(t), file.recordSize, e.offset, e.recordCount, tallyFor(file.entry));
     });
     if (directoryRead && failedFiles.isEmpty())
         checkConsistency();
@@ -396,70 +483,6 @@ bool Database::load(const QString &path)
 }
 
 namespace {
-
-// The id a record carries, for the tables whose records have one.
-template <typename T>
-auto recordId(const T &record, int) -> decltype(qint64(record.id))
-{
-    return record.id;
-}
-template <typename T>
-qint64 recordId(const T &, long)
-{
-    return -1; // no id: nothing to compare
-}
-template <typename T>
-constexpr bool hasId(decltype(&T::id))
-{
-    return true;
-}
-template <typename T>
-constexpr bool hasId(...)
-{
-    return false;
-}
-
-QString number(qint64 n)
-{
-    return QLocale::c().toString(n);
-}
-
-// What the import and the exports rely on in a table's ids: the id its first record carries in
-// the game's own files, and what would go wrong if the ids did not run up by one from there.
-// A table nobody resolves by id (the histories, cities, officials, the national competitions)
-// has no rule: its numbering is the game's business.
-struct IdRule
-{
-    qint64 base = 0;
-    const char *consequence = nullptr; // null: nothing here depends on the table's ids
-};
-
-IdRule idRule(int entry, const Tables &t)
-{
-    switch (entry) {
-    case 7: // staff
-        return {0, "the matcher finds people by id and an import would change the person at that position instead"};
-    case 0: // club.dat
-        return {0, "the matcher finds clubs by id and an import would move players to the club at that position instead"};
-    case 4: // nation.dat
-        return {0, "the matcher finds nations by id and an import would give players the nation at that position instead"};
-    case 1: // nat_club.dat continues the numbering of club.dat, as the combined club id does
-        return {t.clubs.size(), "a club reference to a national side names the side at that position beyond club.dat's "
-                                "count, so staff may be shown at, and rostered in, the wrong national side"};
-    case 12: // club_comp.dat
-        return {0, "a club's division names the competition at that position, so the club exports may show the wrong one"};
-    case 9:
-        return {0, "an import numbers the player data it adds by position, so the new records would repeat or skip ids"};
-    case 21:
-        return {0, "an import numbers the link data it adds by position, so the new records would repeat or skip ids"};
-    case 14: // first names
-    case 15: // second names
-    case 16: // common names
-        return {0, "an import numbers the names it adds by position, so the new names would repeat or skip ids"};
-    default:
-        return {};
-    }
-}
 
 // Whether the import or the exports read a whole-file table's records: only then does a count
 // in index.dat that differs from the file matter. The game's own files give some carried-through
@@ -510,22 +533,15 @@ void Database::checkConsistency()
         }
         using Record = typename std::decay_t<decltype(file.of(t))>::value_type;
         if constexpr (hasId<Record>(nullptr)) {
+            // Counted as the table was read (readTable).
             const IdRule rule = idRule(file.entry, t);
-            const auto &table = file.of(t);
-            int wrong = 0, first = -1;
-            for (int i = 0; rule.consequence && i < table.size(); ++i) {
-                if (recordId(table.at(i), 0) != rule.base + i) {
-                    ++wrong;
-                    if (first < 0)
-                        first = i;
-                }
-            }
-            if (wrong > 0) {
+            const IdTally &tally = idTallies[size_t(file.entry)];
+            if (rule.consequence && tally.wrong > 0) {
                 const QString expected = rule.base == 0 ? QStringLiteral("their position")
                                                         : QStringLiteral("%1 plus their position").arg(number(rule.base));
                 notices.append(QStringLiteral("%1: %2 record(s) carry an id that is not %3 (the first: record %4 has id %5); %6.")
-                                   .arg(file.name(), number(wrong), expected, number(first),
-                                        number(recordId(table.at(first), 0)), QLatin1String(rule.consequence)));
+                                   .arg(file.name(), number(tally.wrong), expected, number(tally.first),
+                                        number(recordId(file.of(t).at(int(tally.first)), 0)), QLatin1String(rule.consequence)));
             }
         }
     });

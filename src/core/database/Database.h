@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <array>
 #include <memory>
 
 class ProgressWindow;
@@ -108,8 +109,28 @@ private:
     enum class WriteMode { Truncate, Append };
     struct SaveState; // the files of a running save, under their temporary names
 
+    // The records of a table whose id is not the one their position gives (base + position),
+    // counted as the table is read.
+    struct IdTally
+    {
+        qint64 base = 0;
+        qint64 wrong = 0;
+        qint64 first = -1; // the first such record
+        template <typename T>
+        void check(const T *records, qint64 from, qint64 count)
+        {
+            for (qint64 i = from; i < from + count; ++i) {
+                if (qint64(records[i].id) != base + i) {
+                    ++wrong;
+                    if (first < 0)
+                        first = i;
+                }
+            }
+        }
+    };
     template <typename T>
-    bool readTable(const QString &fileName, QVector<T> &table, int recordSize, qint64 offset, qint64 count);
+    bool readTable(const QString &fileName, QVector<T> &table, int recordSize, qint64 offset, qint64 count,
+                   IdTally *ids = nullptr);
     template <typename T>
     bool writeTable(const QString &fileName, const QVector<T> &table, int recordSize, WriteMode mode);
     bool readDirectory();
@@ -126,6 +147,7 @@ private:
     bool interrupted(const QString &consequence);
 
     Tables data;
+    std::array<IdTally, requiredDirectoryEntries> idTallies; // by directory entry, for the latest load
     DirectoryNotifier notifier;
     ProgressWindow *progress = nullptr;
     bool loaded = false;

@@ -7,6 +7,7 @@
 #include "database/GameDate.h"
 
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
 
 #include <cstddef>
@@ -210,12 +211,59 @@ CORVANE_FIELD_AT(NameRecordData, id, 51);
 CORVANE_FIELD_AT(NameRecordData, nation, 55);
 CORVANE_FIELD_AT(NameRecordData, useCount, 59);
 
-// A name as held in memory: the file bytes plus the decoded text, which every lookup reads.
+// The text of a name as every lookup reads it: the record's stored bytes, decoded when asked
+// for, or the text a name was created with (findOrAddName), kept until the next validation pass
+// refreshes the table. A database holds some two hundred thousand names and most work reads few
+// of them, so none is decoded at load and none holds a string of its own.
+//
+// It exists only as the cachedText of a NameRecord (it cannot be made or copied on its own), so
+// it always finds the stored bytes of its record.
+class NameText
+{
+public:
+    operator QString() const;
+    bool isEmpty() const { return size() == 0; }
+    int size() const;
+    // Compared character by character, without decoding into a string.
+    bool operator==(QStringView text) const;
+    bool operator!=(QStringView text) const { return !(*this == text); }
+    bool operator==(const QString &text) const { return *this == QStringView(text); }
+    bool operator!=(const QString &text) const { return !(*this == QStringView(text)); }
+    friend bool operator==(const QString &text, const NameText &name) { return name == QStringView(text); }
+    friend bool operator!=(const QString &text, const NameText &name) { return !(name == QStringView(text)); }
+
+    // The text the name reads as until the next refresh.
+    NameText &operator=(const QString &text)
+    {
+        given = text;
+        return *this;
+    }
+    // Back to the stored bytes.
+    void refresh() { given = QString(); }
+    // Whether the name reads as a text given to it rather than as its stored bytes.
+    bool isGiven() const { return !given.isNull(); }
+    const QString &givenText() const { return given; }
+
+private:
+    friend struct NameRecord;
+    NameText() = default;
+    NameText(const NameText &) = default;
+    NameText(NameText &&) = default;
+    NameText &operator=(const NameText &) = default;
+    NameText &operator=(NameText &&) = default;
+    ~NameText() = default;
+
+    const NameRecordData &record() const;
+
+    QString given; // null: the stored bytes
+};
+
+// A name as held in memory: the file bytes plus the text the lookups read.
 struct NameRecord : NameRecordData
 {
     NameRecord(); // empty text, id 0, nation -1; findOrAddName gives a new name its position as id
 
-    QString cachedText;
+    NameText cachedText;
 };
 
 struct __attribute__((packed)) StaffHistoryRecord

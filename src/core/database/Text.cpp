@@ -7,8 +7,10 @@
 #include <QPair>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 const QString outOfRangeText = QStringLiteral("[Error: Out of range]");
 
@@ -151,17 +153,24 @@ bool outOfRange(const QVector<T> &table, qint64 ref, QString *result)
 // an import that creates many names stays linear. The index follows a table by address and
 // storage: it is rebuilt when the table's storage moved or shrank (a reload, a copy, a
 // detach) or when a refresh dropped it, and it takes in names appended by other code on the
-// next call.
+// next call. It is a flat table of positions keyed by a hash of the characters a name reads as,
+// worked out from its stored bytes without decoding them into a string.
 struct NameIndex
 {
+    struct Slot
+    {
+        quint32 hash = 0;
+        qint32 position = -1; // -1: empty
+    };
+
     const QVector<NameRecord> *table = nullptr;
     const NameRecord *data = nullptr;
     int indexed = 0;
-    QHash<QPair<QString, qint32>, int> first;
+    std::vector<Slot> places; // a power of two of them, at most half used
 
     void reset()
     {
-        first.clear();
+        places.clear();
         indexed = 0;
         data = nullptr;
     }
@@ -185,23 +194,135 @@ NameIndex &nameIndex(const QVector<NameRecord> &table)
     return index;
 }
 
-void catchUp(NameIndex &index, const QVector<NameRecord> &table)
+// FNV-1a over the UTF-16 units of the text, started from the nation.
+constexpr quint64 hashStart = 0xcbf29ce484222325ull;
+constexpr quint64 hashFactor = 0x100000001b3ull;
+
+quint32 finishHash(quint64 h)
 {
-    if (index.indexed == 0)
-        index.first.reserve(table.size() + 1024);
-    for (int i = index.indexed; i < table.size(); ++i) {
-        const NameRecord &name = table.at(i);
-        const auto key = qMakePair(name.cachedText, qint32(name.nation)); // a copy: the field is unaligned
-        if (!index.first.contains(key))
-            index.first.insert(key, i);
-    }
-    index.indexed = table.size();
-    index.data = table.constData();
+    return quint32(h ^ (h >> 32));
+}
+
+quint32 textHash(QStringView text, qint32 nation)
+{
+    quint64 h = hashStart ^ quint32(nation);
+    for (const QChar c : text)
+        h = (h ^ c.unicode()) * hashFactor;
+    return finishHash(h);
 }
 
 } // namespace
 
 namespace {
+
+// The stored bytes of a name, as far as its text goes.
+int storedLength(const NameRecordData &name)
+{
+    return int(qstrnlen(name.text, sizeof(name.text)));
+}
+
+// The hash of the text a name reads as, with its nation.
+quint32 nameHash(const NameRecord &name)
+{
+    const qint32 nation = name.nation;
+    if (name.cachedText.isGiven())
+        return textHash(name.cachedText.givenText(), nation);
+    const ushort *decode = textTables().decode;
+    quint64 h = hashStart ^ quint32(nation);
+    for (int i = 0, n = storedLength(name); i < n; ++i)
+        h = (h ^ decode[uchar(name.text[i])]) * hashFactor;
+    return finishHash(h);
+}
+
+// Whether two names read as the same text, for the same nation.
+bool sameName(const NameRecord &a, const NameRecord &b)
+{
+    if (a.nation != b.nation)
+        return false;
+    if (!a.cachedText.isGiven() && !b.cachedText.isGiven()) {
+        // Each stored byte reads as a character no other byte reads as.
+        const int length = storedLength(a);
+        return length == storedLength(b) && std::memcmp(a.text, b.text, size_t(length)) == 0;
+    }
+    if (a.cachedText.isGiven())
+        return b.cachedText == a.cachedText.givenText();
+    return a.cachedText == b.cachedText.givenText();
+}
+
+void growIndex(NameIndex &index, int names)
+{
+    size_t capacity = 16;
+    while (capacity < 2 * size_t(names))
+        capacity *= 2;
+    if (capacity <= index.places.size())
+        return;
+    std::vector<NameIndex::Slot> old(capacity);
+    old.swap(index.places);
+    const size_t mask = capacity - 1;
+    for (const NameIndex::Slot &slot : old) {
+        if (slot.position < 0)
+            continue;
+        size_t at = slot.hash & mask;
+        while (index.places[at].position >= 0)
+            at = (at + 1) & mask;
+        index.places[at] = slot;
+    }
+}
+
+// The slot holding the first name that reads as the text with that nation, or the empty slot
+// where it would go. A name changed behind the index's back shows as a slot whose hash is no
+// longer its name's: then *stale is set.
+template <typename Same>
+NameIndex::Slot &findSlot(NameIndex &index, const QVector<NameRecord> &table, quint32 hash, Same &&same, bool *stale)
+{
+    const size_t mask = index.places.size() - 1;
+    size_t at = hash & mask;
+    for (;; at = (at + 1) & mask) {
+        NameIndex::Slot &slot = index.places[at];
+        if (slot.position < 0)
+            return slot;
+        if (slot.hash != hash)
+            continue;
+        if (slot.position >= table.size()) {
+            *stale = true;
+            return slot;
+        }
+        const NameRecord &name = table.at(slot.position);
+        if (same(name))
+            return slot;
+        if (nameHash(name) != hash) {
+            *stale = true;
+            return slot;
+        }
+    }
+}
+
+void catchUp(NameIndex &index, const QVector<NameRecord> &table)
+{
+    if (index.indexed == table.size() && !index.places.empty())
+        return;
+    growIndex(index, table.size() + 1024);
+    for (int i = index.indexed; i < table.size(); ++i) {
+        const NameRecord &name = table.at(i);
+        const quint32 hash = nameHash(name);
+        const size_t mask = index.places.size() - 1;
+        size_t at = hash & mask;
+        bool known = false;
+        for (;; at = (at + 1) & mask) {
+            const NameIndex::Slot &slot = index.places[at];
+            if (slot.position < 0)
+                break;
+            if (slot.hash == hash && sameName(table.at(slot.position), name)) {
+                known = true;
+                break;
+            }
+        }
+        if (!known)
+            index.places[at] = {hash, i};
+    }
+    index.indexed = table.size();
+    index.data = table.constData();
+}
 
 // Letters the game's text cannot hold but whose base letter it can, without a canonical
 // decomposition to find it by.
@@ -353,6 +474,55 @@ QString decodeRecordText(const char *field, int width)
     return text;
 }
 
+namespace {
+
+// How far a record's cachedText lies from the start of the record, measured once on a record.
+std::ptrdiff_t cachedTextOffset()
+{
+    static const std::ptrdiff_t offset = [] {
+        const NameRecord probe;
+        return reinterpret_cast<const char *>(&probe.cachedText) - reinterpret_cast<const char *>(&probe);
+    }();
+    return offset;
+}
+
+} // namespace
+
+const NameRecordData &NameText::record() const
+{
+    return *reinterpret_cast<const NameRecord *>(reinterpret_cast<const char *>(this) - cachedTextOffset());
+}
+
+NameText::operator QString() const
+{
+    if (isGiven())
+        return given;
+    const NameRecordData &name = record();
+    return decodeRecordText(name.text, int(sizeof(name.text)));
+}
+
+int NameText::size() const
+{
+    return isGiven() ? given.size() : storedLength(record());
+}
+
+bool NameText::operator==(QStringView text) const
+{
+    if (isGiven())
+        return QStringView(given) == text;
+    const NameRecordData &name = record();
+    const int length = storedLength(name);
+    if (length != text.size())
+        return false;
+    const ushort *decode = textTables().decode;
+    const QChar *c = text.data();
+    for (int i = 0; i < length; ++i) {
+        if (decode[uchar(name.text[i])] != c[i].unicode())
+            return false;
+    }
+    return true;
+}
+
 void encodeRecordText(const QString &original, char *field, int width)
 {
     if (width <= 0)
@@ -485,6 +655,58 @@ QString nameForExport(const QVector<NameRecord> &table, qint64 ref)
     return withoutCommas(table.at(int(ref)).cachedText);
 }
 
+namespace {
+
+// A name's export text written into `into` in one pass over its stored bytes: each byte
+// decoded, then made what `character` makes of it (0: left out). A reference out of range
+// gives the text for that; a name given a text goes through `given`.
+template <typename Character, typename Given>
+void exportNameInto(const QVector<NameRecord> &table, qint64 ref, QString &into, Character &&character, Given &&given)
+{
+    if (ref < 0 || ref >= table.size()) {
+        into = ref < 0 ? QString() : outOfRangeText;
+        return;
+    }
+    const NameRecord &name = table.at(int(ref));
+    if (name.cachedText.isGiven()) {
+        into = given(name.cachedText.givenText());
+        return;
+    }
+    const ushort *decode = textTables().decode;
+    const int length = storedLength(name);
+    into.resize(length);
+    QChar *out = into.data();
+    int kept = 0;
+    for (int i = 0; i < length; ++i) {
+        if (const ushort c = character(decode[uchar(name.text[i])]))
+            out[kept++] = QChar(c);
+    }
+    into.resize(kept);
+}
+
+} // namespace
+
+void nameFolded(const QVector<NameRecord> &table, qint64 ref, Accents accents, QString &into)
+{
+    const ushort *fold = textTables().fold;
+    const bool folding = accents == Accents::Fold;
+    exportNameInto(
+        table, ref, into,
+        [fold, folding](ushort c) -> ushort {
+            if (folding && c < foldRange)
+                c = fold[c];
+            return c == ',' || c == ';' ? ushort('_') : c;
+        },
+        [accents](const QString &text) { return foldedText(text, accents); });
+}
+
+void nameForExport(const QVector<NameRecord> &table, qint64 ref, QString &into)
+{
+    exportNameInto(
+        table, ref, into, [](ushort c) -> ushort { return c == ',' ? 0 : c; },
+        [](const QString &text) { return withoutCommas(text); });
+}
+
 QString clubName(const Tables &t, qint64 combinedId)
 {
     if (combinedId < 0)
@@ -547,9 +769,11 @@ QString competitionName(const Tables &t, qint64 ref)
 
 bool hasCommonName(const Tables &t, const StaffRecord &staff)
 {
-    if (staff.commonName <= 0)
+    const qint32 ref = staff.commonName;
+    if (ref <= 0)
         return false;
-    return !nameText(t.commonNames, staff.commonName).isEmpty();
+    // Beyond the table the name reads as the out-of-range text, which is not empty.
+    return ref >= t.commonNames.size() || !t.commonNames.at(ref).cachedText.isEmpty();
 }
 
 QString staffDisplayName(const Tables &t, qint64 staffRef)
@@ -574,16 +798,12 @@ void countNameUse(QVector<NameRecord> &table, qint64 ref)
 
 void refreshCachedText(QVector<NameRecord> &table)
 {
-    const TextTables &t = textTables();
-    for (NameRecord &name : table) {
-        // A text that already reads the same is kept, which spares the allocation on every
-        // pass after the first.
-        const int length = int(qstrnlen(name.text, sizeof(name.text)));
-        bool same = name.cachedText.size() == length;
-        for (int i = 0; same && i < length; ++i)
-            same = name.cachedText.at(i).unicode() == t.decode[uchar(name.text[i])];
-        if (!same)
-            name.cachedText = decodeRecordText(name.text, int(sizeof(name.text)));
+    // Only the names given a text since the last refresh hold one; the table is changed (and so
+    // copied, when shared) only when there is one.
+    const auto given = [](const NameRecord &name) { return name.cachedText.isGiven(); };
+    if (std::any_of(table.cbegin(), table.cend(), given)) {
+        for (NameRecord &name : table)
+            name.cachedText.refresh();
     }
     invalidateNameIndex(table);
 }
@@ -599,19 +819,20 @@ qint32 findOrAddName(QVector<NameRecord> &table, const QString &text, qint32 nat
         return -1;
     NameIndex &index = nameIndex(table);
     catchUp(index, table);
-    const auto key = qMakePair(text, nation);
-    auto hit = index.first.constFind(key);
-    if (hit != index.first.constEnd()) {
-        const NameRecord &name = table.at(hit.value());
-        if (name.cachedText == text && name.nation == nation)
-            return hit.value();
+    const auto find = [&](qint32 wanted, bool *stale) -> NameIndex::Slot & {
+        return findSlot(index, table, textHash(text, wanted),
+                        [&](const NameRecord &name) { return name.nation == wanted && name.cachedText == text; }, stale);
+    };
+    bool stale = false;
+    const NameIndex::Slot *hit = &find(nation, &stale);
+    if (stale) {
         // A name was changed in place behind the index's back: start again from the table.
         index.reset();
         catchUp(index, table);
-        hit = index.first.constFind(key);
-        if (hit != index.first.constEnd())
-            return hit.value();
+        hit = &find(nation, &stale);
     }
+    if (hit->position >= 0)
+        return hit->position;
 
     NameRecord name;
     encodeRecordText(text, name.text, int(sizeof(name.text)));
@@ -623,9 +844,10 @@ qint32 findOrAddName(QVector<NameRecord> &table, const QString &text, qint32 nat
     table.append(name);
     // Indexed under the nation actually stored, which differs from the requested one when
     // that was no valid nation.
-    const auto storedKey = qMakePair(text, qint32(name.nation));
-    if (!index.first.contains(storedKey))
-        index.first.insert(storedKey, position);
+    growIndex(index, table.size() + 1024);
+    NameIndex::Slot &slot = find(name.nation, &stale);
+    if (slot.position < 0)
+        slot = {textHash(text, name.nation), position};
     index.indexed = table.size();
     index.data = table.constData();
     return position;

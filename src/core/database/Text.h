@@ -38,6 +38,10 @@ QString nameText(const QVector<NameRecord> &table, qint64 ref);
 QString nameKey(const QVector<NameRecord> &table, qint64 ref, Accents accents);
 QString nameFolded(const QVector<NameRecord> &table, qint64 ref, Accents accents);
 QString nameForExport(const QVector<NameRecord> &table, qint64 ref);
+// The same two written into `into`, whose room is reused: for the exports, which ask for a
+// hundred thousand names.
+void nameFolded(const QVector<NameRecord> &table, qint64 ref, Accents accents, QString &into);
+void nameForExport(const QVector<NameRecord> &table, qint64 ref, QString &into);
 QString clubName(const Tables &tables, qint64 combinedId);
 QString clubNameFolded(const Tables &tables, qint64 combinedId, Accents accents);
 QString clubNameForExport(const Tables &tables, qint64 combinedId);

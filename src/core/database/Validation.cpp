@@ -30,7 +30,7 @@ void resetRosters(QVector<ClubRecord> &clubs)
 }
 
 // The roster lists of one club.
-enum RosterList { Slot1, Slots2to4, Slot5, Slot6, Squad, Slots8, Slots9, Slots10, ListCount, NoList = ListCount };
+enum RosterList : quint8 { Slot1, Slots2to4, Slot5, Slot6, Squad, Slots8, Slots9, Slots10, ListCount, NoList = ListCount };
 
 constexpr size_t listOffset[ListCount] = {
     offsetof(ClubRecord, jobSlot1), offsetof(ClubRecord, jobSlots2to4), offsetof(ClubRecord, jobSlot5),
@@ -48,7 +48,7 @@ struct RosterPlaces
     bool secondNeedsFirst = false;
 };
 
-RosterPlaces rosterPlacesFor(qint8 jobCode)
+constexpr RosterPlaces rosterPlacesOfJob(int jobCode)
 {
     switch (jobCode) {
     case 1: return {Slot1};
@@ -66,12 +66,34 @@ RosterPlaces rosterPlacesFor(qint8 jobCode)
     }
 }
 
+// The places of every job byte, looked up rather than branched on: the staff walk meets the
+// codes in no order a branch could learn.
+struct RosterPlacesByJob
+{
+    RosterPlaces places[256] = {};
+};
+
+constexpr RosterPlacesByJob rosterPlacesByJob()
+{
+    RosterPlacesByJob table;
+    for (int code = 0; code < 256; ++code)
+        table.places[code] = rosterPlacesOfJob(qint8(quint8(code)));
+    return table;
+}
+
+constexpr RosterPlacesByJob placesByJob = rosterPlacesByJob();
+
+const RosterPlaces &rosterPlacesFor(qint8 jobCode)
+{
+    return placesByJob.places[quint8(jobCode)];
+}
+
 // Places the person by the job's places through add(list), which puts him on one list and
 // says whether there was room; true when every list tried took him.
 template <typename Add>
-bool placeByJob(qint8 jobCode, Add &&add)
+Q_ALWAYS_INLINE bool placeByJob(qint8 jobCode, Add &&add)
 {
-    const RosterPlaces places = rosterPlacesFor(jobCode);
+    const RosterPlaces &places = rosterPlacesFor(jobCode);
     if (places.first == NoList)
         return false;
     const bool first = add(places.first);
@@ -113,18 +135,26 @@ namespace {
 class RosterFill
 {
 public:
-    explicit RosterFill(Tables &t) : t(t), used(size_t(t.clubs.size() + t.natClubs.size()) * ListCount, 0) {}
+    explicit RosterFill(Tables &t)
+        : clubs(t.clubs.data())
+        , natClubs(t.natClubs.data())
+        , clubCount(t.clubs.size())
+        , allClubs(t.clubs.size() + t.natClubs.size())
+        , used(size_t(allClubs) * ListCount, 0)
+    {
+    }
 
     void place(qint32 combinedClubId, qint32 staffPosition, qint8 jobCode)
     {
-        ClubRecord *club = resolveClub(t, combinedClubId);
-        if (!club)
+        if (combinedClubId < 0 || combinedClubId >= allClubs)
             return;
+        char *club = reinterpret_cast<char *>(combinedClubId < clubCount ? clubs + combinedClubId
+                                                                          : natClubs + (combinedClubId - clubCount));
         quint8 *counts = &used[size_t(combinedClubId) * ListCount];
         const auto add = [&](RosterList list) {
             if (counts[list] >= listSize[list])
                 return false;
-            std::memcpy(reinterpret_cast<char *>(club) + listOffset[list] + 4 * counts[list], &staffPosition, 4);
+            std::memcpy(club + listOffset[list] + 4 * counts[list], &staffPosition, 4);
             ++counts[list];
             return true;
         };
@@ -132,12 +162,18 @@ public:
     }
 
 private:
-    Tables &t;
+    ClubRecord *clubs;
+    ClubRecord *natClubs;
+    qint32 clubCount;
+    qint32 allClubs;
     std::vector<quint8> used;
 };
 
 // Use counts gathered in one byte per name, so that the staff walk touches a small array
 // instead of the name records; written back once at the end, capped at 127 like countNameUse.
+// The same pass over the records reads each name from its stored bytes again (a name given a
+// text by findOrAddName drops it), as refreshCachedText would: the name tables are the largest
+// the pass touches, and one walk over them costs what two would not.
 class UseCounts
 {
 public:
@@ -147,11 +183,15 @@ public:
         if (ref >= 0 && ref < qint64(counts.size()) && counts[size_t(ref)] < 127)
             ++counts[size_t(ref)];
     }
-    void store()
+    void storeAndRefresh()
     {
         NameRecord *records = names.data();
-        for (size_t i = 0; i < counts.size(); ++i)
+        for (size_t i = 0; i < counts.size(); ++i) {
             records[i].useCount = qint8(counts[i]);
+            if (records[i].cachedText.isGiven())
+                records[i].cachedText.refresh();
+        }
+        invalidateNameIndex(names);
     }
 
 private:
@@ -173,10 +213,8 @@ void validate(Tables &t, ProgressWindow &progress)
     progress.step(QStringLiteral("Resetting name counters"));
     UseCounts commonUse(t.commonNames), firstUse(t.firstNames), secondUse(t.secondNames);
 
+    // Done with the use counts below, in one walk over each name table.
     progress.step(QStringLiteral("Setting name string data"));
-    refreshCachedText(t.commonNames);
-    refreshCachedText(t.firstNames);
-    refreshCachedText(t.secondNames);
 
     progress.step(QStringLiteral("Resetting nation counters"));
     for (NationRecord &nation : t.nations) {
@@ -215,9 +253,9 @@ void validate(Tables &t, ProgressWindow &progress)
         rosters.place(s.club, p, s.clubJob);
         rosters.place(s.nationalClub, p, s.nationalClubJob);
     }
-    commonUse.store();
-    firstUse.store();
-    secondUse.store();
+    commonUse.storeAndRefresh();
+    firstUse.storeAndRefresh();
+    secondUse.storeAndRefresh();
 
     progress.step(QStringLiteral("Updating index.dat"));
     updateDirectory(t);

@@ -17,7 +17,7 @@ class ExportFile final : public ExportSink
 {
 public:
     ExportFile(SpreadsheetStream &stream, ProgressWindow &preparing)
-        : stream(stream)
+        : out(stream)
         , preparing(preparing)
     {
     }
@@ -33,23 +33,24 @@ public:
     void headerRow(const QStringList &cells) override
     {
         for (const QString &cell : cells)
-            stream.text(cell);
+            out.text(cell);
         endRow();
         --dataRows;
     }
 
-    void text(QStringView cell) override { stream.text(cell); }
-    void number(qint64 value) override { stream.number(value); }
-    void empty() override { stream.empty(); }
-    int addShared(const QString &cell) override { return stream.addShared(cell); }
-    void shared(int handle) override { stream.shared(handle); }
-    void reserveShared(int count) override { stream.reserveShared(count); }
-    void prefetchShared(int handle) override { stream.prefetchShared(handle); }
+    void text(QStringView cell) override { out.text(cell); }
+    void number(qint64 value) override { out.number(value); }
+    void empty() override { out.empty(); }
+    int addShared(QStringView cell) override { return out.addShared(cell); }
+    void shared(int handle) override { out.shared(handle); }
+    void reserveShared(int count) override { out.reserveShared(count); }
+    void prefetchShared(int handle) override { out.prefetchShared(handle); }
+    SpreadsheetStream *stream() override { return &out; }
 
     // False once the user cancelled: the export stops there and nothing is committed.
     bool endRow() override
     {
-        const bool kept = stream.endRow();
+        const bool kept = out.endRow();
         ++dataRows;
         if (saving)
             saving->advance();
@@ -76,7 +77,7 @@ public:
     }
 
 private:
-    SpreadsheetStream &stream;
+    SpreadsheetStream &out;
     ProgressWindow &preparing;
     std::unique_ptr<ProgressWindow> saving;
     qint64 dataRows = 0;

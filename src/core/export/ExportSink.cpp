@@ -25,9 +25,9 @@ void ExportTable::empty()
     row.append(QString());
 }
 
-int ExportTable::addShared(const QString &cell)
+int ExportTable::addShared(QStringView cell)
 {
-    sharedCells.append(cell);
+    sharedCells.append(cell.toString());
     return sharedCells.size() - 1;
 }
 

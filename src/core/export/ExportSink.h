@@ -9,6 +9,8 @@
 #include <QStringView>
 #include <QVector>
 
+class SpreadsheetStream;
+
 class ExportSink
 {
 public:
@@ -24,7 +26,7 @@ public:
     virtual void empty() = 0;
     // A text many rows share (a name, a club, a date): handed over once, then written by its
     // handle, so that the file gets its bytes without a string per cell.
-    virtual int addShared(const QString &cell) = 0;
+    virtual int addShared(QStringView cell) = 0;
     virtual void shared(int handle) = 0;
     // Room for that many more shared texts, when the export knows it in advance.
     virtual void reserveShared(int) {}
@@ -34,6 +36,10 @@ public:
     // Ends the data row. False once the rows can no longer be kept (a write failed): the export
     // may stop there, the failure is the sink's to report.
     virtual bool endRow() = 0;
+    // The file the rows go into, for an export that writes millions of cells: it may put a data
+    // row's cells there itself (shared texts by the handles addShared gives), then end the row
+    // here. Null for a sink that keeps the cells.
+    virtual SpreadsheetStream *stream() { return nullptr; }
 };
 
 // The rows of an export kept as text cells.
@@ -49,7 +55,7 @@ public:
     void text(QStringView cell) override;
     void number(qint64 value) override;
     void empty() override;
-    int addShared(const QString &cell) override;
+    int addShared(QStringView cell) override;
     void shared(int handle) override;
     bool endRow() override;
 

@@ -8,6 +8,7 @@
 #include "database/Text.h"
 #include "export/ExportSink.h"
 #include "import/TransferLayout.h"
+#include "spreadsheet/SpreadsheetStream.h"
 
 #include <QHash>
 
@@ -27,68 +28,80 @@ enum class Rows { Everyone, PlayersOnly };
 // date columns. Numbers go to the sink as numbers.
 
 // Names, clubs and nations by reference. The lookups give one fixed text for every negative
-// reference and one for every reference beyond the table, so those two are asked once.
+// reference and one for every reference beyond the table, so those two are asked once. A text
+// is looked up into one string whose room every lookup reuses, and handed to the sink from
+// there.
 class ReferenceCells
 {
 public:
-    ReferenceCells(ExportSink &sink, qint64 count, std::function<QString(qint64)> lookup)
+    using Lookup = std::function<void(qint64 ref, QString &into)>;
+
+    ReferenceCells(ExportSink &sink, qint64 count, Lookup lookup)
         : sink(sink)
         , lookup(std::move(lookup))
-        , handles(size_t(count), unknown)
+        , count(count)
     {
+    }
+
+    // Hands the text of every reference to the sink at once, in table order (a name table is
+    // read front to back): a reference's handle is then the first one's plus the reference, so
+    // the text of a row a few rows on can be fetched ahead straight from its record.
+    void addAll()
+    {
+        for (qint64 ref = 0; ref < count; ++ref) {
+            const int handle = add(ref);
+            if (ref == 0)
+                first = handle;
+        }
     }
 
     int handle(qint64 ref)
     {
+        if (ref >= 0 && ref < count && first >= 0)
+            return first + int(ref);
         int *cached = nullptr;
-        if (ref < 0)
+        if (ref < 0) {
             cached = &negative;
-        else if (ref >= qint64(handles.size()))
+        } else if (ref >= count) {
             cached = &beyond;
-        else
+        } else {
+            if (handles.empty())
+                handles.assign(size_t(count), unknown);
             cached = &handles[size_t(ref)];
+        }
         if (*cached < 0)
-            *cached = sink.addShared(lookup(ref < 0 ? -1 : ref));
+            *cached = add(ref < 0 ? -1 : ref);
         return *cached;
     }
 
-    void put(qint64 ref) { sink.shared(handle(ref)); }
-
-    // A reference a later row writes, when its text is handed over already.
-    void prefetch(qint64 ref)
+    // The handle of a reference whose text is handed over already, else -1.
+    int knownHandle(qint64 ref) const
     {
-        if (ref >= 0 && ref < qint64(handles.size()) && handles[size_t(ref)] >= 0)
-            sink.prefetchShared(handles[size_t(ref)]);
-    }
-
-    // Marks a reference some row will write; prepare() then hands the marked texts to the sink
-    // in table order, reading a name table front to back rather than at random, row by row.
-    void need(qint64 ref)
-    {
-        if (ref >= 0 && ref < qint64(handles.size()))
-            handles[size_t(ref)] = needed;
-    }
-
-    // The number of marked references.
-    int neededCount() const { return int(std::count(handles.begin(), handles.end(), needed)); }
-
-    void prepare()
-    {
-        for (size_t ref = 0; ref < handles.size(); ++ref) {
-            if (handles[ref] == needed)
-                handles[ref] = sink.addShared(lookup(qint64(ref)));
-        }
+        if (ref < 0 || ref >= count)
+            return unknown;
+        if (first >= 0)
+            return first + int(ref);
+        return handles.empty() ? unknown : handles[size_t(ref)];
     }
 
 private:
+    int add(qint64 ref)
+    {
+        lookup(ref, text);
+        return sink.addShared(text);
+    }
+
     static constexpr int unknown = -1;
-    static constexpr int needed = -2;
     ExportSink &sink;
-    std::function<QString(qint64)> lookup;
+    Lookup lookup;
+    const qint64 count;
+    int first = unknown; // the handle of reference 0 once every text is handed over
     std::vector<int> handles;
     int negative = unknown;
     int beyond = unknown;
+    QString text;
 };
+
 QStringList staffHeader(Layout layout)
 {
     if (layout == Layout::Extended) {
@@ -130,33 +143,26 @@ public:
     {
     }
 
-    // A date a later row writes, when its text is handed over already.
-    void prefetch(const GameDate &date)
+    int handle(const GameDate &date)
     {
-        const int *cached = tableSlot(date);
-        if (cached && *cached >= 0)
-            sink.prefetchShared(*cached);
-    }
-
-    void put(const GameDate &date)
-    {
-        int *cached = tableSlot(date);
+        const qint64 slot = tableSlot(date);
+        int *cached = slot >= 0 ? &handles[size_t(slot)] : nullptr;
         if (!cached) // the empty date of everyone without a contract, and dates out of the game's range
             cached = &others.insert(quint32(quint16(date.year)) << 16 | quint16(date.dayOfYear), unknown).value();
         if (*cached == unknown)
             *cached = sink.addShared(formatDate(date, 0, true));
-        sink.shared(*cached);
+        return *cached;
     }
 
 private:
-    // The handle of a date within the game's years, or null.
-    int *tableSlot(const GameDate &date)
+    // Where the handle of a date within the game's years is kept, or -1.
+    static qint64 tableSlot(const GameDate &date)
     {
         const int year = date.year - firstYear;
         const int day = date.dayOfYear;
         if (year < 0 || year >= years || day < 0 || day >= daysPerYear)
-            return nullptr;
-        return &handles[size_t(year * daysPerYear + day)];
+            return -1;
+        return qint64(year) * daysPerYear + day;
     }
 
     static constexpr int unknown = -1;
@@ -165,22 +171,39 @@ private:
     QHash<quint32, int> others;
 };
 
+// Where a row's cells go: to the sink cell by cell, or straight into the file it writes.
+struct SinkCells
+{
+    ExportSink &sink;
+    void number(qint64 value) { sink.number(value); }
+    void empty() { sink.empty(); }
+    void shared(int handle) { sink.shared(handle); }
+    void prefetchShared(int handle) { sink.prefetchShared(handle); }
+    void finish() {}
+};
+
+// Room in the file for one row's cells but its long texts: ten short texts and 22 numbers.
+constexpr size_t rowBytes = 32 * 24;
+
 bool exportStaff(const Tables &t, ExportSink &sink, Layout layout, Names names, Rows rows, Accents accents)
 {
     const bool extended = layout == Layout::Extended;
     const bool folded = names == Names::NoAccents;
 
     const auto nameCells = [&sink, folded, accents](const QVector<NameRecord> &table) {
-        return ReferenceCells(sink, table.size(), [&table, folded, accents](qint64 ref) {
-            return folded ? nameFolded(table, ref, accents) : nameForExport(table, ref);
+        return ReferenceCells(sink, table.size(), [&table, folded, accents](qint64 ref, QString &into) {
+            if (folded)
+                nameFolded(table, ref, accents, into);
+            else
+                nameForExport(table, ref, into);
         });
     };
     ReferenceCells firstNames = nameCells(t.firstNames);
     ReferenceCells secondNames = nameCells(t.secondNames);
     ReferenceCells commonNames = nameCells(t.commonNames);
-    ReferenceCells nations(sink, t.nations.size(), [&t](qint64 ref) { return nationNameForExport(t, ref); });
-    ReferenceCells clubs(sink, qint64(t.clubs.size()) + t.natClubs.size(), [&t, folded, accents](qint64 ref) {
-        return folded ? clubNameFolded(t, ref, accents) : clubNameForExport(t, ref);
+    ReferenceCells nations(sink, t.nations.size(), [&t](qint64 ref, QString &into) { into = nationNameForExport(t, ref); });
+    ReferenceCells clubs(sink, qint64(t.clubs.size()) + t.natClubs.size(), [&t, folded, accents](qint64 ref, QString &into) {
+        into = folded ? clubNameFolded(t, ref, accents) : clubNameForExport(t, ref);
     });
     DateCells dates(sink);
 
@@ -189,52 +212,43 @@ bool exportStaff(const Tables &t, ExportSink &sink, Layout layout, Names names, 
         if (rows == Rows::PlayersOnly && staff.isNonPlayer())
             continue;
         ++count;
-        firstNames.need(staff.firstName);
-        secondNames.need(staff.secondName);
-        commonNames.need(staff.commonName);
     }
-    // Every name written, the nations and clubs at most, and the dates of a full database
-    // (some twenty thousand distinct ones).
-    sink.reserveShared(firstNames.neededCount() + secondNames.neededCount() + commonNames.neededCount()
-                       + t.nations.size() + t.clubs.size() + t.natClubs.size() + 32768);
+    // Every name, the nations and clubs at most, and the dates of a full database (some twenty
+    // thousand distinct ones).
+    sink.reserveShared(t.firstNames.size() + t.secondNames.size() + t.commonNames.size() + t.nations.size()
+                       + t.clubs.size() + t.natClubs.size() + 32768);
     for (ReferenceCells *names : {&firstNames, &secondNames, &commonNames})
-        names->prepare();
+        names->addAll();
 
     sink.begin(count + 1);
     sink.headerRow(staffHeader(layout));
 
-    // The texts of a row a few rows on are looked up in tables far larger than the processor's
-    // cache; fetching them ahead keeps each row from waiting on memory cell by cell.
-    constexpr int lookahead = 8;
-    for (int index = 0; index < t.staff.size(); ++index) {
-        if (index + lookahead < t.staff.size()) {
-            const StaffRecord &later = t.staff[index + lookahead];
-            firstNames.prefetch(later.firstName);
-            secondNames.prefetch(later.secondName);
-            commonNames.prefetch(later.commonName);
-            dates.prefetch(later.dateOfBirth);
-            dates.prefetch(later.clubContractEnd);
-            clubs.prefetch(later.club);
+    // One row's cells, the same whichever way they go.
+    const auto writeRow = [&](auto &cells, const StaffRecord &staff, const StaffRecord *later) {
+        // The texts of a row a few rows on are looked up in tables far larger than the
+        // processor's cache; fetching them ahead keeps each row from waiting on memory.
+        if (later) {
+            for (const int handle : {firstNames.knownHandle(later->firstName), secondNames.knownHandle(later->secondName),
+                                     commonNames.knownHandle(later->commonName), clubs.knownHandle(later->club)}) {
+                if (handle >= 0)
+                    cells.prefetchShared(handle);
+            }
         }
-        const StaffRecord &staff = t.staff[index];
-        if (rows == Rows::PlayersOnly && staff.isNonPlayer())
-            continue;
-
-        firstNames.put(staff.firstName);
-        secondNames.put(staff.secondName);
-        commonNames.put(staff.commonName);
-        dates.put(staff.dateOfBirth);
-        nations.put(staff.nation);
-        nations.put(staff.secondNation);
-        dates.put(staff.clubDateJoined);
-        dates.put(staff.clubContractEnd);
+        cells.shared(firstNames.handle(staff.firstName));
+        cells.shared(secondNames.handle(staff.secondName));
+        cells.shared(commonNames.handle(staff.commonName));
+        cells.shared(dates.handle(staff.dateOfBirth));
+        cells.shared(nations.handle(staff.nation));
+        cells.shared(nations.handle(staff.secondNation));
+        cells.shared(dates.handle(staff.clubDateJoined));
+        cells.shared(dates.handle(staff.clubContractEnd));
         if (extended)
-            sink.number(staff.estimatedValue);
+            cells.number(staff.estimatedValue);
         else
-            sink.empty();
-        clubs.put(staff.club);
+            cells.empty();
+        cells.shared(clubs.handle(staff.club));
         if (!extended)
-            sink.empty(); // "On loan from"
+            cells.empty(); // "On loan from"
 
         const PlayerRecord *player =
             isValidReference(t.players, staff.playerData) ? &t.players[int(staff.playerData)] : nullptr;
@@ -245,24 +259,42 @@ bool exportStaff(const Tables &t, ExportSink &sink, Layout layout, Names names, 
                   player->midfielder, player->attackingMidfielder, player->striker, player->wingBack,
                   player->freeRole, player->rightSide, player->leftSide, player->centralSide, player->rightFoot,
                   player->leftFoot})
-                sink.number(rating);
+                cells.number(rating);
         } else {
             for (int i = 0; i < transfer::ratingColumnCount; ++i)
-                sink.empty();
+                cells.empty();
         }
         // Caps and goals are unsigned bytes.
-        sink.number(quint8(staff.internationalCaps));
-        sink.number(quint8(staff.internationalGoals));
+        cells.number(quint8(staff.internationalCaps));
+        cells.number(quint8(staff.internationalGoals));
 
         // Without player data the row ends after the caps and goals.
         if (player) {
-            sink.number(player->currentAbility);
-            sink.number(player->potentialAbility);
+            cells.number(player->currentAbility);
+            cells.number(player->potentialAbility);
             if (extended)
-                sink.number(player->worldReputation);
-            sink.number(player->homeReputation);
-            sink.number(player->currentReputation);
-            sink.number(qint8(player->squadNumber));
+                cells.number(player->worldReputation);
+            cells.number(player->homeReputation);
+            cells.number(player->currentReputation);
+            cells.number(qint8(player->squadNumber));
+        }
+        cells.finish();
+    };
+
+    SpreadsheetStream *file = sink.stream();
+    const bool direct = file && file->writesBytes();
+    constexpr int lookahead = 8;
+    for (int index = 0; index < t.staff.size(); ++index) {
+        const StaffRecord &staff = t.staff[index];
+        if (rows == Rows::PlayersOnly && staff.isNonPlayer())
+            continue;
+        const StaffRecord *later = index + lookahead < t.staff.size() ? &t.staff[index + lookahead] : nullptr;
+        if (direct) {
+            SpreadsheetStream::RowWriter cells = file->startRow(rowBytes);
+            writeRow(cells, staff, later);
+        } else {
+            SinkCells cells{sink};
+            writeRow(cells, staff, later);
         }
         if (!sink.endRow())
             break;

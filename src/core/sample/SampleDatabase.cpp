@@ -318,7 +318,6 @@ private:
         name.id = table.size();
         name.nation = nation;
         name.useCount = 0;
-        name.cachedText = decodeRecordText(name.text, sizeof(name.text));
         table.append(name);
         return name.id;
     }

@@ -12,13 +12,12 @@
 #endif
 
 // Advises the system to back the whole large pages within [start, start + bytes) by large pages;
-// nothing for blocks of less than four of them, or where the system has no such advice.
+// nothing for a block that holds none (a few megabytes of a table of clubs or first names already
+// do), or where the system has no such advice.
 inline void adviseLargePages(const void *start, qint64 bytes)
 {
 #if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
     constexpr quintptr large = 2 << 20;
-    if (bytes < qint64(4 * large))
-        return;
     const quintptr from = (quintptr(start) + large - 1) & ~(large - 1);
     const quintptr to = (quintptr(start) + quintptr(bytes)) & ~(large - 1);
     if (to > from)

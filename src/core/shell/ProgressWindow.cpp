@@ -8,18 +8,27 @@ ProgressDisplayFactory &displayFactory()
     return factory;
 }
 
-constexpr qint64 eventSpacingMs = 40;
+constexpr qint64 eventSpacingNs = 40 * 1000 * 1000;
+constexpr qint64 strideSpanNs = 1000 * 1000;
+constexpr int largestStride = 64;
 
 } // namespace
 
 EventPacer::EventPacer(std::function<void()> processEvents)
     : process(std::move(processEvents))
 {
+    clock.start();
 }
 
 void EventPacer::maybeProcess()
 {
-    if (sinceLast.isValid() && sinceLast.elapsed() < eventSpacingMs)
+    if (++calls < stride)
+        return;
+    calls = 0;
+    const qint64 now = clock.nsecsElapsed();
+    stride = now - lastRead < strideSpanNs ? qMin(stride * 2, largestStride) : 1;
+    lastRead = now;
+    if (lastProcess >= 0 && now - lastProcess < eventSpacingNs)
         return;
     processNow();
 }
@@ -28,7 +37,8 @@ void EventPacer::processNow()
 {
     if (process)
         process();
-    sinceLast.start();
+    lastProcess = lastRead = clock.nsecsElapsed();
+    calls = 0;
 }
 
 ProgressWindow::ProgressWindow(const QString &title, quint32 steps, bool visible)

@@ -30,7 +30,10 @@ public:
 using ProgressDisplayFactory = std::function<std::unique_ptr<ProgressDisplay>(const QString &title, bool visible)>;
 
 // Processes pending events at most every 40 ms: processing them once per row of a large
-// spreadsheet would cost more than the work itself.
+// spreadsheet would cost more than the work itself. Even reading the clock costs more than a
+// row of the fastest loops (an export's), so the clock is read every `stride` calls: the stride
+// doubles, up to 64, while that many calls pass within a millisecond, and is one again as soon
+// as they do not.
 class EventPacer
 {
 public:
@@ -40,7 +43,11 @@ public:
 
 private:
     std::function<void()> process;
-    QElapsedTimer sinceLast;
+    QElapsedTimer clock;
+    qint64 lastProcess = -1; // on clock, in nanoseconds; -1: never
+    qint64 lastRead = 0;
+    int stride = 1;
+    int calls = 0;
 };
 
 class ProgressWindow

@@ -1,6 +1,7 @@
 #include "spreadsheet/SpreadsheetStream.h"
 
 #include "shell/Interruption.h"
+#include "shell/LargePages.h"
 #include "spreadsheet/Spreadsheet.h"
 #include "spreadsheet/Windows1252.h"
 
@@ -16,21 +17,17 @@ bool fitsLatin1Unit(char16_t c)
     return c < 0x80 || (c >= 0xA0 && c <= 0xFF);
 }
 
-template <typename Char>
-bool isSpecial(Char c)
+// The characters below 0x80 that make a cell quoted.
+struct SpecialCharacters
 {
-    switch (c) {
-    case ',':
-    case ';':
-    case '\t':
-    case '"':
-    case '\r':
-    case '\n':
-        return true;
-    default:
-        return false;
+    bool special[128] = {};
+    constexpr SpecialCharacters()
+    {
+        for (const char c : {',', ';', '\t', '"', '\r', '\n'})
+            special[int(c)] = true;
     }
-}
+};
+constexpr SpecialCharacters specialCharacters{};
 
 const char16_t *unitsOf(QStringView text)
 {
@@ -211,21 +208,30 @@ void SpreadsheetStream::delimit()
     rowHasCell = true;
 }
 
+// Whether every character of the cell fits Latin-1; quoted tells whether it needs quotes.
+template <typename Char>
+bool SpreadsheetStream::scan(const Char *s, qsizetype n, bool &quoted)
+{
+    bool special = false;
+    bool fits = true;
+    for (const Char *p = s, *end = s + n; p < end; ++p) {
+        const char16_t c = char16_t(*p);
+        if (c < 0x80)
+            special |= specialCharacters.special[c];
+        else
+            fits &= fitsLatin1Unit(c);
+    }
+    quoted = special;
+    return fits;
+}
+
 // Whether the cell needs quotes; makes sure the output can hold it first: a file made from
 // scratch turns to UTF-8 here, and an encoding chosen by the caller that cannot hold it fails
 // the stream (a fault in the caller, never written as "?"). False when the stream has failed.
 template <typename Char>
 bool SpreadsheetStream::admit(const Char *s, qsizetype n, bool &quoted)
 {
-    quoted = false;
-    bool fits = true;
-    for (const Char *p = s, *end = s + n; p < end; ++p) {
-        const char16_t c = char16_t(*p);
-        if (c < 0x80)
-            quoted = quoted || isSpecial(c);
-        else if (!fitsLatin1Unit(c))
-            fits = false;
-    }
+    const bool fits = scan(s, n, quoted);
     if (fits || failed)
         return !failed;
     switch (output) {
@@ -291,46 +297,59 @@ void SpreadsheetStream::reserveShared(int count)
 {
     sharedTexts.reserve(sharedTexts.size() + size_t(count));
     sharedCells.reserve(sharedCells.size() + size_t(count));
+    // Rows write shared texts in no order: with large pages the lookups do not miss the
+    // address cache as well as the data cache.
+    adviseLargePages(sharedCells.data(), qint64(sharedCells.capacity() * sizeof(Shared)));
 }
 
-int SpreadsheetStream::addShared(const QString &cell)
+int SpreadsheetStream::addShared(QStringView cell)
 {
-    sharedTexts.push_back(cell);
     sharedCells.emplace_back();
     const int handle = int(sharedCells.size() - 1);
     // Encoded now, while the text is at hand, when the output holds it as it is; otherwise
-    // when it is first written, since only a text written may turn the file to UTF-8.
+    // kept and encoded when it is first written, since only a text written may turn the file
+    // to UTF-8.
+    const char16_t *s = unitsOf(cell);
+    bool quoted = false;
+    const bool fitsLatin1 = scan(s, cell.size(), quoted);
     bool holds = true;
     switch (output) {
     case Output::Undecided:
     case Output::Latin1:
-        holds = fitsLatin1(cell);
+        holds = fitsLatin1;
         break;
     case Output::Windows1252:
-        holds = fitsWindows1252(cell);
+        holds = fitsLatin1 || fitsWindows1252(cell);
         break;
     default:
         break;
     }
-    if (holds && !failed)
-        encodeShared(handle);
+    if (holds && !failed) {
+        sharedTexts.emplace_back();
+        encodeShared(handle, cell, quoted);
+    } else {
+        sharedTexts.push_back(cell.toString());
+    }
     return handle;
 }
 
 // The shared text's bytes for the current output, put after those of the others (with room
 // for a short cell's fixed-size copy beyond them). A text the output cannot hold turns a file
 // made from scratch to UTF-8 first, or fails the stream.
-void SpreadsheetStream::encodeShared(int handle)
+void SpreadsheetStream::encodeShared(int handle, QStringView cell)
 {
-    const QStringView cell(sharedTexts[size_t(handle)]);
-    const char16_t *s = unitsOf(cell);
     bool quoted = false;
-    if (!admit(s, cell.size(), quoted))
-        return;
+    if (admit(unitsOf(cell), cell.size(), quoted))
+        encodeShared(handle, cell, quoted);
+}
+
+void SpreadsheetStream::encodeShared(int handle, QStringView cell, bool quoted)
+{
+    const char16_t *s = unitsOf(cell);
     const size_t start = sharedUsed;
     const size_t most = size_t(cell.size()) * 6 + 8;
-    if (sharedBytes.size() < start + most)
-        sharedBytes.resize(std::max(sharedBytes.size() * 2, start + most));
+    if (sharedBytes.size() < start + most + shortCell)
+        sharedBytes.resize(std::max(sharedBytes.size() * 2, start + most + shortCell));
     const char *end = encode(sharedBytes.data() + start, s, cell.size(), quoted);
     sharedUsed = size_t(end - sharedBytes.data());
     Shared &entry = sharedCells[size_t(handle)];
@@ -339,6 +358,44 @@ void SpreadsheetStream::encodeShared(int handle)
     entry.encodedFor = output;
     if (entry.size <= shortCell)
         std::memcpy(entry.bytes, sharedBytes.data() + start, entry.size);
+}
+
+// A shared cell the row writer's short way does not take: a text not yet encoded for the
+// output (which may turn the file to UTF-8, re-encoding what the buffer holds, the row so far
+// included) or one longer than a short cell. Returns where the row goes on.
+char *SpreadsheetStream::sharedElsewhere(char *out, int handle, size_t rowBytes)
+{
+    used = size_t(out - buffer.data());
+    rowRestarted = true;
+    const Shared *entry = &sharedCells[size_t(handle)];
+    if (entry->encodedFor != output) {
+        encodeShared(handle, sharedTexts[size_t(handle)]);
+        entry = &sharedCells[size_t(handle)];
+        if (failed) // the row is dropped at its end
+            return room(rowBytes + shortCell);
+    }
+    const size_t size = entry->size;
+    out = room(size + 1 + rowBytes + shortCell);
+    std::memcpy(out, size <= shortCell ? entry->bytes : sharedBytes.data() + entry->offset, size);
+    out += size;
+    *out++ = char(delimiter);
+    return out;
+}
+
+char *SpreadsheetStream::RowWriter::digits(char *out, qint64 value)
+{
+    char digits[20];
+    int count = 0;
+    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+    do {
+        digits[count++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        *out++ = '-';
+    while (count > 0)
+        *out++ = digits[--count];
+    return out;
 }
 
 // From Latin-1 to UTF-8 with a byte-order mark: the bytes held so far and those in the

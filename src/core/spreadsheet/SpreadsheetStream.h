@@ -51,7 +51,7 @@ public:
     void empty();
     // A text written on many rows: encoded once, then copied. The handle stays valid until the
     // stream is opened again.
-    int addShared(const QString &cell);
+    int addShared(QStringView cell);
     void shared(int handle);
     void reserveShared(int count); // room for that many more
     // Starts fetching a shared text that is written soon into the processor's cache.
@@ -67,6 +67,17 @@ public:
     // Ends the row with CR LF; the buffer goes to the file once it has grown large. False once
     // a write has failed: every later cell is dropped and commit() fails.
     bool endRow();
+
+    // The cells of one row written straight into the buffer, for exports that write millions
+    // of small cells: the bytes number(), empty() and shared() would write, without a call and
+    // a look at the stream's state for each. Only where the file's encoding takes a byte a
+    // character or more (not UTF-16: writesBytes()). A row writer is made by startRow() with
+    // room for cells of up to `bytes` bytes together (a long shared text makes its own room),
+    // takes the row's cells, and gives the row back to the stream with finish(); endRow()
+    // follows as for any row.
+    class RowWriter;
+    bool writesBytes() const { return !wide(); }
+    RowWriter startRow(size_t bytes);
 
     // Writes what is left and replaces the target. False when any write failed or the
     // replacement did; the target is then left as it was.
@@ -104,6 +115,8 @@ private:
 
     bool wide() const { return output == Output::Utf16LE || output == Output::Utf16BE; }
     template <typename Char>
+    static bool scan(const Char *s, qsizetype n, bool &quoted);
+    template <typename Char>
     bool admit(const Char *s, qsizetype n, bool &quoted);
     template <typename Char>
     void putCell(const Char *s, qsizetype n);
@@ -114,7 +127,10 @@ private:
     void grow(size_t bytes);
     char *startCell(size_t bytes);
     void delimit();
-    void encodeShared(int handle);
+    void encodeShared(int handle, QStringView cell);
+    void encodeShared(int handle, QStringView cell, bool quoted);
+    char *sharedElsewhere(char *out, int handle, size_t rowBytes);
+    void finishRow(const char *start, char *out);
     void wideNumber(qint64 value);
     bool wideEndRow();
     void switchToUtf8();
@@ -127,6 +143,7 @@ private:
     Output output = Output::Undecided;
     char16_t delimiter = u',';
     bool rowHasCell = false;
+    bool rowRestarted = false; // a row writer's buffer moved or was re-encoded under it
     bool failed = false;
     QString error;
 
@@ -135,7 +152,7 @@ private:
     // The Latin-1 bytes of a file made from scratch while its encoding is undecided.
     std::vector<QByteArray> held;
 
-    std::vector<QString> sharedTexts;
+    std::vector<QString> sharedTexts; // by handle: the text of one not encoded yet, else null
     std::vector<Shared> sharedCells;
     std::vector<char> sharedBytes;
     size_t sharedUsed = 0;
@@ -219,8 +236,8 @@ inline void SpreadsheetStream::shared(int handle)
 {
     const Shared *entry = &sharedCells[size_t(handle)];
     if (Q_UNLIKELY(entry->encodedFor != output)) {
-        // First use, or the file turned to UTF-8 since.
-        encodeShared(handle);
+        // First use of a text that turns the file to UTF-8.
+        encodeShared(handle, sharedTexts[size_t(handle)]);
         if (failed)
             return;
         entry = &sharedCells[size_t(handle)];
@@ -246,4 +263,82 @@ inline bool SpreadsheetStream::endRow()
     if (used >= pieceSize)
         return writeOut();
     return !failed;
+}
+
+// Each cell goes to `out` followed by the delimiter; finish() takes the last delimiter back. The
+// writer is a value the export keeps in registers: nothing takes its address, so writing a byte
+// does not make the compiler read its position back from memory.
+class SpreadsheetStream::RowWriter
+{
+public:
+    void number(qint64 value)
+    {
+        if (quint64(value) < 1000) {
+            const char *small = smallNumberTexts.text[value];
+            std::memcpy(out, small + 1, 3);
+            out += small[0];
+        } else {
+            out = digits(out, value);
+        }
+        *out++ = delimiter;
+    }
+
+    void empty() { *out++ = delimiter; }
+
+    void shared(int handle)
+    {
+        const Shared &entry = stream->sharedCells[size_t(handle)];
+        if (Q_UNLIKELY(entry.encodedFor != output || entry.size > shortCell)) {
+            out = stream->sharedElsewhere(out, handle, bytes);
+            output = stream->output;
+            return;
+        }
+        std::memcpy(out, entry.bytes, shortCell);
+        out += entry.size;
+        *out++ = delimiter;
+    }
+
+    void prefetchShared(int handle) const { stream->prefetchShared(handle); }
+
+    void finish() { stream->finishRow(start, out); }
+
+private:
+    friend class SpreadsheetStream;
+    RowWriter(SpreadsheetStream *stream, size_t bytes, char *start)
+        : stream(stream)
+        , bytes(bytes)
+        , delimiter(char(stream->delimiter))
+        , output(stream->output)
+        , start(start)
+        , out(start)
+    {
+    }
+
+    static char *digits(char *out, qint64 value);
+
+    SpreadsheetStream *stream;
+    size_t bytes;
+    char delimiter;
+    Output output;
+    char *start; // where the row's cells begin in the buffer
+    char *out;   // the stream's own used stays at start until finish()
+};
+
+inline SpreadsheetStream::RowWriter SpreadsheetStream::startRow(size_t bytes)
+{
+    if (rowHasCell) {
+        *room(1) = char(delimiter);
+        ++used;
+    }
+    rowRestarted = false;
+    return RowWriter(this, bytes, room(bytes + shortCell));
+}
+
+inline void SpreadsheetStream::finishRow(const char *start, char *out)
+{
+    const bool anyCell = out != start || rowRestarted;
+    if (anyCell)
+        --out; // the delimiter after the last cell
+    used = size_t(out - buffer.data());
+    rowHasCell = rowHasCell || anyCell;
 }

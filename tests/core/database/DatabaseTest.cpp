@@ -458,6 +458,53 @@ private slots:
             QCOMPARE(db.notices.size(), 1);
     }
 
+    // Ids are checked piece by piece as a table is read: one out of line deep inside a large
+    // table is found and told by its position, for a table read as it lies and for the names,
+    // which pass through a buffer.
+    void idOutOfLineInALargeTable_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("record");
+        QTest::newRow("staff") << "staff" << 6000;
+        QTest::newRow("second names") << "second names" << 9000;
+    }
+    void idOutOfLineInALargeTable()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, record);
+        const QString folder = freshCopy("large-ids");
+        Database grown;
+        QVERIFY(grown.load(folder + "/index.dat"));
+        Tables &t = grown.tables();
+        const bool staff = table == "staff";
+        while ((staff ? t.staff.size() : t.secondNames.size()) < record + 3000) {
+            if (staff) {
+                StaffRecord s = t.staff.first();
+                s.id = t.staff.size();
+                t.staff.append(s);
+            } else {
+                NameRecord n = t.secondNames.first();
+                n.id = t.secondNames.size();
+                t.secondNames.append(n);
+            }
+        }
+        QVERIFY(grown.save(folder + "/index.dat"));
+        grown.releaseFolder();
+
+        const QString file = folder + (staff ? "/staff.dat" : "/second_names.dat");
+        QByteArray bytes = fileBytes(file);
+        const qint32 wrongId = 7;
+        bytes.replace(record * (staff ? 110 : 60) + (staff ? 0 : 51), 4, QByteArray(reinterpret_cast<const char *>(&wrongId), 4));
+        writeFile(file, bytes);
+
+        Database db;
+        QVERIFY(db.load(folder + "/index.dat"));
+        QCOMPARE(db.notices.size(), 1);
+        QVERIFY2(db.notices.first().contains(QStringLiteral("1 record(s) carry an id that is not their position (the first: record %1 has id 7)")
+                                                 .arg(QLocale::c().toString(record))),
+                 qPrintable(db.notices.first()));
+    }
+
     // A second program reading or saving the folder holds its lock: a load or save waits,
     // then refuses without touching the folder; a lock whose owner is gone is taken over.
     void lockedFolderIsRefused()

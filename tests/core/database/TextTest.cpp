@@ -9,13 +9,13 @@ namespace {
 // The tables the tests build and read.
 Tables db;
 
+// A name as a loaded database holds it: read back from its stored bytes.
 NameRecord makeName(const QString &text, qint32 nation, qint32 id = 0)
 {
     NameRecord name;
     encodeRecordText(text, name.text, int(sizeof(name.text)));
     name.id = id;
     name.nation = nation;
-    name.cachedText = decodeRecordText(name.text, int(sizeof(name.text)));
     return name;
 }
 
@@ -221,6 +221,33 @@ private slots:
         QCOMPARE(::staffDisplayName(db, 0), expected);
         QCOMPARE(::staffDisplayName(db, -1), QString());
         QCOMPARE(::staffDisplayName(db, 1), outOfRangeText);
+    }
+
+    // A name reads as its stored bytes, decoded with the special letters, or as a text given
+    // to it until the next refresh; a copy of the record reads the same.
+    void nameTextReadsStoredBytesOrGivenText()
+    {
+        QVector<NameRecord> names{makeName(QString::fromUtf8("Dvořák"), -1), makeName(QString(), -1)};
+        const NameText &stored = names.at(0).cachedText;
+        QCOMPARE(QString(stored), QString::fromUtf8("Dvořák"));
+        QVERIFY(stored == QString::fromUtf8("Dvořák"));
+        QVERIFY(stored != QString::fromUtf8("Dvorák"));
+        QVERIFY(stored != QString::fromUtf8("Dvořá"));
+        QVERIFY(QString::fromUtf8("Dvořák") == stored);
+        QCOMPARE(stored.size(), 6);
+        QVERIFY(!stored.isEmpty());
+        QVERIFY(names.at(1).cachedText.isEmpty());
+        QVERIFY(names.at(1).cachedText == QString());
+
+        names[0].cachedText = QStringLiteral("Łukasz");
+        QCOMPARE(nameText(names, 0), QStringLiteral("Łukasz"));
+        QVERIFY(names.at(0).cachedText != QString::fromUtf8("Dvořák"));
+        const QVector<NameRecord> copy = QVector<NameRecord>(names) << names.at(0);
+        QCOMPARE(nameText(copy, 2), QStringLiteral("Łukasz"));
+        refreshCachedText(names);
+        QCOMPARE(nameText(names, 0), QString::fromUtf8("Dvořák"));
+        QCOMPARE(nameText(copy, 0), QStringLiteral("Łukasz"));
+        QCOMPARE(nameText(copy, 2), QStringLiteral("Łukasz"));
     }
 
     void countNameUseIsCapped()
