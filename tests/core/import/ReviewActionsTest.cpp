@@ -41,7 +41,7 @@ QByteArray tableBytes()
                        + bytesOf(db.staffLinks.constData(), db.staffLinks.size() * int(sizeof(StaffLinkRecord)));
     for (const QVector<NameRecord> *names : {&db.firstNames, &db.secondNames, &db.commonNames}) {
         for (const NameRecord &name : *names)
-            bytes += name.cachedText.toUtf8() + '\n';
+            bytes += QString(name.cachedText).toUtf8() + '\n';
     }
     return bytes;
 }
