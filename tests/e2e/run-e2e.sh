@@ -8,7 +8,8 @@
 #
 #   run-e2e.sh CORVANE CORVANE_CLI [--screenshots DIR] [--keep]
 #
-# --screenshots DIR copies the screenshots of the four tabs into DIR; --keep leaves the
+# --screenshots DIR runs on the full sample and copies the screenshots of the four tabs and the
+# Edit menu into DIR; --keep leaves the
 # temporary folder in place and prints its path.
 set -euo pipefail
 
@@ -66,7 +67,12 @@ export XDG_CONFIG_HOME="$tmp/config" XDG_RUNTIME_DIR="$tmp/runtime" LC_ALL=C.UTF
 mkdir -m 700 "$tmp/runtime"
 
 sample="$tmp/sample"
-cli sample "$sample" --small >/dev/null
+# The small sample keeps the test quick; screenshots show the full one, which a newcomer opens.
+if [[ -n $screenshots ]]; then
+    cli sample "$sample" >/dev/null
+else
+    cli sample "$sample" --small >/dev/null
+fi
 
 # The reference: corvane-cli in a folder of its own, with the sample's protected-players list.
 ref="$tmp/reference"
@@ -82,6 +88,9 @@ errored=$(count "Rows with errors" "$ref/counts.txt")
 for n in "$matched" "$created" "$protected" "$errored"; do
     [[ $n =~ ^[1-9][0-9]*$ ]] || { echo "e2e: unexpected sample counts: $(tr '\n' ' ' <"$ref/counts.txt")" >&2; exit 1; }
 done
+
+# The boxes group thousands ("4,004").
+grouped() { sed ':a;s/\B[0-9]\{3\}\>/,&/;ta' <<<"$1"; }
 
 # A fresh working directory, as after installing: the user guide beside the program and the
 # protected-players list the user keeps; everything else the program creates itself.
@@ -105,10 +114,10 @@ expect-enabled Open File
 expect-disabled Import Data
 answer $sample/transfers.csv
 click Open File
-expect-box Players matched|$matched
-expect-box Players to be created|$created
-expect-box Protected players|$protected
-expect-box Rows with errors|$errored
+expect-box Players matched|$(grouped "$matched")
+expect-box Players to be created|$(grouped "$created")
+expect-box Protected players|$(grouped "$protected")
+expect-box Rows with errors|$(grouped "$errored")
 expect-box-like Loading (Total)|\d\d:\d\d\.\d\d\d
 expect-box Import (Total)|--:--.---
 expect-disabled Open File

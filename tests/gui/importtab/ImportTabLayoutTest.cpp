@@ -5,7 +5,8 @@
 // matched, taking at least half of the tab's height.
 //
 // With CORVANE_SCREENSHOT set to a file name, the window is also saved there as an image after
-// the sample spreadsheet has been matched (docs/ holds the one the README shows).
+// the sample spreadsheet has been matched (docs/ holds the one the README shows); the screenshot
+// is taken on the full sample, which a newcomer opens first.
 
 #include "MainWindow.h"
 #include "StyleSheet.h"
@@ -90,7 +91,8 @@ private slots:
         QVERIFY(QDir::setCurrent(dir.path()));
         sample = dir.filePath(QStringLiteral("sample"));
         QString error;
-        QVERIFY2(writeSampleDatabase(sample, true, &error, SampleFiles::WithTransfers), qPrintable(error));
+        const bool small = qEnvironmentVariableIsEmpty("CORVANE_SCREENSHOT");
+        QVERIFY2(writeSampleDatabase(sample, small, &error, SampleFiles::WithTransfers), qPrintable(error));
     }
 
     void tabAtTheMinimumWindowSize()
@@ -175,8 +177,9 @@ private slots:
 
         const QString screenshot = qEnvironmentVariable("CORVANE_SCREENSHOT");
         if (!screenshot.isEmpty()) {
-            // The rows with errors, each saying why.
-            QTest::mouseClick(tab->counterBox(TransferImporter::RowsWithErrors), Qt::LeftButton);
+            // The sheet's first rows, the one with a misspelt nation current: the detail pane
+            // shows its suggestion ready to be chosen.
+            tab->reviewTable()->setCurrentIndex(tab->reviewTable()->model()->index(1, 0));
             QTest::qWait(50);
             QVERIFY(window.grab().save(screenshot));
         }
