@@ -382,19 +382,19 @@ char *SpreadsheetStream::sharedElsewhere(char *out, int handle, size_t rowBytes)
     return out;
 }
 
-char *SpreadsheetStream::RowWriter::digits(char *out, qint64 value)
+char *SpreadsheetStream::digits(char *out, qint64 value)
 {
-    char digits[20];
+    char reversed[20];
     int count = 0;
     quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
     do {
-        digits[count++] = char('0' + magnitude % 10);
+        reversed[count++] = char('0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude != 0);
     if (value < 0)
         *out++ = '-';
     while (count > 0)
-        *out++ = digits[--count];
+        *out++ = reversed[--count];
     return out;
 }
 

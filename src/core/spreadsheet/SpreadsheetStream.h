@@ -132,6 +132,8 @@ private:
     char *sharedElsewhere(char *out, int handle, size_t rowBytes);
     void finishRow(const char *start, char *out);
     void wideNumber(qint64 value);
+    // `value` in decimal digits from `out` on; returns the end.
+    static char *digits(char *out, qint64 value);
     bool wideEndRow();
     void switchToUtf8();
     bool writeOut();
@@ -210,18 +212,7 @@ inline void SpreadsheetStream::number(qint64 value)
         used = size_t(out - buffer.data()) + size_t(small[0]);
         return;
     }
-    char digits[20];
-    int count = 0;
-    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
-    do {
-        digits[count++] = char('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0)
-        *out++ = '-';
-    while (count > 0)
-        *out++ = digits[--count];
-    used = size_t(out - buffer.data());
+    used = size_t(digits(out, value) - buffer.data());
 }
 
 inline void SpreadsheetStream::empty()
@@ -313,8 +304,6 @@ private:
         , out(start)
     {
     }
-
-    static char *digits(char *out, qint64 value);
 
     SpreadsheetStream *stream;
     size_t bytes;
