@@ -62,8 +62,11 @@ int runImport(const CliContext &context)
             return 1;
         }
     }
-    matcher.importRows(&observer, changes.get(), options.skipErrors ? &rows : nullptr);
+    const int skipped = matcher.importRows(&observer, changes.get(), options.skipErrors ? &rows : nullptr);
     observer.endLine();
+    // Standard output holds the four counts alone; the rows left out are said beside them.
+    if (skipped > 0)
+        QTextStream(stderr) << "corvane-cli: " << skipped << " row(s) with errors left out (--skip-errors)\n";
     if (interruption::requested())
         return 1;
     if (const int status = target.save(database, options.force))

@@ -11,6 +11,7 @@
 #include "support/CliRunner.h"
 #include "support/TestFiles.h"
 
+#include <QRegularExpression>
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -361,6 +362,12 @@ private slots:
                                           cwd);
         QVERIFY2(skipping.exitCode == 0, skipping.standardError.constData());
         QCOMPARE(skipping.standardOutput, match.standardOutput);
+        // Standard error says how many rows with errors, that would have changed something, stayed out.
+        const QRegularExpression leftOut(QStringLiteral("corvane-cli: ([1-9][0-9]*) row\\(s\\) with errors left out"));
+        const QRegularExpressionMatch said = leftOut.match(QString::fromUtf8(skipping.standardError));
+        QVERIFY2(said.hasMatch(), skipping.standardError.constData());
+        const QByteArray errorCount = match.standardOutput.split('\n').value(3);
+        QVERIFY(said.captured(1).toInt() <= errorCount.mid(errorCount.indexOf(": ") + 2).toInt());
         QSet<QString> errorRows;
         for (int row = 0; row < report.dataRowCount(); ++row) {
             if (report.cell(row, 1) == "Error")
