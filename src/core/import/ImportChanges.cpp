@@ -108,9 +108,44 @@ QString ImportChanges::valueText(const Tables &tables, ImportChange::Field field
     }
 }
 
+namespace {
+
+// Whether a text has no blank at either end and single blanks inside, as simplified() leaves it.
+bool isSimplified(const QString &text)
+{
+    if (text.isEmpty())
+        return true;
+    if (text.front().isSpace() || text.back().isSpace())
+        return false;
+    for (int i = 1; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char(' ') ? text.at(i - 1) == QLatin1Char(' ') : c.isSpace())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 QString ImportChanges::playerName(const Tables &tables, qint32 staffPosition)
 {
-    return staffDisplayName(tables, staffPosition).simplified();
+    if (!isValidReference(tables.staff, staffPosition))
+        return staffDisplayName(tables, staffPosition).simplified();
+    // The display name put together here, as a change list asks for it on every row: nearly
+    // every name is written with single blanks and is kept without another copy.
+    const StaffRecord &staff = tables.staff.at(staffPosition);
+    QString name;
+    if (hasCommonName(tables, staff)) {
+        name = nameText(tables.commonNames, staff.commonName);
+    } else {
+        const QString first = nameText(tables.firstNames, staff.firstName);
+        const QString second = nameText(tables.secondNames, staff.secondName);
+        name.reserve(first.size() + 1 + second.size());
+        name += first;
+        name += QLatin1Char(' ');
+        name += second;
+    }
+    return isSimplified(name) ? name : name.simplified();
 }
 
 qint32 ImportChanges::staffId(const Tables &tables, qint32 staffPosition)

@@ -12,6 +12,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+#include <vector>
+
 using namespace transfer;
 
 namespace {
@@ -81,27 +84,52 @@ public:
     {
         if (count == 0)
             return;
-        // The cells a row's lines share: the player's name is encoded once for them all.
+        // The cells a row's lines share: the player's name is encoded once for them all, and
+        // his staff ID looked up once.
         const ImportChange &first = changes[0];
         const int rowNumber = TransferReview::sheetRowNumber(sheet, first.row);
+        const bool direct = stream.writesBytes();
         int player = -1;
         qint32 playerStaff = -1;
+        qint32 playerId = -1;
         for (int i = 0; i < count; ++i) {
             const ImportChange &change = changes[i];
-            if (change.staff != playerStaff) {
+            if (change.staff != playerStaff || player < 0) {
                 playerStaff = change.staff;
                 player = stream.addShared(ImportChanges::playerName(tables, change.staff));
+                playerId = ImportChanges::staffId(tables, change.staff);
             }
-            stream.number(rowNumber);
-            stream.number(ImportChanges::staffId(tables, change.staff));
-            stream.shared(player);
-            stream.shared(fieldHandles[change.field]);
-            if (change.field == ImportChange::Created) {
-                stream.empty();
-                stream.empty();
+            const bool created = change.field == ImportChange::Created;
+            // Encoded before the line starts: a new text may turn the file to UTF-8.
+            const int before = created ? -1 : value(change.field, change.before);
+            const int after = created ? -1 : value(change.field, change.after);
+            if (direct) {
+                // Eight million lines of small cells: written straight into the stream's buffer.
+                SpreadsheetStream::RowWriter cells = stream.startRow(lineBytes);
+                cells.number(rowNumber);
+                cells.number(playerId);
+                cells.shared(player);
+                cells.shared(fieldHandles[change.field]);
+                if (created) {
+                    cells.empty();
+                    cells.empty();
+                } else {
+                    cells.shared(before);
+                    cells.shared(after);
+                }
+                cells.finish();
             } else {
-                stream.shared(value(change.field, change.before));
-                stream.shared(value(change.field, change.after));
+                stream.number(rowNumber);
+                stream.number(playerId);
+                stream.shared(player);
+                stream.shared(fieldHandles[change.field]);
+                if (created) {
+                    stream.empty();
+                    stream.empty();
+                } else {
+                    stream.shared(before);
+                    stream.shared(after);
+                }
             }
             stream.endRow();
         }
@@ -124,17 +152,67 @@ private:
                 handle = stream.addShared(ImportChanges::valueText(tables, field, v));
             return handle;
         }
-        const qint64 key = (qint64(field) << 32) | quint32(v);
-        auto known = values.constFind(key);
-        if (known == values.constEnd())
-            known = values.insert(key, stream.addShared(ImportChanges::valueText(tables, field, v)));
-        return known.value();
+        const quint64 key = (quint64(field) << 32) | quint32(v);
+        int &handle = values.slot(key);
+        if (handle < 0)
+            handle = stream.addShared(ImportChanges::valueText(tables, field, v));
+        return handle;
     }
+
+    // The handles of the other values (dates, amounts of money) by field and value: millions of
+    // look-ups among some ten thousand values, in one flat table probed in place.
+    class ValueHandles
+    {
+    public:
+        // The handle kept for key; -1 in a new slot, which the caller fills.
+        int &slot(quint64 key)
+        {
+            if (2 * (filled + 1) > entries.size())
+                grow();
+            size_t i = place(key);
+            while (entries[i].handle >= 0 && entries[i].key != key)
+                i = (i + 1) & (entries.size() - 1);
+            if (entries[i].handle < 0) {
+                entries[i].key = key;
+                ++filled;
+            }
+            return entries[i].handle;
+        }
+
+    private:
+        struct Entry
+        {
+            quint64 key = 0;
+            int handle = -1;
+        };
+        size_t place(quint64 key) const
+        {
+            return size_t((key * 0x9E3779B97F4A7C15ULL) >> 40) & (entries.size() - 1);
+        }
+        void grow()
+        {
+            std::vector<Entry> old = std::move(entries);
+            entries.assign(std::max<size_t>(1024, old.size() * 2), Entry());
+            for (const Entry &entry : old) {
+                if (entry.handle < 0)
+                    continue;
+                size_t i = place(entry.key);
+                while (entries[i].handle >= 0)
+                    i = (i + 1) & (entries.size() - 1);
+                entries[i] = entry;
+            }
+        }
+        std::vector<Entry> entries;
+        size_t filled = 0;
+    };
 
     static constexpr qint64 directLow = 16;
     static constexpr qint64 directCount = 4096 + directLow;
     std::vector<int> directValues[ImportChange::SquadNumber + 1];
-    QHash<qint64, int> values;
+    ValueHandles values;
+    // Room for the cells of one line: two numbers and four short shared texts (a longer one
+    // makes its own room).
+    static constexpr size_t lineBytes = 128;
 
     const Tables &tables;
     const Spreadsheet &sheet;

@@ -816,6 +816,14 @@ bool isWrittenDay(QStringView text)
         .isValid();
 }
 
+// A cell without the blanks at either end; nearly every cell has none, and is told so at once.
+inline QStringView trimmedView(QStringView cell)
+{
+    if (cell.isEmpty() || (!cell.front().isSpace() && !cell.back().isSpace()))
+        return cell;
+    return cell.trimmed();
+}
+
 } // namespace
 
 bool TransferReview::unreadableCells(int row, QStringList *out) const
@@ -828,7 +836,7 @@ bool TransferReview::unreadableCells(int row, QStringList *out) const
         return out == nullptr; // true: one is enough
     };
     QString scratch;
-    const auto view = [&](int j) { return sheet.cellText(row, sheetColumn(names, j), scratch).trimmed(); };
+    const auto view = [&](int j) { return trimmedView(sheet.cellText(row, sheetColumn(names, j), scratch)); };
     const auto text = [&](int j) { return view(j).toString(); };
     const auto name = [this](int j) { return cellName(sheetColumn(names, j)); };
 
