@@ -19,3 +19,18 @@ run() {
     cpu[$key]+="$c "
     peak[$key]+="$p "
 }
+
+# transfer_run CLI WORK_DIR [REPETITIONS]: sets cli, work, repetitions (default 5) and sheet (the
+# 300,000-row transfer spreadsheet) for the transfer benchmarks, and moves into a scratch working
+# directory removed at exit, holding the protected-players list, since the matcher reads and
+# creates its lookup files in the working directory.
+transfer_run() {
+    cli=$(readlink -f "$1")
+    work=$(cd "$2" && pwd)
+    repetitions=${3:-5}
+    sheet=$work/transfers_300k.csv
+    run_dir=$(mktemp -d)
+    trap 'rm -rf "$run_dir"' EXIT
+    [ -f "$work/protected_players_300k.csv" ] && cp "$work/protected_players_300k.csv" "$run_dir/vlookup_protected_players.csv"
+    cd "$run_dir"
+}

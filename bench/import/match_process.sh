@@ -10,14 +10,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../process_timing.sh"
-cli=$(readlink -f "$1")
-work=$(cd "$2" && pwd)
-repetitions=${3:-5}
-run_dir=$(mktemp -d)
-trap 'rm -rf "$run_dir"' EXIT
-# The matcher reads and creates its lookup files in the working directory.
-[ -f "$work/protected_players_300k.csv" ] && cp "$work/protected_players_300k.csv" "$run_dir/vlookup_protected_players.csv"
-cd "$run_dir"
+transfer_run "$@"
 
 declare -A wall cpu peak
 for _ in $(seq "$repetitions"); do
