@@ -722,8 +722,9 @@ private:
 // and ">" and, in bytes, every byte from 0x80 up. Bytes are looked at 64 at a time (SSE2) and
 // their signs kept as one bit a byte, so that the next cells of a row are found in the bits
 // without the bytes being read again. A scanner is made for one piece of text and one delimiter
-// and lives within one call of the parser: while it lives neither can change, and it cannot be
-// copied or kept, so its bits are never read for any bytes but the ones they were found in.
+// at the start of each call of the parser and lives only within it: while it lives neither can
+// change, and it cannot be copied or kept, so its bits are never read for any bytes but the ones
+// they were found in.
 template <typename Unit>
 class SignScanner
 {
@@ -1284,15 +1285,19 @@ qint64 RowParser<Unit>::takePlainCells(SignScanner<Unit> &scan, const Unit *u, q
         rowCells += count;
         count = 0;
     };
+    // The cell from i ends at j.
+    const auto take = [&](qint64 j) {
+        if (count == batch) {
+            store();
+            first = i;
+        }
+        ends[count++] = j - first;
+        i = j + 1;
+    };
     for (;;) {
         qint64 j = scan.next(i);
         if (j < n && u[j] == delimiter) { // nearly every cell
-            if (count == batch) {
-                store();
-                first = i;
-            }
-            ends[count++] = j - first;
-            i = j + 1;
+            take(j);
             continue;
         }
         // Letters from 0x80 up and "<" or ">" stay in the cell, taken note of.
@@ -1317,13 +1322,8 @@ qint64 RowParser<Unit>::takePlainCells(SignScanner<Unit> &scan, const Unit *u, q
             store();
             return i;
         }
-        if (count == batch) {
-            store();
-            first = i;
-        }
-        ends[count++] = j - first;
         const Unit c = u[j];
-        i = j + 1;
+        take(j);
         if (c != delimiter) { // a line break
             store();
             endRow();
