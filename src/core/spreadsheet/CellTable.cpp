@@ -236,6 +236,47 @@ void CellTable::appendLatin1CellElsewhere(const char *text, int size)
     }
 }
 
+void CellTable::appendLatin1Cells(const char *text, const qint64 *ends, int count, qint64 readable)
+{
+    beginPendingRow();
+    // The cells' bytes without the bytes that part them.
+    const qint64 bytes = ends[count - 1] - (count - 1);
+    if (!pendingWide && !pendingLong && !blocks.empty()) {
+        Block &block = blocks.back();
+        const qint64 start = block.size - pendingStart;
+        // Room for all of them, offsets of sixteen bits for every one, and sixteen bytes to be
+        // read from each cell's start and written at its place: what appendLatin1Cell checks
+        // for each cell, so that a short one is copied in one move.
+        if (block.size + 16 + bytes <= block.capacity && start + bytes <= shortOffsetLimit
+            && readable - ends[count - 1] >= 16) {
+            const size_t firstOffset = offsets.size();
+            offsets.resize(firstOffset + size_t(count));
+            quint16 *offset = offsets.data() + firstOffset;
+            char *out = block.bytes.get() + block.size;
+            quint16 at = quint16(start);
+            qint64 from = 0;
+            for (int k = 0; k < count; ++k) {
+                const qint64 size = ends[k] - from;
+                if (size <= 16)
+                    std::memcpy(out, text + from, 16);
+                else
+                    std::memcpy(out, text + from, size_t(size));
+                offset[k] = at;
+                at = quint16(at + size);
+                out += size;
+                from = ends[k] + 1;
+            }
+            block.size += bytes;
+            return;
+        }
+    }
+    qint64 from = 0;
+    for (int k = 0; k < count; ++k) {
+        appendLatin1Cell(text + from, int(ends[k] - from), readable - from);
+        from = ends[k] + 1;
+    }
+}
+
 void CellTable::endRow()
 {
     rows.push_back(finishPendingRow());

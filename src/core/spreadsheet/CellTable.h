@@ -89,6 +89,10 @@ public:
         }
         appendLatin1CellElsewhere(text, size);
     }
+    // Cells given as one run of Latin-1 bytes in which they are parted by one byte each: the
+    // first starts at text, cell k ends at text + ends[k] and the next starts a byte later.
+    // The same as appendLatin1Cell for each, with readable counted from text.
+    void appendLatin1Cells(const char *text, const qint64 *ends, int count, qint64 readable);
     void endRow();
     // Removes the last count rows: rows a read took and then found it did not want (a title
     // before the header, the header repeated, a second table). Their room is given back when

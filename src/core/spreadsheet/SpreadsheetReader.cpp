@@ -718,6 +718,110 @@ private:
     std::array<SpreadsheetNoticeLines, size_t(SpreadsheetNotice::LongRow) + 1> entries;
 };
 
+// Finds the signs that shape rows in one piece of text: the delimiter, quotes, line breaks, "<"
+// and ">" and, in bytes, every byte from 0x80 up. Bytes are looked at 64 at a time (SSE2) and
+// their signs kept as one bit a byte, so that the next cells of a row are found in the bits
+// without the bytes being read again. A scanner is made for one piece of text and one delimiter
+// at the start of each call of the parser and lives only within it: while it lives neither can
+// change, and it cannot be copied or kept, so its bits are never read for any bytes but the ones
+// they were found in.
+template <typename Unit>
+class SignScanner
+{
+public:
+    // kinds: what each character below 256 is to the parser, Ordinary (0) for a letter; the
+    // signs it marks are those listed above, with this delimiter.
+    SignScanner(const Unit *text, qint64 size, const uchar *kinds, Unit delimiter)
+        : text(text)
+        , size(size)
+        , kinds(kinds)
+    {
+#if defined(__SSE2__)
+        const char signBytes[6] = {char(delimiter), '\n', '\r', '"', '<', '>'};
+        for (int k = 0; k < 6; ++k)
+            signs[k] = _mm_set1_epi8(signBytes[k]);
+#else
+        Q_UNUSED(delimiter)
+#endif
+    }
+    SignScanner(const SignScanner &) = delete;
+    SignScanner &operator=(const SignScanner &) = delete;
+
+    // The first position from j on that holds a sign, or the size of the text.
+    qint64 next(qint64 j)
+    {
+#if defined(__SSE2__)
+        if constexpr (sizeof(Unit) == 1) {
+            // Most often the next sign lies within the 64 bytes whose signs are at hand.
+            if ((j & ~qint64(63)) == window) {
+                if (const quint64 rest = mask >> (j & 63))
+                    return j + qint64(qCountTrailingZeroBits(rest));
+            }
+            return nextFar(j);
+        }
+#endif
+        while (j < size && !isSign(text[j]))
+            ++j;
+        return j;
+    }
+
+private:
+#if defined(__SSE2__)
+    Q_NEVER_INLINE qint64 nextFar(qint64 j)
+    {
+        while (j < size) {
+            const qint64 at = j & ~qint64(63);
+            if (at != window)
+                findSigns(at);
+            if (const quint64 rest = mask >> (j - at))
+                return j + qint64(qCountTrailingZeroBits(rest));
+            j = at + 64;
+        }
+        return size;
+    }
+#endif
+    bool isSign(Unit c) const
+    {
+        const auto code = std::make_unsigned_t<Unit>(c);
+        return code < 256 && kinds[code] != 0;
+    }
+#if defined(__SSE2__)
+    // The signs of the 64 bytes from at on (a multiple of 64); bytes past the end of the text
+    // are never read and have no sign.
+    void findSigns(qint64 at)
+    {
+        const char *from = reinterpret_cast<const char *>(text + at);
+        alignas(16) char tail[64];
+        if (size - at < 64) {
+            std::memset(tail, 0, sizeof tail);
+            std::memcpy(tail, from, size_t(size - at));
+            from = tail;
+        }
+        const __m128i s0 = signs[0], s1 = signs[1], s2 = signs[2], s3 = signs[3], s4 = signs[4], s5 = signs[5];
+        quint64 found = 0;
+        for (int part = 0; part < 4; ++part) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + 16 * part));
+            const __m128i a = _mm_or_si128(_mm_cmpeq_epi8(v, s0), _mm_cmpeq_epi8(v, s1));
+            const __m128i b = _mm_or_si128(_mm_cmpeq_epi8(v, s2), _mm_cmpeq_epi8(v, s3));
+            const __m128i c = _mm_or_si128(_mm_cmpeq_epi8(v, s4), _mm_cmpeq_epi8(v, s5));
+            const __m128i hit = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, v)); // v: the high bits
+            found |= quint64(quint16(_mm_movemask_epi8(hit))) << (16 * part);
+        }
+        window = at;
+        mask = found;
+    }
+#endif
+
+    const Unit *const text;
+    const qint64 size;
+    const uchar *const kinds;
+#if defined(__SSE2__)
+    __m128i signs[6];
+    qint64 window = -1; // where the bytes of mask begin; none yet
+    quint64 mask = 0;
+#endif
+};
+
 // Splits text into rows of cells. A cell that starts with a quote (blanks before it dropped)
 // runs to its closing quote: a doubled quote inside is one quote, delimiters and line breaks
 // inside are text. Where the file was not written that way (a quote never closed, text after the
@@ -778,7 +882,7 @@ private:
         return Kind(kinds[code & 0xFF]);
     }
     void setDelimiter(Unit d);
-    qint64 skipOrdinary(const Unit *u, qint64 j, qint64 n) const;
+    qint64 takePlainCells(SignScanner<Unit> &scan, const Unit *u, qint64 i, qint64 n);
     qint64 resolveQuotedCell(const Unit *u, qint64 n, bool last);
     void takeQuotedText(const Unit *u, qint64 from, qint64 to, bool backslash);
     // A cell's text, of which readable units from text on may be read.
@@ -818,12 +922,6 @@ private:
     const SpreadsheetEncoding encoding;
     Unit delimiter = ';';
     uchar kinds[256] = {};
-#if defined(__SSE2__)
-    // The bytes that are not Ordinary, sixteen compared at once: the six signs and the bytes
-    // with the high bit set.
-    __m128i signs[6];
-#endif
-
     int rowCells = 0; // cells of the row being read so far
     std::basic_string<Unit> cell; // the text of the current cell met so far, when it is not one plain run
     QString decoded; // a byte cell decoded, reused from cell to cell
@@ -944,33 +1042,6 @@ void RowParser<Unit>::setDelimiter(Unit d)
         for (int b = 0x80; b <= 0xFF; ++b)
             kinds[b] = High;
     }
-#if defined(__SSE2__)
-    const char signBytes[6] = {char(delimiter), '\n', '\r', '"', '<', '>'};
-    for (int k = 0; k < 6; ++k)
-        signs[k] = _mm_set1_epi8(signBytes[k]);
-#endif
-}
-
-// The first position from j on that holds something other than an Ordinary letter, or n.
-template <typename Unit>
-qint64 RowParser<Unit>::skipOrdinary(const Unit *u, qint64 j, qint64 n) const
-{
-#if defined(__SSE2__)
-    if constexpr (bytes) {
-        while (n - j >= 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(u + j));
-            __m128i hit = v; // the high bits
-            for (const __m128i &sign : signs)
-                hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, sign));
-            if (const int mask = _mm_movemask_epi8(hit))
-                return j + qCountTrailingZeroBits(uint(mask));
-            j += 16;
-        }
-    }
-#endif
-    while (j < n && kindOf(u[j]) == Ordinary)
-        ++j;
-    return j;
 }
 
 template <typename Unit>
@@ -1197,12 +1268,87 @@ qint64 RowParser<Unit>::resolveQuotedCell(const Unit *u, qint64 n, bool last)
     return cellStartAt;
 }
 
+// Cells of letters alone, each ended by the delimiter or a line break, from the cell start i on:
+// nearly every cell of a sheet. They go to the table a row at a time, as endCell would have
+// stored them one by one. Returns where the first cell starts that is not one of them (a quote
+// in it, a letter to be decoded, or the piece ending within it), which parse then reads.
+template <typename Unit>
+qint64 RowParser<Unit>::takePlainCells(SignScanner<Unit> &scan, const Unit *u, qint64 i, qint64 n)
+{
+    constexpr int batch = 64;
+    qint64 ends[batch]; // of the cells taken and not yet stored, from first
+    int count = 0;
+    qint64 first = i;
+    const auto store = [&] {
+        if (count > 0)
+            table().appendLatin1Cells(u + first, ends, count, n - first);
+        rowCells += count;
+        count = 0;
+    };
+    // The cell from i ends at j.
+    const auto take = [&](qint64 j) {
+        if (count == batch) {
+            store();
+            first = i;
+        }
+        ends[count++] = j - first;
+        i = j + 1;
+    };
+    for (;;) {
+        qint64 j = scan.next(i);
+        if (j < n && u[j] == delimiter) { // nearly every cell
+            take(j);
+            continue;
+        }
+        // Letters from 0x80 up and "<" or ">" stay in the cell, taken note of.
+        Kind kind = Ordinary;
+        while (j < n) {
+            kind = kindOf(u[j]);
+            if (kind == Angle) {
+                noteAngle();
+                j = scan.next(j + 1);
+            } else if (kind == High) {
+                j = takeHighRun(u, j, n);
+                if (cellNeedsDecoding)
+                    break;
+                j = scan.next(j);
+            } else {
+                break;
+            }
+        }
+        if (j == n || kind != Stop || cellNeedsDecoding) {
+            // parse reads this cell from its start, and finds what was found here again.
+            cellNeedsDecoding = false;
+            store();
+            return i;
+        }
+        const Unit c = u[j];
+        take(j);
+        if (c != delimiter) { // a line break
+            store();
+            endRow();
+            endLine();
+            if (c == '\r' && i < n && u[i] == '\n')
+                ++i;
+            first = i;
+        }
+    }
+}
+
 template <typename Unit>
 qint64 RowParser<Unit>::parse(const Unit *u, qint64 n, bool last)
 {
     textQuote = nullptr;
+    SignScanner<Unit> scan(u, n, kinds, delimiter);
     qint64 i = 0;
     while (i < n) {
+        if constexpr (bytes) {
+            if (state == CellStart && cell.empty() && !cellNeedsDecoding) {
+                i = takePlainCells(scan, u, i, n);
+                if (i == n)
+                    break;
+            }
+        }
         if (state == Quoted) {
             qint64 j = i;
             for (; j < n; ++j) {
@@ -1235,8 +1381,8 @@ qint64 RowParser<Unit>::parse(const Unit *u, qint64 n, bool last)
             continue;
         }
 
-        qint64 j = skipOrdinary(u, i, n);
-        for (; j < n; j = skipOrdinary(u, j + 1, n)) {
+        qint64 j = scan.next(i);
+        for (; j < n; j = scan.next(j + 1)) {
             const Kind kind = kindOf(u[j]);
             if (kind == Stop)
                 break;
