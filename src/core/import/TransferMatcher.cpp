@@ -1133,11 +1133,40 @@ int TransferMatcher::importRows(TransferObserver *observerPointer, ImportChangeS
     QVarLengthArray<ImportChange, 32> rowChanges;
     int skipped = 0;
 
+    // The rows name players all over the tables: the staff record of the row sixteen rows on,
+    // and the player record of the row eight rows on (its staff record fetched by then), are
+    // fetched into the processor's cache while this row is applied. Only a hint: the Staff ID
+    // read as a position, nothing written.
+    const auto prefetchRecords = [&](int row) {
+#if defined(__GNUC__)
+        const auto staffAhead = [&](int ahead) -> const StaffRecord * {
+            if (row + ahead >= rowCount)
+                return nullptr;
+            const qint32 id = sheet.cellNumber(row + ahead, resultCell(sheet.cellCount(row + ahead), StaffId));
+            return id >= 0 && id < t.staff.size() ? t.staff.constData() + id : nullptr;
+        };
+        if (const StaffRecord *staff = staffAhead(16)) {
+            for (const int at : {0, 64, int(sizeof(StaffRecord)) - 1})
+                __builtin_prefetch(reinterpret_cast<const char *>(staff) + at);
+        }
+        if (const StaffRecord *staff = staffAhead(8)) {
+            const qint32 player = staff->playerData;
+            if (player >= 0 && player < t.players.size()) {
+                for (const int at : {0, int(sizeof(PlayerRecord)) - 1})
+                    __builtin_prefetch(reinterpret_cast<const char *>(t.players.constData() + player) + at);
+            }
+        }
+#else
+        Q_UNUSED(row)
+#endif
+    };
+
     for (int row = 0; row < rowCount; ++row) {
         observer.setProgressValue(row + 1);
         pacer.maybeProcess();
         if (observer.cancelRequested())
             return skipped;
+        prefetchRecords(row);
 
         // Each cell is read where it lies when it is needed (as its Latin-1 bytes where the
         // table keeps it so), and the result cells as the numbers they are kept as.
