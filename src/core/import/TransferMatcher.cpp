@@ -259,6 +259,14 @@ int digitValue(char c)
 {
     return ushort(uchar(c) - '0');
 }
+bool isSign(QChar c, char sign)
+{
+    return c.unicode() == uchar(sign);
+}
+bool isSign(char c, char sign)
+{
+    return c == sign;
+}
 template <typename Char>
 int twoDigits(const Char *c)
 {
@@ -295,11 +303,11 @@ void applyDateCell(GameDate &field, Text cell, int yearAdjustment)
     // cell rule.
     const auto *c = cell.data();
     const bool tenCharacters = cell.size() == 10;
-    if (tenCharacters && c[2] == '.' && c[5] == '.' && twoDigits(c) >= 0 && twoDigits(c + 3) >= 0
+    if (tenCharacters && isSign(c[2], '.') && isSign(c[5], '.') && twoDigits(c) >= 0 && twoDigits(c + 3) >= 0
         && twoDigits(c + 6) >= 0 && twoDigits(c + 8) >= 0) {
         const int year = twoDigits(c + 6) * 100 + twoDigits(c + 8);
         parsed = gameDateOf(year - yearAdjustment, twoDigits(c + 3), twoDigits(c));
-    } else if (tenCharacters && c[4] == '-' && c[7] == '-' && twoDigits(c) >= 0 && twoDigits(c + 2) >= 0
+    } else if (tenCharacters && isSign(c[4], '-') && isSign(c[7], '-') && twoDigits(c) >= 0 && twoDigits(c + 2) >= 0
                && twoDigits(c + 5) >= 0 && twoDigits(c + 8) >= 0) {
         const int year = twoDigits(c) * 100 + twoDigits(c + 2);
         parsed = gameDateOf(year - yearAdjustment, twoDigits(c + 5), twoDigits(c + 8));
