@@ -376,6 +376,9 @@ QString withTwoLetterForms(const QString &text)
 // code, any other letter as its base letter (ł as l, ć as c, Ş as S), the rest as "?".
 uchar storedByte(const TextTables &t, ushort u)
 {
+    // Latin-1, as nearly every character of a new name is: no special letter lies below U+0100.
+    if (u < 0x100)
+        return uchar(u);
     for (int step = 0; step < 4; ++step) {
         const auto special = t.encode.find(u);
         if (special != t.encode.end())

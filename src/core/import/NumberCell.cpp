@@ -22,6 +22,17 @@ bool isLoneDash(QStringView text)
     return text.trimmed() == QLatin1String("-");
 }
 
+// A value cell of digits alone: the value, and the world reputation read from it.
+ValueCell plainValue(int digits)
+{
+    ValueCell cell;
+    cell.reading = NumberReading::Number;
+    cell.amount = float(digits);
+    cell.setsReputation = true;
+    cell.whole = uint(digits);
+    return cell;
+}
+
 } // namespace
 
 qint64 groupedDigits(QStringView text)
@@ -90,19 +101,36 @@ WholeNumberCell readWholeNumberCell(QStringView text, DashRule dashes)
     return cell;
 }
 
+WholeNumberCell readWholeNumberCell(QLatin1String text, DashRule dashes)
+{
+    WholeNumberCell cell;
+    const int digits = plainDigits(text);
+    if (digits >= 0) {
+        cell.reading = NumberReading::Number;
+        cell.value = digits;
+        return cell;
+    }
+    if (text.isEmpty())
+        return cell;
+    return readWholeNumberCell(QStringView(QString(text)), dashes);
+}
+
+ValueCell readValueCell(QLatin1String text)
+{
+    const int digits = plainDigits(text);
+    if (digits >= 0)
+        return plainValue(digits);
+    return text.isEmpty() ? ValueCell() : readValueCell(QStringView(QString(text)));
+}
+
 ValueCell readValueCell(QStringView text)
 {
     ValueCell cell;
     if (text.isEmpty())
         return cell;
     const int digits = plainDigits(text);
-    if (digits >= 0) {
-        cell.reading = NumberReading::Number;
-        cell.amount = float(digits);
-        cell.setsReputation = true;
-        cell.whole = uint(digits);
-        return cell;
-    }
+    if (digits >= 0)
+        return plainValue(digits);
     if (isLoneDash(text)) {
         // The value is left alone; the world reputation, read from a number of 0, becomes 1.
         cell.reading = NumberReading::Refused;

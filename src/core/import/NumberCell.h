@@ -29,6 +29,8 @@ struct WholeNumberCell
 // others refuse any "-".
 enum class DashRule { Refused, Ability };
 WholeNumberCell readWholeNumberCell(QStringView text, DashRule dashes);
+// The same of a cell's Latin-1 bytes (as a transfer sheet's table keeps nearly every cell).
+WholeNumberCell readWholeNumberCell(QLatin1String text, DashRule dashes);
 
 // The Value cell: the player's value (before the exchange rate) and the number its world
 // reputation is worked out from.
@@ -41,6 +43,7 @@ struct ValueCell
     uint whole = 0;
 };
 ValueCell readValueCell(QStringView text);
+ValueCell readValueCell(QLatin1String text);
 
 // "1.500.000", "1,500,000", "1 500 000" as 1500000; -1 for any other text. The first group has
 // no leading zero ("0.500" is a fraction), and one sign separates every group.
@@ -48,17 +51,26 @@ qint64 groupedDigits(QStringView text);
 
 // A text of one to nine ASCII digits as its number; -1 for any other text. Nearly every number
 // cell of a transfer file is such a run of digits, read here without the general conversions.
-inline int plainDigits(QStringView text)
+template <typename Text>
+inline int plainDigitsOf(Text text)
 {
     const qsizetype size = text.size();
     if (size == 0 || size > 9)
         return -1;
     int value = 0;
     for (qsizetype i = 0; i < size; ++i) {
-        const ushort digit = ushort(text[i].unicode() - '0');
+        const ushort digit = ushort(ushort(text[i].unicode()) - '0');
         if (digit > 9)
             return -1;
         value = value * 10 + digit;
     }
     return value;
+}
+inline int plainDigits(QStringView text)
+{
+    return plainDigitsOf(text);
+}
+inline int plainDigits(QLatin1String text)
+{
+    return plainDigitsOf(text);
 }

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -30,6 +31,111 @@ TransferObserver &observerOrSilent(TransferObserver *observer)
     static TransferObserver silent;
     return observer ? *observer : silent;
 }
+
+// What the game's text and the match keys make of each Latin-1 byte, worked out once from the
+// text functions themselves: a cell kept as bytes is then keyed, or stored, without a string.
+struct ByteTexts
+{
+    static constexpr ushort general = 0xFFFF; // a byte whose key takes the general way
+    bool blank[256];  // stored as a blank
+    bool plain[256];  // stored as itself, and no white space
+    ushort key[2][256]; // the one character matchKey makes of its stored form, [1] folding accents
+
+    ByteTexts()
+    {
+        for (int b = 0; b < 256; ++b) {
+            const QString byte = QString(QChar(ushort(b)));
+            const QString stored = storableText(byte);
+            blank[b] = stored == QLatin1String(" ");
+            plain[b] = stored == byte && !byte.at(0).isSpace();
+            for (const Accents accents : {Accents::Keep, Accents::Fold}) {
+                const QString k = matchKey(stored, accents);
+                key[accents == Accents::Fold ? 1 : 0][b] = k.size() == 1 ? k.at(0).unicode() : general;
+            }
+        }
+    }
+};
+
+const ByteTexts &byteTexts()
+{
+    static const ByteTexts texts;
+    return texts;
+}
+
+// Characters collected without a heap string while they stay few.
+using KeyBuffer = QVarLengthArray<QChar, 128>;
+
+QStringView viewOf(const KeyBuffer &buffer)
+{
+    return QStringView(buffer.constData(), buffer.size());
+}
+
+// Appends TransferMatcher::textKey of a cell's bytes; false (with part of it appended) when a
+// byte's key takes the general way.
+bool appendByteKey(QLatin1String bytes, Accents accents, KeyBuffer &out)
+{
+    const ByteTexts &t = byteTexts();
+    const ushort *key = t.key[accents == Accents::Fold ? 1 : 0];
+    // Blanks at either end count as none, and a run of them as one.
+    bool started = false;
+    bool blankBefore = false;
+    for (const char c : bytes) {
+        const uchar b = uchar(c);
+        if (t.blank[b]) {
+            blankBefore = started;
+            continue;
+        }
+        if (key[b] == ByteTexts::general)
+            return false;
+        if (blankBefore)
+            out.append(QLatin1Char(' '));
+        out.append(QChar(key[b]));
+        started = true;
+        blankBefore = false;
+    }
+    return true;
+}
+
+// The cells of one data row, read where they lie: as their Latin-1 bytes where the table keeps
+// the row so (nearly every row of a transfer sheet), otherwise as text.
+class RowText
+{
+public:
+    RowText(const Spreadsheet &sheet, int row)
+        : sheet(sheet)
+        , row(row)
+        , narrow(sheet.dataRowLatin1(row, cells))
+    {
+    }
+    // A cell's bytes (none for a missing cell); false for a cell to read with text().
+    bool bytes(int column, QLatin1String &out) const { return narrow && cells.cell(column, out); }
+    // A cell's text, valid until the next call.
+    QStringView text(int column)
+    {
+        QLatin1String b;
+        if (!bytes(column, b))
+            return sheet.cellText(row, column, scratch);
+        widened.resize(b.size());
+        for (int i = 0; i < b.size(); ++i)
+            widened[i] = QChar(uchar(b.data()[i]));
+        return viewOf(widened);
+    }
+    // The value read(cell) gives of a cell's bytes, or of its text.
+    template <typename Read>
+    auto read(int column, const Read &reader)
+    {
+        QLatin1String b;
+        return bytes(column, b) ? reader(b) : reader(sheet.cellText(row, column, scratch));
+    }
+
+private:
+    const Spreadsheet &sheet;
+    int row;
+    CellTable::Latin1Cells cells;
+    bool narrow;
+    QString scratch;
+    KeyBuffer widened;
+};
 
 // The truth value of a result cell held as text: false for empty, "0" and "false".
 bool truthValue(QStringView text)
@@ -45,36 +151,32 @@ bool readsNumber(const WholeNumberCell &cell)
     return cell.reading == NumberReading::Number || cell.reading == NumberReading::Grouped;
 }
 
-qint8 ratingRule(qint8 current, QStringView text)
+qint8 ratingRule(qint8 current, const WholeNumberCell &cell)
 {
-    const WholeNumberCell cell = readWholeNumberCell(text, DashRule::Refused);
     return readsNumber(cell) ? qint8(qBound(0, cell.value, 20)) : current;
 }
 
-quint8 byteRule(quint8 current, QStringView text)
+quint8 byteRule(quint8 current, const WholeNumberCell &cell)
 {
-    const WholeNumberCell cell = readWholeNumberCell(text, DashRule::Refused);
     return readsNumber(cell) ? quint8(cell.value & 0xff) : current;
 }
 
-qint16 reputationRule(qint16 current, QStringView text)
+qint16 reputationRule(qint16 current, const WholeNumberCell &cell)
 {
-    const WholeNumberCell cell = readWholeNumberCell(text, DashRule::Refused);
     if (!readsNumber(cell))
         return current;
     const qint16 value = qint16(cell.value & 0xffff);
     return value <= 0 ? qint16(1) : value > 200 ? qint16(200) : value;
 }
 
-qint16 currentAbilityRule(qint16 current, QStringView text)
+// The ability cells are read with DashRule::Ability.
+qint16 currentAbilityRule(qint16 current, const WholeNumberCell &cell)
 {
-    const WholeNumberCell cell = readWholeNumberCell(text, DashRule::Ability);
     return readsNumber(cell) ? qBound(qint16(0), qint16(cell.value & 0xffff), qint16(200)) : current;
 }
 
-qint16 potentialAbilityRule(qint16 current, QStringView text)
+qint16 potentialAbilityRule(qint16 current, const WholeNumberCell &cell)
 {
-    const WholeNumberCell cell = readWholeNumberCell(text, DashRule::Ability);
     return readsNumber(cell) ? qBound(qint16(-2), qint16(cell.value & 0xffff), qint16(200)) : current;
 }
 
@@ -139,33 +241,78 @@ bool namesNoDay(const GameDate &date)
     return date.dayOfYear == -1 && date.year == 0 && date.isLeapYear == 0;
 }
 
-// Two digits of a "dd.mm.yyyy" text, or -1.
-int twoDigits(const QChar *c)
+QString stringOf(QStringView text)
 {
-    const ushort a = ushort(c[0].unicode() - '0');
-    const ushort b = ushort(c[1].unicode() - '0');
+    return text.toString();
+}
+QString stringOf(QLatin1String text)
+{
+    return QString(text);
+}
+
+// Two digits of a "dd.mm.yyyy" text (UTF-16 or Latin-1), or -1.
+int digitValue(QChar c)
+{
+    return ushort(c.unicode() - '0');
+}
+int digitValue(char c)
+{
+    return ushort(uchar(c) - '0');
+}
+bool isSign(QChar c, char sign)
+{
+    return c.unicode() == uchar(sign);
+}
+bool isSign(char c, char sign)
+{
+    return c == sign;
+}
+template <typename Char>
+int twoDigits(const Char *c)
+{
+    const int a = digitValue(c[0]);
+    const int b = digitValue(c[1]);
     return a <= 9 && b <= 9 ? a * 10 + b : -1;
 }
 
+// fromCalendarDate(QDate(year, month, day)), worked out directly for a real day of a year
+// after the year 0, as nearly every contract date is; the rest through QDate.
+GameDate gameDateOf(int year, int month, int day)
+{
+    static constexpr int daysBefore[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    const int extra = leap && month > 2 ? 1 : 0;
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1
+        || day > daysBefore[month] - daysBefore[month - 1] + (leap && month == 2 ? 1 : 0))
+        return fromCalendarDate(QDate(year, month, day));
+    GameDate date;
+    date.dayOfYear = qint16(daysBefore[month - 1] + day - 1 + extra);
+    date.year = qint16(year);
+    date.isLeapYear = leap ? 1 : 0;
+    return date;
+}
+
 // A date that names no real day (31.02.2003) leaves the field as it was: storing the invalid
-// marker would put a date the game cannot read into its database.
-void applyDateCell(GameDate &field, QStringView cell, int yearAdjustment)
+// marker would put a date the game cannot read into its database. Text is the cell as UTF-16
+// (QStringView) or as its Latin-1 bytes (QLatin1String).
+template <typename Text>
+void applyDateCell(GameDate &field, Text cell, int yearAdjustment)
 {
     GameDate parsed = field;
     // The common "dd.mm.yyyy" and "yyyy-mm-dd" directly; everything else through the general
     // cell rule.
-    const QChar *c = cell.data();
+    const auto *c = cell.data();
     const bool tenCharacters = cell.size() == 10;
-    if (tenCharacters && c[2] == QLatin1Char('.') && c[5] == QLatin1Char('.') && twoDigits(c) >= 0
-        && twoDigits(c + 3) >= 0 && twoDigits(c + 6) >= 0 && twoDigits(c + 8) >= 0) {
+    if (tenCharacters && isSign(c[2], '.') && isSign(c[5], '.') && twoDigits(c) >= 0 && twoDigits(c + 3) >= 0
+        && twoDigits(c + 6) >= 0 && twoDigits(c + 8) >= 0) {
         const int year = twoDigits(c + 6) * 100 + twoDigits(c + 8);
-        parsed = fromCalendarDate(QDate(year - yearAdjustment, twoDigits(c + 3), twoDigits(c)));
-    } else if (tenCharacters && c[4] == QLatin1Char('-') && c[7] == QLatin1Char('-') && twoDigits(c) >= 0
-               && twoDigits(c + 2) >= 0 && twoDigits(c + 5) >= 0 && twoDigits(c + 8) >= 0) {
+        parsed = gameDateOf(year - yearAdjustment, twoDigits(c + 3), twoDigits(c));
+    } else if (tenCharacters && isSign(c[4], '-') && isSign(c[7], '-') && twoDigits(c) >= 0 && twoDigits(c + 2) >= 0
+               && twoDigits(c + 5) >= 0 && twoDigits(c + 8) >= 0) {
         const int year = twoDigits(c) * 100 + twoDigits(c + 2);
-        parsed = fromCalendarDate(QDate(year - yearAdjustment, twoDigits(c + 5), twoDigits(c + 8)));
+        parsed = gameDateOf(year - yearAdjustment, twoDigits(c + 5), twoDigits(c + 8));
     } else {
-        parseDateCell(parsed, QVariant(fromIsoDate(cell.toString())), yearAdjustment);
+        parseDateCell(parsed, QVariant(fromIsoDate(stringOf(cell))), yearAdjustment);
     }
     if (!namesNoDay(parsed))
         field = parsed;
@@ -246,7 +393,7 @@ bool TransferMatcher::readsAsDate(const QString &cell)
     GameDate field;
     field.dayOfYear = -7;
     field.year = -7;
-    applyDateCell(field, cell, 0);
+    applyDateCell(field, QStringView(cell), 0);
     return field.year != -7;
 }
 
@@ -299,31 +446,90 @@ QString TransferMatcher::birthDateKey(const QString &text, BirthDateForm *form)
     return dateKey(fromIsoDate(text));
 }
 
-QString TransferMatcher::rowNameKey(int row) const
+namespace {
+
+// TransferMatcher::rowNameKey of a row's cells, appended to an empty out.
+void appendRowNameKey(RowText &cells, NameColumns names, Accents accents, KeyBuffer &out)
 {
-    const auto key = [this, row](int column) { return textKey(sheet.cell(row, column), settings.accents); };
-    if (names == NameColumns::One)
-        return key(FirstName);
-    QString name;
-    if (names == NameColumns::FirstSecondCommon)
-        name = key(CommonName);
-    if (name.isEmpty())
-        name = key(FirstName) + blank + key(SecondName);
-    return name;
+    const auto append = [&](int column) {
+        const int start = out.size();
+        QLatin1String bytes;
+        if (cells.bytes(column, bytes) && appendByteKey(bytes, accents, out))
+            return;
+        out.resize(start);
+        const QString key = TransferMatcher::textKey(cells.text(column).toString(), accents);
+        out.append(key.constData(), key.size());
+    };
+    if (names == NameColumns::One) {
+        append(FirstName);
+        return;
+    }
+    if (names == NameColumns::FirstSecondCommon) {
+        append(CommonName);
+        if (!out.isEmpty())
+            return;
+    }
+    append(FirstName);
+    out.append(blank);
+    append(SecondName);
 }
 
-bool TransferMatcher::rowHasUnstorableName(int row) const
+// TransferMatcher::rowHasUnstorableName of a row's cells.
+bool hasUnstorableName(RowText &cells, NameColumns names)
 {
-    QString scratch;
     for (int column = 0; column < nameColumnCount(names); ++column) {
         // Nearly every name is Latin-1 without a "?": stored as it is.
-        const QStringView text = sheet.cellText(row, column, scratch);
+        QLatin1String bytes;
+        if (cells.bytes(column, bytes)) {
+            if (!bytes.isEmpty() && std::memchr(bytes.data(), '?', size_t(bytes.size())))
+                return true;
+            continue;
+        }
+        const QStringView text = cells.text(column);
         if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x100 || c == QLatin1Char('?'); }))
             continue;
         if (storableText(text.toString()).contains(QLatin1Char('?')))
             return true;
     }
     return false;
+}
+
+// TransferMatcher::birthDateKey of a cell, into out: "dd.mm.yyyy", as nearly every birth date is
+// written, is its own key.
+void birthDateKeyOf(RowText &cells, int column, KeyBuffer &out)
+{
+    QLatin1String bytes;
+    if (cells.bytes(column, bytes) && bytes.size() == 10) {
+        const char *c = bytes.data();
+        bool written = c[2] == '.' && c[5] == '.';
+        for (const int i : {0, 1, 3, 4, 6, 7, 8, 9})
+            written = written && c[i] >= '0' && c[i] <= '9';
+        if (written) {
+            out.resize(10);
+            for (int i = 0; i < 10; ++i)
+                out[i] = QLatin1Char(c[i]);
+            return;
+        }
+    }
+    const QString key = TransferMatcher::birthDateKey(cells.text(column).toString());
+    out.resize(0);
+    out.append(key.constData(), key.size());
+}
+
+} // namespace
+
+QString TransferMatcher::rowNameKey(int row) const
+{
+    RowText cells(sheet, row);
+    KeyBuffer key;
+    appendRowNameKey(cells, names, settings.accents, key);
+    return viewOf(key).toString();
+}
+
+bool TransferMatcher::rowHasUnstorableName(int row) const
+{
+    RowText cells(sheet, row);
+    return hasUnstorableName(cells, names);
 }
 
 bool TransferMatcher::hasNameText(const Spreadsheet &sheet, NameColumns names, int row)
@@ -612,9 +818,11 @@ struct TransferMatcher::MatchState
     StaffKeyIndex staffKeys;
     QSet<qint32> protectedSet;
     // A file names the same clubs and nations over and over: each distinct cell text is
-    // resolved once.
-    QHash<QString, qint32> clubOfText;
-    QHash<QString, qint32> nationOfText;
+    // resolved once (its number in the texts, to its id).
+    TextIds clubTexts;
+    std::vector<qint32> clubOfText;
+    TextIds nationTexts;
+    std::vector<qint32> nationOfText;
     // Rows that ended before their birth date as read (they are filled up with empty cells).
     QBitArray shortRows;
     // Rows the user said are an existing staff member ("Same player"): row to staff ID.
@@ -641,43 +849,48 @@ struct TransferMatcher::RowResult
 
 TransferMatcher::RowResult TransferMatcher::resolveRow(MatchState &state, int row) const
 {
-    const auto clubId = [&](int column) {
-        const QString text = sheet.cell(row, column);
-        const auto known = state.clubOfText.constFind(text);
-        if (known != state.clubOfText.constEnd())
-            return known.value();
-        const QString key = textKey(text, settings.accents);
-        qint32 id = notGiven;
-        if (!key.isEmpty()) {
-            const auto hit = state.clubIds.constFind(key);
-            id = hit != state.clubIds.constEnd() ? hit.value() : resolveClubVariant(key, state.clubAffixes, state.clubIds);
-        }
-        state.clubOfText.insert(text, id);
+    RowText cells(sheet, row);
+    // Each distinct cell text is resolved once: key (or nothing), then its id.
+    const auto resolved = [&](int column, TextIds &texts, std::vector<qint32> &ids, const auto &resolve) {
+        const QStringView text = cells.text(column);
+        const qint32 known = texts.find(text);
+        if (known >= 0)
+            return ids[size_t(known)];
+        const qint32 id = resolve(textKey(text.toString(), settings.accents));
+        texts.add(text);
+        ids.push_back(id);
         return id;
     };
+    const auto clubId = [&](int column) {
+        return resolved(column, state.clubTexts, state.clubOfText, [&state](const QString &key) {
+            if (key.isEmpty())
+                return notGiven;
+            const auto hit = state.clubIds.constFind(key);
+            return hit != state.clubIds.constEnd() ? hit.value() : resolveClubVariant(key, state.clubAffixes, state.clubIds);
+        });
+    };
     const auto nationId = [&](int column) {
-        const QString text = sheet.cell(row, column);
-        const auto known = state.nationOfText.constFind(text);
-        if (known != state.nationOfText.constEnd())
-            return known.value();
-        const qint32 id = state.nationIds.value(textKey(text, settings.accents), notFound);
-        state.nationOfText.insert(text, id);
-        return id;
+        return resolved(column, state.nationTexts, state.nationOfText,
+                        [&state](const QString &key) { return state.nationIds.value(key, notFound); });
     };
 
     RowResult r;
     // A row that ends before its birth date holds no player, and a name the game could only
     // store with "?" in it would be found, or merged with another row's, by that sign alone:
     // both are errors and name nobody.
-    const bool unusable = state.shortRows.testBit(row) || rowHasUnstorableName(row);
-    const QString name = unusable ? QString() : rowNameKey(row);
+    const bool unusable = state.shortRows.testBit(row) || hasUnstorableName(cells, names);
+    KeyBuffer name;
+    if (!unusable)
+        appendRowNameKey(cells, names, settings.accents, name);
     if (!name.isEmpty()) {
-        const QString born = birthDateKey(sheet.cell(row, dataColumn(BirthDate)));
-        r.staffId = state.staffKeys.byBirthDate(name, born, notFound);
+        KeyBuffer born;
+        birthDateKeyOf(cells, dataColumn(BirthDate), born);
+        const QStringView date = viewOf(born);
+        r.staffId = state.staffKeys.byBirthDate(viewOf(name), date, notFound);
         if (r.staffId == notFound)
-            r.staffId = state.staffKeys.byBirthYear(name, born.right(4), notFound);
+            r.staffId = state.staffKeys.byBirthYear(viewOf(name), date.size() > 4 ? date.mid(date.size() - 4) : date, notFound);
         if (r.staffId == notFound)
-            r.newKey = name + blank + born;
+            r.newKey = viewOf(name).toString() + blank + date.toString();
     }
     const auto chosen = state.chosenStaff.constFind(row);
     if (chosen != state.chosenStaff.constEnd()) {
@@ -808,8 +1021,10 @@ void TransferMatcher::releaseMatchMaps()
     state->clubAffixes.clear();
     state->staffKeys.clear();
     state->protectedSet = QSet<qint32>();
-    state->clubOfText = QHash<QString, qint32>();
-    state->nationOfText = QHash<QString, qint32>();
+    state->clubTexts.clear();
+    state->clubOfText = {};
+    state->nationTexts.clear();
+    state->nationOfText = {};
 }
 
 bool TransferMatcher::rematchRow(int row)
@@ -852,7 +1067,22 @@ void TransferMatcher::writeNames(int row, StaffRecord &staff) const
     Tables &t = tables;
     const qint32 nation = staff.nation;
     // Stored as the game holds them, so that the next import finds them again.
-    const auto nameText = [this, row](int column) { return storableText(sheet.cell(row, column)).simplified(); };
+    // A cell of bytes each stored as itself, words apart by single blanks, is so already.
+    RowText cells(sheet, row);
+    const auto nameText = [&](int column) {
+        const ByteTexts &t = byteTexts();
+        QLatin1String bytes;
+        if (cells.bytes(column, bytes)) {
+            const char *c = bytes.data();
+            const int n = bytes.size();
+            bool plain = n == 0 || (c[0] != ' ' && c[n - 1] != ' ');
+            for (int i = 0; plain && i < n; ++i)
+                plain = t.plain[uchar(c[i])] || (c[i] == ' ' && c[i - 1] != ' ');
+            if (plain)
+                return QString(bytes);
+        }
+        return storableText(cells.text(column).toString()).simplified();
+    };
     const QString first = nameText(FirstName);
     switch (names) {
     case NameColumns::FirstSecondCommon:
@@ -911,19 +1141,63 @@ int TransferMatcher::importRows(TransferObserver *observerPointer, ImportChangeS
     QVarLengthArray<ImportChange, 32> rowChanges;
     int skipped = 0;
 
+    // The rows name players all over the tables: the staff record of the row sixteen rows on,
+    // and the player record of the row eight rows on (its staff record fetched by then), are
+    // fetched into the processor's cache while this row is applied. Only a hint: the Staff ID
+    // read as a position, nothing written.
+    const auto prefetchRecords = [&](int row) {
+#if defined(__GNUC__)
+        const auto staffAhead = [&](int ahead) -> const StaffRecord * {
+            if (row + ahead >= rowCount)
+                return nullptr;
+            const qint32 id = sheet.cellNumber(row + ahead, resultCell(sheet.cellCount(row + ahead), StaffId));
+            return id >= 0 && id < t.staff.size() ? t.staff.constData() + id : nullptr;
+        };
+        if (const StaffRecord *staff = staffAhead(16)) {
+            for (const int at : {0, 64, int(sizeof(StaffRecord)) - 1})
+                __builtin_prefetch(reinterpret_cast<const char *>(staff) + at);
+        }
+        if (const StaffRecord *staff = staffAhead(8)) {
+            const qint32 player = staff->playerData;
+            if (player >= 0 && player < t.players.size()) {
+                for (const int at : {0, int(sizeof(PlayerRecord)) - 1})
+                    __builtin_prefetch(reinterpret_cast<const char *>(t.players.constData() + player) + at);
+            }
+        }
+#else
+        Q_UNUSED(row)
+#endif
+    };
+
     for (int row = 0; row < rowCount; ++row) {
         observer.setProgressValue(row + 1);
         pacer.maybeProcess();
         if (observer.cancelRequested())
             return skipped;
+        prefetchRecords(row);
 
-        // Each cell is read where it lies when it is needed, and the result cells as the
-        // numbers they are kept as.
+        // Each cell is read where it lies when it is needed (as its Latin-1 bytes where the
+        // table keeps it so), and the result cells as the numbers they are kept as.
         const int n = sheet.cellCount(row);
         const auto text = [&](int column) {
             return column >= 0 && column < n ? sheet.cellText(row, column, scratch) : QStringView();
         };
-        if (text(dataColumn(BirthDate)).isEmpty())
+        RowText cells(sheet, row);
+        // A rule's reading of a data cell, from its bytes or its text.
+        const auto readCell = [&](int j, const auto &read) { return cells.read(dataColumn(j), read); };
+        const auto number = [&](int j, DashRule dashes) {
+            QLatin1String bytes;
+            if (!cells.bytes(dataColumn(j), bytes))
+                return readWholeNumberCell(cells.text(dataColumn(j)), dashes);
+            // Nearly every number cell is a few digits.
+            WholeNumberCell cell;
+            cell.value = plainDigits(bytes);
+            if (cell.value < 0)
+                return readWholeNumberCell(bytes, dashes);
+            cell.reading = NumberReading::Number;
+            return cell;
+        };
+        if (readCell(BirthDate, [](auto cell) { return cell.isEmpty(); }))
             continue;
         qint32 staffId = sheet.cellNumber(row, resultCell(n, StaffId));
         // No Staff ID, or a row that names nobody the game can store.
@@ -1022,11 +1296,11 @@ int TransferMatcher::importRows(TransferObserver *observerPointer, ImportChangeS
         staff.nation = idRule(staff.nation, Nation1Id);
         staff.secondNation = idRule(staff.secondNation, Nation2Id);
         staff.club = idRule(staff.club, clubColumn);
-        applyDateCell(staff.clubDateJoined, text(dataColumn(ContractStart)), adjustment);
-        applyDateCell(staff.clubContractEnd, text(dataColumn(ContractEnd)), adjustment);
-        staff.internationalCaps = byteRule(staff.internationalCaps, text(dataColumn(Caps)));
-        staff.internationalGoals = byteRule(staff.internationalGoals, text(dataColumn(Goals)));
-        const ValueCell value = readValueCell(text(dataColumn(Value)));
+        readCell(ContractStart, [&](auto cell) { applyDateCell(staff.clubDateJoined, cell, adjustment); });
+        readCell(ContractEnd, [&](auto cell) { applyDateCell(staff.clubContractEnd, cell, adjustment); });
+        staff.internationalCaps = byteRule(staff.internationalCaps, number(Caps, DashRule::Refused));
+        staff.internationalGoals = byteRule(staff.internationalGoals, number(Goals, DashRule::Refused));
+        const ValueCell value = readCell(Value, [](auto cell) { return readValueCell(cell); });
         staff.estimatedValue = valueRule(staff.estimatedValue, value, settings.exchangeRate);
 
         if (isValidReference(t.players, staff.playerData)) {
@@ -1039,14 +1313,14 @@ int TransferMatcher::importRows(TransferObserver *observerPointer, ImportChangeS
                                             &player.freeRole, &player.rightSide, &player.leftSide,
                                             &player.centralSide, &player.rightFoot, &player.leftFoot};
                 for (int i = 0; i < ratingColumnCount; ++i)
-                    *positions[i] = ratingRule(*positions[i], text(dataColumn(firstRatingColumn + i)));
-                player.currentAbility = currentAbilityRule(player.currentAbility, text(dataColumn(CurrentAbility)));
-                player.potentialAbility = potentialAbilityRule(player.potentialAbility, text(dataColumn(PotentialAbility)));
-                player.homeReputation = reputationRule(player.homeReputation, text(dataColumn(HomeReputation)));
-                player.currentReputation = reputationRule(player.currentReputation, text(dataColumn(CurrentReputation)));
+                    *positions[i] = ratingRule(*positions[i], number(firstRatingColumn + i, DashRule::Refused));
+                player.currentAbility = currentAbilityRule(player.currentAbility, number(CurrentAbility, DashRule::Ability));
+                player.potentialAbility = potentialAbilityRule(player.potentialAbility, number(PotentialAbility, DashRule::Ability));
+                player.homeReputation = reputationRule(player.homeReputation, number(HomeReputation, DashRule::Refused));
+                player.currentReputation = reputationRule(player.currentReputation, number(CurrentReputation, DashRule::Refused));
             }
             applyWorldReputation(player, staff, value);
-            const WholeNumberCell squad = readWholeNumberCell(text(dataColumn(SquadNumber)), DashRule::Refused);
+            const WholeNumberCell squad = number(SquadNumber, DashRule::Refused);
             if (readsNumber(squad))
                 player.setSquadNumber(squad.value);
         }

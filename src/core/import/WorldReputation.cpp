@@ -27,10 +27,25 @@ const std::array<quint32, WorldReputation::bandCount> &WorldReputation::threshol
 
 int WorldReputation::forValue(quint32 value)
 {
-    const auto &t = thresholds();
-    if (value >= t[bandCount - 1])
+    // The bands are evenly spaced within each stretch of the table: the band is counted out
+    // by one division instead of searched for (an import asks once per row).
+    struct Stretch
+    {
+        quint32 from;
+        int firstBand;
+        quint32 step;
+    };
+    static constexpr Stretch stretches[] = {
+        {40000000u, 170, 2000000u}, {10000000u, 110, 500000u}, {8000000u, 100, 200000u},
+        {1000000u, 30, 100000u},    {500000u, 20, 50000u},     {0u, 0, 25000u},
+    };
+    if (value >= 100000000u)
         return bandCount - 1;
-    return int(std::upper_bound(t.begin(), t.end(), value) - t.begin()) - 1;
+    for (const Stretch &s : stretches) {
+        if (value >= s.from)
+            return s.firstBand + int((value - s.from) / s.step);
+    }
+    return 0;
 }
 
 qint32 WorldReputation::amountFor(int reputation)

@@ -30,6 +30,39 @@ public:
     // UTF-16 text. The view is valid until the table or scratch changes.
     QStringView cellText(int row, int column, QString &scratch) const;
     QString cell(int row, int column) const;
+    // The text cells of a row kept one byte a character, read where they lie without looking
+    // the row up for each cell: a 300,000-row import reads seven million cells so.
+    struct Latin1Cells
+    {
+        const char *text = nullptr;        // the row's text
+        const quint16 *offsets = nullptr;  // textCells + 1 offsets into text
+        int textCells = 0;
+        int cellCount = 0;                 // text and number cells
+        // True with a text cell's bytes, and with no bytes for a cell beyond the row; false for
+        // a number cell. Valid until the table changes.
+        bool cell(int column, QLatin1String &bytes) const
+        {
+            if (column >= 0 && column < textCells) {
+                bytes = QLatin1String(text + offsets[column], int(offsets[column + 1] - offsets[column]));
+                return true;
+            }
+            bytes = QLatin1String();
+            return column < 0 || column >= cellCount;
+        }
+    };
+    // An existing row's cells as Latin-1 bytes; false for a row kept as UTF-16 or one longer
+    // than sixteen-bit offsets reach.
+    bool latin1Cells(int row, Latin1Cells &cells) const
+    {
+        const Row &r = rows[size_t(row)];
+        if (r.wide || r.longRow)
+            return false;
+        cells.text = blocks[size_t(r.block)].bytes.get() + r.textStart;
+        cells.offsets = offsets.data() + r.firstOffset;
+        cells.textCells = r.textCells;
+        cells.cellCount = r.textCells + r.numberCells;
+        return true;
+    }
     // The number of an existing number cell.
     qint32 number(int row, int column) const
     {

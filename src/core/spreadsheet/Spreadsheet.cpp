@@ -131,7 +131,16 @@ void Spreadsheet::padDataRow(int row, int count)
 bool Spreadsheet::isBlankDataRow(int row) const
 {
     QString scratch;
+    CellTable::Latin1Cells cells;
+    const bool narrow = dataRowLatin1(row, cells);
     for (int column = 0; column < cellCount(row); ++column) {
+        // Read where the bytes lie: nearly every row is told from its first character.
+        QLatin1String bytes;
+        if (narrow && cells.cell(column, bytes)) {
+            if (std::any_of(bytes.begin(), bytes.end(), [](char c) { return !QChar(uchar(c)).isSpace(); }))
+                return false;
+            continue;
+        }
         if (!data.cellText(row, column, scratch).trimmed().isEmpty())
             return false;
     }

@@ -121,6 +121,10 @@ public:
     // number is written into scratch. Valid until the table or scratch changes.
     QStringView headerCellText(int row, int column, QString &scratch) const;
     QStringView cellText(int row, int column, QString &scratch) const;
+    // A data row's cells as the Latin-1 bytes the table keeps them in, without a copy: true for
+    // a row kept one byte a character (nearly every row of a transfer sheet); false for a missing
+    // row or one kept otherwise, whose cells cellText reads.
+    bool dataRowLatin1(int row, CellTable::Latin1Cells &cells) const { return data.hasRow(row) && data.latin1Cells(row, cells); }
     // Replaces a cell's text; a missing cell of an existing row is added after empty ones.
     void setCell(int row, int column, const QString &text);
     // A number cell is written as its decimal text; appendNumberCell and setNumberCell keep it

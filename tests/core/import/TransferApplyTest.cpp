@@ -3,8 +3,11 @@
 
 #include "support/TransferFixture.h"
 
+#include "import/WorldReputation.h"
+
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 
@@ -185,6 +188,15 @@ private slots:
         row("contract end ISO", ContractEnd, "2003-06-30", "contractEnd", day(2003, 6, 30));
         row("date joined", ContractStart, "01.07.2002", "dateJoined", day(2002, 7, 1));
         row("date joined no such day unchanged", ContractStart, "00.13.2002", "dateJoined", day(1999, 7, 1));
+        row("leap day", ContractEnd, "29.02.2004", "contractEnd", day(2004, 2, 29));
+        row("leap day of a common year unchanged", ContractEnd, "29.02.2003", "contractEnd", day(2001, 6, 30));
+        row("leap day of a century year unchanged", ContractEnd, "29.02.1900", "contractEnd", day(2001, 6, 30));
+        row("leap day of a fourth century year", ContractEnd, "29.02.2000", "contractEnd", day(2000, 2, 29));
+        row("last day of a leap year", ContractEnd, "31.12.2004", "contractEnd", day(2004, 12, 31));
+        row("31 April unchanged", ContractEnd, "31.04.2004", "contractEnd", day(2001, 6, 30));
+        row("year 0 unchanged", ContractEnd, "01.07.0000", "contractEnd", day(2001, 6, 30));
+        row("year adjusted to 0 unchanged", ContractEnd, "01.07.0001", "contractEnd", day(2001, 6, 30), 1.0, 1);
+        row("ISO leap day", ContractStart, "2008-02-29", "dateJoined", day(2008, 2, 29));
     }
     void appliesCellRules()
     {
@@ -318,6 +330,22 @@ private slots:
         QCOMPARE(int(tom().reputationAmount), reputationAmount);
     }
 
+    // Every band edge: the reputation is the number of thresholds at or below the value, less one.
+    void worldReputationBands()
+    {
+        const auto &thresholds = WorldReputation::thresholds();
+        for (const quint32 threshold : thresholds) {
+            for (const quint32 value : {threshold - 1, threshold, threshold + 1}) {
+                if (value > threshold + 1)
+                    continue; // below 0
+                const int counted = int(std::count_if(thresholds.begin(), thresholds.end(),
+                                                      [value](quint32 t) { return t <= value; })) - 1;
+                QCOMPARE(WorldReputation::forValue(value), counted);
+            }
+        }
+        QCOMPARE(WorldReputation::forValue(std::numeric_limits<quint32>::max()), 200);
+    }
+
     void worldReputationIgnoresTheExchangeRate()
     {
         ImportSettings settings;
@@ -436,6 +464,13 @@ private slots:
         QTest::newRow("two columns, second missing") << NameColumns::FirstAndSecond << QStringList{"Aa", ""} << QStringList{"", "", "Aa"};
         QTest::newRow("three columns") << NameColumns::FirstSecondCommon << QStringList{"Aa", "Bb", "Cc"} << QStringList{"Aa", "Bb", "Cc"};
         QTest::newRow("three columns, common empty") << NameColumns::FirstSecondCommon << QStringList{"Aa", "Bb", ""} << QStringList{"Aa", "Bb", ""};
+        // Names stored as the sheet holds them, and those the game stores otherwise.
+        QTest::newRow("Latin-1 letters kept") << NameColumns::FirstAndSecond << QStringList{QString::fromUtf8("Jörg"), QString::fromUtf8("Ñúñez Þór")}
+                                              << QStringList{QString::fromUtf8("Jörg"), QString::fromUtf8("Ñúñez Þór"), ""};
+        QTest::newRow("tab and blanks between words")
+            << NameColumns::FirstAndSecond << QStringList{"Aa\tBb", " Cc  Dd"} << QStringList{"Aa Bb", "Cc Dd", ""};
+        QTest::newRow("byte of a special letter") << NameColumns::FirstAndSecond << QStringList{QString::fromUtf8("\u00bcapek"), "Bb"}
+                                                  << QStringList{QString::fromUtf8("Čapek"), "Bb", ""};
         // Letters the game cannot hold are stored as the two letters they join.
         QTest::newRow("oe ligatures as their two letters")
             << NameColumns::FirstAndSecond << QStringList{QString::fromUtf8("Cœur"), QString::fromUtf8("DE LŒUVRE")}

@@ -388,6 +388,37 @@ private slots:
     // The players' key index: every name and date added is found again through tables that
     // grow many times over; a later player with the same keys replaces the earlier one, as the
     // game's own order decides; a name, date or year never added finds nobody.
+    // A row's name key, made from the bytes a Latin-1 row is kept in, is the key of its text.
+    void rowNameKeyIsTheKeyOfItsText_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << "Tom Baker";
+        QTest::newRow("blanks around and between") << "  Tom   Baker ";
+        QTest::newRow("separators") << "O,Neil;Baker";
+        QTest::newRow("Latin-1 letters") << QString::fromUtf8("Jörg ÑÚÑEZ ßÿÞµ");
+        QTest::newRow("bytes of special letters") << QString::fromUtf8("\u00bcapek \u008aa \u00a0b");
+        QTest::newRow("control and game apostrophe") << QString::fromUtf8("O\u0092Neil\tX");
+        QTest::newRow("beyond Latin-1") << QString::fromUtf8("Łukasz Jörg");
+        QTest::newRow("blanks only") << "   ";
+    }
+    void rowNameKeyIsTheKeyOfItsText()
+    {
+        QFETCH(QString, name);
+        for (const Accents accents : {Accents::Fold, Accents::Keep}) {
+            ImportSettings settings;
+            settings.accents = accents;
+            const auto oneColumn = transferSheet(NameColumns::One, {transferRow({name}, {})});
+            TransferMatcher one(db, *oneColumn, settings);
+            one.detectNameColumns();
+            QCOMPARE(one.rowNameKey(0), TransferMatcher::textKey(name, accents));
+            const auto threeColumns = transferSheet(NameColumns::FirstSecondCommon, {transferRow({name, name, ""}, {})});
+            TransferMatcher three(db, *threeColumns, settings);
+            three.detectNameColumns();
+            const QString key = TransferMatcher::textKey(name, accents);
+            QCOMPARE(three.rowNameKey(0), key + QLatin1Char(' ') + key);
+        }
+    }
+
     void staffKeyIndex()
     {
         StaffKeyIndex index;

@@ -242,6 +242,30 @@ private slots:
         QCOMPARE(sheet.dataRow(3), rows.at(3));
     }
 
+    // A row kept one byte a character gives its cells' bytes where they lie; a number cell, a
+    // wide row and one past sixteen-bit offsets are read as text instead.
+    void latin1Cells()
+    {
+        Spreadsheet sheet;
+        sheet.appendDataRow(QStringList{QStringLiteral("J\u00f6rg"), QString(), QStringLiteral("end")});
+        sheet.appendDataRow(QStringList{QStringLiteral("\u0160"), QStringLiteral("x")});
+        sheet.appendDataRow(QStringList{QString(70000, QLatin1Char('c'))});
+        sheet.appendNumberCell(0, -126);
+        CellTable::Latin1Cells cells;
+        QVERIFY(sheet.dataRowLatin1(0, cells));
+        QLatin1String bytes;
+        const QStringList expected{QStringLiteral("J\u00f6rg"), QString(), QStringLiteral("end")};
+        for (int column = 0; column < expected.size(); ++column) {
+            QVERIFY(cells.cell(column, bytes));
+            QCOMPARE(QString(bytes), expected.at(column));
+        }
+        QVERIFY(!cells.cell(3, bytes)); // the number cell
+        QVERIFY(cells.cell(4, bytes) && bytes.isEmpty()); // beyond the row
+        QVERIFY(!sheet.dataRowLatin1(1, cells));
+        QVERIFY(!sheet.dataRowLatin1(2, cells));
+        QVERIFY(!sheet.dataRowLatin1(3, cells));
+    }
+
     // Result cells are kept as numbers: appended to rows in any order, changed, and read as
     // text or number alike; a text cell given a number becomes that number's text.
     void resultCellsKeptAsNumbers()
