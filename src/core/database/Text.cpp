@@ -16,6 +16,8 @@ const QString outOfRangeText = QStringLiteral("[Error: Out of range]");
 
 namespace {
 
+constexpr ushort noBreakSpace = 0x00A0;
+
 // The seventeen Central European letters the game stores under Latin-1 codes.
 struct SpecialLetter
 {
@@ -553,11 +555,17 @@ QString storableText(const QString &text)
         const ushort u = c[i].unicode();
         if (u < 0x80)
             continue;
+        // A no-break space, as spreadsheets and web pages put between names, is a blank: its
+        // byte is the game's č, which would turn "Jean Pierre" into "JeančPierre".
+        if (u == noBreakSpace) {
+            result[i] = QLatin1Char(' ');
+            continue;
+        }
         const uchar stored = storedByte(t, u);
         // A word of another script is written in Latin letters first (rare: looked for only
         // once a letter turns out to have no place in the game's text).
         if (stored == '?' && u >= 0x100)
-            return storedLetters(t, withLatinLetters(text));
+            return storedLetters(t, withLatinLetters(QString(text).replace(QChar(noBreakSpace), QLatin1Char(' '))));
         result[i] = QChar(t.decode[stored]);
     }
     return result;

@@ -25,7 +25,8 @@ QString decodeRecordText(const char *field, int width);
 // Letters outside the game's set are stored as their base letter (ł as l), words of other
 // scripts in Latin letters ("Иван" as "Ivan"), and what has neither as "?".
 void encodeRecordText(const QString &text, char *field, int width);
-// The text as a record field would hold it once stored and read back.
+// The text as a record field would hold it once stored and read back; a no-break space of a
+// spreadsheet cell becomes a blank.
 QString storableText(const QString &text);
 
 // Lower case, accents folded with Accents::Fold, "," and ";" to "_".

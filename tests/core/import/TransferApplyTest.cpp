@@ -469,6 +469,12 @@ private slots:
                                               << QStringList{QString::fromUtf8("Jörg"), QString::fromUtf8("Ñúñez Þór"), ""};
         QTest::newRow("tab and blanks between words")
             << NameColumns::FirstAndSecond << QStringList{"Aa\tBb", " Cc  Dd"} << QStringList{"Aa Bb", "Cc Dd", ""};
+        // A no-break space is a blank, never the game's č that shares its byte.
+        QTest::newRow("no-break spaces between words") << NameColumns::FirstAndSecond
+                                                       << QStringList{QStringLiteral("Jean\u00a0Pierre"), QStringLiteral("Van\u00a0Dijk\u00a0")}
+                                                       << QStringList{"Jean Pierre", "Van Dijk", ""};
+        QTest::newRow("one column split at a no-break space")
+            << NameColumns::One << QStringList{QStringLiteral("Aa\u00a0Bb")} << QStringList{"Aa", "Bb", ""};
         QTest::newRow("byte of a special letter") << NameColumns::FirstAndSecond << QStringList{QString::fromUtf8("\u00bcapek"), "Bb"}
                                                   << QStringList{QString::fromUtf8("Čapek"), "Bb", ""};
         // Letters the game cannot hold are stored as the two letters they join.
