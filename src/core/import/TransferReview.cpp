@@ -882,8 +882,14 @@ bool TransferReview::unreadableCells(int row, QStringList *out) const
         && warn(QStringLiteral("%1 %2 read as %3").arg(name(Value), quoted(text(Value))).arg(groupedDigits(view(Value)))))
         return true;
 
-    // Whole-number cells. The ability cells take a lone "-" as a number (0).
+    // Whole-number cells. The ability cells take a lone "-" as a number (0). Nearly every one
+    // is a run of digits or empty, told from the bytes of a row kept one byte a character.
+    CellTable::Latin1Cells bytes;
+    const bool byteRow = sheet.dataRowLatin1(row, bytes);
     for (int j = Goalkeeper; j <= SquadNumber; ++j) {
+        QLatin1String cellBytes;
+        if (byteRow && bytes.cell(sheetColumn(names, j), cellBytes) && (cellBytes.isEmpty() || plainDigits(cellBytes) >= 0))
+            continue;
         const QStringView number = view(j);
         if (plainDigits(number) >= 0 || number.isEmpty())
             continue;
