@@ -227,7 +227,12 @@ void MainWindow::buildMenus()
 
     QMenu *edit = menuBar()->addMenu(tr("&Edit"));
     undoItem = makeAction(edit, tr("&Undo Import"), QKeySequence(Qt::CTRL | Qt::Key_Z));
-    connect(undoItem, &QAction::triggered, undo, &QUndoStack::undo);
+    // What was taken back is said, replacing the message of the step it undid.
+    connect(undoItem, &QAction::triggered, this, [this] {
+        const QString what = undo->undoText();
+        undo->undo();
+        statusBar()->showMessage(tr("Undone: %1").arg(what));
+    });
 
     QMenu *help = menuBar()->addMenu(tr("&Help"));
     guideItem = makeAction(help, tr("&User Guide"), QKeySequence(Qt::Key_F1));

@@ -799,8 +799,10 @@ private slots:
         QCOMPARE(w.undoAction()->text(), QStringLiteral("&Undo Import"));
         QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
         QVERIFY(!w.isModified());
+        QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Undone: Import"));
         QCOMPARE(w.undoAction()->text(), QStringLiteral("&Undo Use '%1'").arg(name));
         QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Undone: Use '%1'").arg(name));
         QCOMPARE(tab->reviewModel()->facetOf(0), int(ReviewFacet::Error));
         QVERIFY(!w.undoAction()->isEnabled());
         // Nothing to save, nothing to ask about.
