@@ -463,6 +463,11 @@ void TransferImporter::buildReviewPanel()
     };
     for (const auto &w : widths)
         reviewView->setColumnWidth(w.column, w.digits * digit);
+    // The Status column holds its longest word whole ("Possible duplicate").
+    int statusWidth = reviewView->columnWidth(ReviewModel::Status);
+    for (int facet = 0; facet < ReviewModel::facetCount(); ++facet)
+        statusWidth = qMax(statusWidth, reviewView->fontMetrics().horizontalAdvance(ReviewModel::facetWord(facet)) + 2 * digit);
+    reviewView->setColumnWidth(ReviewModel::Status, statusWidth);
     reviewView->setMinimumHeight(4 * reviewView->verticalHeader()->defaultSectionSize());
     // Sheet order until the user clicks a column's header.
     reviewView->horizontalHeader()->setSortIndicator(ReviewModel::RowNumber, Qt::AscendingOrder);
