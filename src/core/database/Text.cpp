@@ -650,22 +650,6 @@ QString nameKey(const QVector<NameRecord> &table, qint64 ref, Accents accents)
     return matchKey(table.at(int(ref)).cachedText, accents);
 }
 
-QString nameFolded(const QVector<NameRecord> &table, qint64 ref, Accents accents)
-{
-    QString result;
-    if (outOfRange(table, ref, &result))
-        return result;
-    return foldedText(table.at(int(ref)).cachedText, accents);
-}
-
-QString nameForExport(const QVector<NameRecord> &table, qint64 ref)
-{
-    QString result;
-    if (outOfRange(table, ref, &result))
-        return result;
-    return withoutCommas(table.at(int(ref)).cachedText);
-}
-
 namespace {
 
 // A name's export text written into `into` in one pass over its stored bytes: each byte
@@ -674,10 +658,8 @@ namespace {
 template <typename Character, typename Given>
 void exportNameInto(const QVector<NameRecord> &table, qint64 ref, QString &into, Character &&character, Given &&given)
 {
-    if (ref < 0 || ref >= table.size()) {
-        into = ref < 0 ? QString() : outOfRangeText;
+    if (outOfRange(table, ref, &into))
         return;
-    }
     const NameRecord &name = table.at(int(ref));
     if (name.cachedText.isGiven()) {
         into = given(name.cachedText.givenText());
@@ -716,6 +698,20 @@ void nameForExport(const QVector<NameRecord> &table, qint64 ref, QString &into)
     exportNameInto(
         table, ref, into, [](ushort c) -> ushort { return c == ',' ? 0 : c; },
         [](const QString &text) { return withoutCommas(text); });
+}
+
+QString nameFolded(const QVector<NameRecord> &table, qint64 ref, Accents accents)
+{
+    QString text;
+    nameFolded(table, ref, accents, text);
+    return text;
+}
+
+QString nameForExport(const QVector<NameRecord> &table, qint64 ref)
+{
+    QString text;
+    nameForExport(table, ref, text);
+    return text;
 }
 
 QString clubName(const Tables &t, qint64 combinedId)
