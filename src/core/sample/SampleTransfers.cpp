@@ -252,9 +252,9 @@ SampleTransferPlan SampleTransfers::samplePlan(bool small)
     }
     plan.showcase = true;
     plan.rows += SampleTransferPlan::showcaseRows;
-    plan.newPlayers += 2;
-    plan.erroredRows += 2;
-    plan.unnamedRows += 1;
+    plan.newPlayers += SampleTransferPlan::showcaseNewPlayers;
+    plan.erroredRows += SampleTransferPlan::showcaseErroredRows;
+    plan.unnamedRows += SampleTransferPlan::showcaseUnnamedRows;
     return plan;
 }
 
@@ -274,9 +274,9 @@ void SampleTransfers::fill(const Tables &t, Spreadsheet &transfers, Spreadsheet 
     SampleTransferPlan plan = wholePlan;
     if (plan.showcase) {
         plan.rows -= SampleTransferPlan::showcaseRows;
-        plan.newPlayers -= 2;
-        plan.erroredRows -= 2;
-        plan.unnamedRows -= 1;
+        plan.newPlayers -= SampleTransferPlan::showcaseNewPlayers;
+        plan.erroredRows -= SampleTransferPlan::showcaseErroredRows;
+        plan.unnamedRows -= SampleTransferPlan::showcaseUnnamedRows;
     }
     SampleRandom random(0x5eed0001u + quint64(plan.rows));
 

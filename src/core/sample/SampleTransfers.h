@@ -24,6 +24,11 @@ struct SampleTransferPlan
     // above.
     bool showcase = false;
     static constexpr int showcaseRows = 7;
+    // Of the showcase rows: the two likely existing players, the misspelt club and nation, the
+    // row without a name.
+    static constexpr int showcaseNewPlayers = 2;
+    static constexpr int showcaseErroredRows = 2;
+    static constexpr int showcaseUnnamedRows = 1;
 };
 
 class SampleTransfers
