@@ -68,8 +68,10 @@ apt_get() {
 started=$SECONDS
 apt_get update -qq
 install=(install -y -qq --no-install-recommends "${missing[@]}")
+# The estimate is only told: where apt-get cannot work it out, the install below says why.
 count=$("${as_root[@]}" apt-get -s "${install[@]}" 2>/dev/null | grep -c '^Inst ' || true)
-bytes=$("${as_root[@]}" apt-get --print-uris "${install[@]}" 2>/dev/null | awk '/^\x27/ { sum += $3 } END { print sum + 0 }')
+bytes=$("${as_root[@]}" apt-get --print-uris "${install[@]}" 2>/dev/null | awk '/^\x27/ { sum += $3 } END { print sum + 0 }' || true)
+bytes=${bytes:-0}
 echo "setup: installing ${missing[*]} with apt-get: $count packages with what they need, $((bytes / 1000000)) MB to download"
 apt_get "${install[@]}"
 elapsed=$((SECONDS - started))
