@@ -915,7 +915,7 @@ void TransferImporter::onSave()
         return;
     // The dialog proposes a new file beside the one that was read, never the user's own sheet;
     // a cancelled dialog is not a failed write.
-    const QString target = SpreadsheetFiles::chooseSaveFile(proposedSavePath(spreadsheet->path));
+    const QString target = SpreadsheetFiles::chooseSaveFile(proposedSavePath(readPath));
     if (target.isEmpty() || !SaveTargets::mayWrite(target, SaveTargets::openInputs(databaseFolder, readPath)))
         return;
     if (spreadsheet->writeFile(target)) {

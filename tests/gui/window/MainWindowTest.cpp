@@ -663,6 +663,9 @@ private slots:
         QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Saved %1 rows to %2")
                                                       .arg(rows)
                                                       .arg(QDir::toNativeSeparators(dir->filePath(QStringLiteral("matched.csv")))));
+        // Saved once, the next Save File still proposes a new file beside the sheet that was read.
+        tabButton(w, QStringLiteral("Save File"))->click(); // cancelled
+        QCOMPARE(QDir::fromNativeSeparators(script.dialogs.last().startPath), folder + QStringLiteral("/transfers (matched).csv"));
 
         w.tabWidget()->setCurrentIndex(3);
         QPushButton *exportButton = nullptr;
