@@ -70,11 +70,6 @@ ProgressDialogDisplay::ProgressDialogDisplay(const QString &title, bool visible)
 
 ProgressDialogDisplay::~ProgressDialogDisplay() = default;
 
-QProgressDialog *ProgressDialogDisplay::dialogWidget() const
-{
-    return dialog.get();
-}
-
 void ProgressDialogDisplay::allowCancel()
 {
     cancellable = true;

@@ -26,8 +26,6 @@ public:
     void allowCancel() override;
     bool cancelRequested() const override { return cancelled; }
 
-    QProgressDialog *dialogWidget() const;
-
     // The factory main installs with ProgressWindow::setDisplayFactory.
     static std::unique_ptr<ProgressDisplay> create(const QString &title, bool visible);
 

@@ -501,13 +501,7 @@ RowReview ReviewModel::rowReview(int row) const
 
 QStringList ReviewModel::changeTexts(int row) const
 {
-    QStringList texts;
-    if (!changes)
-        return texts;
-    const QPair<int, int> range = changes->rowRange(row);
-    for (int i = range.first; i < range.second; ++i)
-        texts << ImportChanges::describe(tables, changes->items.at(i));
-    return texts;
+    return changes ? changes->rowLines(tables, row) : QStringList();
 }
 
 // The changes of a row in one line; with enough, only as many as make that many letters.
