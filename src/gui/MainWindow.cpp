@@ -227,11 +227,11 @@ void MainWindow::buildMenus()
 
     QMenu *edit = menuBar()->addMenu(tr("&Edit"));
     undoItem = makeAction(edit, tr("&Undo Import"), QKeySequence(Qt::CTRL | Qt::Key_Z));
-    // What was taken back is said, replacing the message of the step it undid.
+    // What was taken back is said, replacing the message of the step it undid; said first, so
+    // that a file the undo could not change, which the undo itself reports, is what stays shown.
     connect(undoItem, &QAction::triggered, this, [this] {
-        const QString what = undo->undoText();
+        statusBar()->showMessage(tr("Undone: %1").arg(undo->undoText()));
         undo->undo();
-        statusBar()->showMessage(tr("Undone: %1").arg(what));
     });
 
     QMenu *help = menuBar()->addMenu(tr("&Help"));

@@ -14,6 +14,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -766,8 +767,17 @@ private slots:
     // A name chosen in the review goes on the window's undo stack and the Edit menu names it, but
     // changes only the spreadsheet: the database is not "Modified" by it. Ctrl+Z takes back the
     // import first, then the name.
+    void reviewCorrectionIsUndoneAndLeavesTheDatabaseUnchanged_data()
+    {
+        QTest::addColumn<bool>("remember");
+        QTest::newRow("used") << false;
+        // Remembered, and its lookup file then made unwritable: the undo says so, and its own
+        // "Undone" line does not hide it.
+        QTest::newRow("used and remembered") << true;
+    }
     void reviewCorrectionIsUndoneAndLeavesTheDatabaseUnchanged()
     {
+        QFETCH(bool, remember);
         const QString folder = sampleFolder(QStringLiteral("game"));
         ScriptedPrompter script;
         MainWindow w;
@@ -790,12 +800,14 @@ private slots:
         const QStringList lines = tab->detailsPane()->lines();
         const int use = lines.indexOf(QStringLiteral("Use '%1' for '%2'").arg(name, misspelt));
         QVERIFY2(use > 0, qPrintable(lines.join('\n')));
+        tab->detailsPane()->rememberBox()->setChecked(remember);
         QVERIFY(tab->detailsPane()->chooseLine(use));
+        const QString used = (remember ? QStringLiteral("Use and Remember '%1'") : QStringLiteral("Use '%1'")).arg(name);
         QCOMPARE(tab->reviewModel()->facetOf(0), int(ReviewFacet::NewPlayer));
         QVERIFY(!w.isModified());
         QVERIFY(!w.modifiedStatus()->isVisible());
         QVERIFY(!w.revertAction()->isEnabled());
-        QCOMPARE(w.undoAction()->text(), QStringLiteral("&Undo Use '%1'").arg(name));
+        QCOMPARE(w.undoAction()->text(), QStringLiteral("&Undo ") + used);
 
         tabButton(w, QStringLiteral("Import Data"))->click();
         QVERIFY(w.isModified());
@@ -803,9 +815,20 @@ private slots:
         QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
         QVERIFY(!w.isModified());
         QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Undone: Import"));
-        QCOMPARE(w.undoAction()->text(), QStringLiteral("&Undo Use '%1'").arg(name));
+        QCOMPARE(w.undoAction()->text(), QStringLiteral("&Undo ") + used);
+        const QString clubs = QDir::current().filePath(QStringLiteral("vlookup_clubs.csv"));
+        if (remember) {
+            QVERIFY(QFile::remove(clubs));
+            QVERIFY(QDir().mkdir(clubs)); // a folder where the file was: it cannot be rewritten
+        }
         QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Undone: Use '%1'").arg(name));
+        if (remember) {
+            QVERIFY2(w.statusBar()->currentMessage().startsWith(QStringLiteral("vlookup_clubs.csv could not be changed")),
+                     qPrintable(w.statusBar()->currentMessage()));
+            QVERIFY(QDir(clubs).removeRecursively());
+        } else {
+            QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Undone: ") + used);
+        }
         QCOMPARE(tab->reviewModel()->facetOf(0), int(ReviewFacet::Error));
         QVERIFY(!w.undoAction()->isEnabled());
         // Nothing to save, nothing to ask about.
